@@ -1,0 +1,1 @@
+#include "datetime/date_format.h"

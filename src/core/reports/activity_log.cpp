@@ -1,0 +1,1 @@
+#include "reports/activity_log.h"

@@ -1,0 +1,1 @@
+#include "reports/converter.h"

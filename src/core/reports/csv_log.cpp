@@ -1,0 +1,1 @@
+#include "reports/csv_log.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/program_settings.h"
+#include "store/message_entry.h"
+#include "store/message_filter.h"
+
+namespace corvane {
+
+struct CsvResult {
+    bool ok = false;
+    int64_t rows = 0;    // rows written (message/recipient pairs when not combined)
+    std::string error;   // "path: reason" when !ok
+};
+
+// Appends the CSV rows of one entry ("combined" or one row per recipient) with
+// CR LF line ends; returns the number of rows.
+int64_t appendCsvRows(std::string& out, const MessageList& list, const MessageEntry& entry,
+                      bool combineRecipients, int32_t timeMode);
+
+// Writes the CSV message log of the entries that pass the filter, in list
+// order, to path through a temporary file. Logs "Unable to create file: %s" or
+// "Successfully created %s".
+CsvResult writeCsvLog(const std::string& path, const MessageList& list,
+                      const ProgramSettings& settings);
+
+} // namespace corvane

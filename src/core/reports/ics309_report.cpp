@@ -1,0 +1,1 @@
+#include "reports/ics309_report.h"

@@ -1,0 +1,1 @@
+#include "settings/folder_path.h"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+// The folder of the running executable, with a trailing '/'.
+std::string executableFolder();
+
+// The program folder (settings, activity log, report files), with a trailing
+// '/': explicitHome when not empty, else $CORVANE_HOME, else the executable's
+// folder when it is writable and not a system folder (a portable install),
+// else $XDG_DATA_HOME/corvane (default ~/.local/share/corvane).
+std::string resolveProgramFolder(const std::string& explicitHome = {});
+
+} // namespace corvane

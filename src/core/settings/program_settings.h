@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "datetime/date_serial.h"
+
+namespace corvane {
+
+// Capacities of the text fields, terminator included: a text longer than
+// capacity - 1 is cut to that length wherever it is stored.
+inline constexpr std::size_t kCallSignCapacity = 15;
+inline constexpr std::size_t kPathCapacity = 300;
+inline constexpr std::size_t kHeaderTextCapacity = 100;
+inline constexpr std::size_t kColumnWidthsTextCapacity = 200;
+
+// The first capacity - 1 bytes of text.
+std::string clipText(std::string_view text, std::size_t capacity);
+
+// Letters a..z turned into A..Z, every other byte unchanged.
+std::string upperCaseAscii(std::string_view text);
+
+// Where RMS Express lives on this platform (under Wine on Linux).
+std::string defaultInstallFolder();
+
+// Everything Corvane remembers from one run to the next.
+struct ProgramSettings {
+    ProgramSettings(); // initial values; one clock reading for both limits
+
+    std::string callSign;      // at most 14 characters
+    std::string programFolder; // ends in '/'; never saved
+    std::string configPath;    // programFolder + "Data/Config.ini"; never saved
+    std::string installFolder;
+    std::string icsPdfPath;
+    std::string csvPath;
+    // Folders used before, most recent first, each followed by '\n'.
+    std::optional<std::string> installFolderHistory;
+    DateSerial startLimit = 0;
+    bool noStartLimit = true;
+    DateSerial endLimit = 0;
+    int32_t timeMode = 2; // 2: local time, anything else: UTC
+    bool noEndLimit = true;
+    uint32_t folderMask = 15;
+    std::array<int32_t, 5> columnWidths{43, 107, 135, 135, 400};
+    int32_t listSortKey = 1;
+    int32_t pageWidth = 1200;
+    int32_t columnWidth = 150;
+    int32_t reservedLayoutValue = 11;
+    int32_t messagesPerPage = 40;
+    bool combineRecipients = true;
+    std::string icsTaskNumber;
+    std::string icsOperationalPeriod;
+    std::string icsTaskName;
+    std::string icsOperatorName;
+    std::string icsStationId;
+    bool openPdfAfter = true;
+    bool openCsvAfter = true;
+
+    void resetPageLayout();                          // 1200, 150, 40, 11
+    void copySettings(const ProgramSettings& source); // exact copy
+    void installFolderFromHistory();                  // first history line, or empty
+    std::string dataFolder() const;                   // programFolder + "Data/"
+};
+
+// Puts text at the head of the history as the settings dialog's OK does:
+// an empty text changes nothing; an exact first line changes nothing; the first
+// case-insensitive equal line is removed; at most ten earlier lines are kept.
+void updateInstallFolderHistory(std::optional<std::string>& history, std::string_view folder);
+
+} // namespace corvane

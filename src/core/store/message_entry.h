@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "datetime/date_serial.h"
+
+namespace corvane {
+
+// The mail folder a message lies in; folderMask is an OR of these.
+enum FolderFlag : uint32_t {
+    Inbox = 1,
+    ReadItems = 2,
+    Outbox = 4,
+    SentItems = 8,
+    SavedItems = 16,
+    Drafts = 32,
+    DeletedItems = 64,
+    Other = 128,
+};
+
+// One recipient of one message; the address has its "SMTP:" prefix removed
+// and holds at most 99 bytes. The bytes live in the owning MessageList.
+struct RecipientEntry {
+    std::string_view address;
+};
+
+// One message of the index. Texts are views into the owning MessageList's
+// storage, each at most 99 bytes, exactly as read (no re-encoding).
+struct MessageEntry {
+    std::string_view messageId;
+    std::string_view sender; // "SMTP:" removed
+    std::string_view subject;
+    DateSerial dateTime = 0; // UTC, whole minutes; 0 is the zero date
+    uint32_t folder = 0;     // one FolderFlag
+    int32_t loadOrder = 0;   // position among the non-empty index lines
+    int32_t recipientCount = 0;
+    uint32_t firstRecipient = 0; // index into the list's recipient storage
+};
+
+// The message list with the storage its texts point into. Entries are kept in
+// list order (file order after loading, sorted by sortMessageList); each
+// entry's recipients are contiguous and in the order of the recipient file.
+class MessageList {
+public:
+    MessageList() = default;
+    MessageList(MessageList&&) noexcept = default;
+    MessageList& operator=(MessageList&&) noexcept = default;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const MessageEntry& operator[](std::size_t i) const { return entries_[i]; }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+    std::span<const RecipientEntry> recipients(const MessageEntry& entry) const {
+        return {recipients_.data() + entry.firstRecipient,
+                static_cast<std::size_t>(entry.recipientCount)};
+    }
+
+    // For the reader and the ordering; nothing else changes a list.
+    std::vector<MessageEntry>& entries() { return entries_; }
+    std::vector<RecipientEntry>& recipientStorage() { return recipients_; }
+    void keepStorage(std::shared_ptr<const void> storage) { storage_.push_back(std::move(storage)); }
+
+private:
+    std::vector<MessageEntry> entries_;
+    std::vector<RecipientEntry> recipients_;
+    std::vector<std::shared_ptr<const void>> storage_; // text buffers the views point into
+};
+
+} // namespace corvane

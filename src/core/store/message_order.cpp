@@ -1,0 +1,1 @@
+#include "store/message_order.h"
