@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "settings/program_settings.h"
 
 class QWidget;
