@@ -1,1 +1,120 @@
-int main() { return 0; }
+// corvane-cli: the headless front end on the engine, for scripts, cron jobs
+// and machines without a display. It shares the program folder and its
+// settings file with the desktop program.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_commands.h"
+#include "settings/program_folder.h"
+#include "settings/settings_file.h"
+#include "version.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: corvane-cli [--home DIR] [--verbose] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Reads the RMS Express message store named in the settings of the program\n"
+    "folder and lists its messages or writes the message log reports.\n"
+    "\n"
+    "Commands:\n"
+    "  list                      print the messages the main window shows, one per\n"
+    "                            line: folder, time, sender, recipients, subject\n"
+    "                            separated by TAB\n"
+    "  settings                  print every setting as name=value\n"
+    "  settings NAME=VALUE...    change settings and save them\n"
+    "  csv [PATH]                write the CSV message log (default: csvPath)\n"
+    "  ics309 [--html PATH] [--pdf PATH] [--no-pdf] [--converter PROGRAM]\n"
+    "         [--timeout SECONDS]\n"
+    "                            write the ICS-309 communications log as HTML and\n"
+    "                            convert it to PDF (default: icsPdfPath)\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR   the program folder (settings in DIR/Data/Config.ini, activity\n"
+    "               log in DIR/LogFile.txt); default: $CORVANE_HOME, a writable\n"
+    "               folder of the executable, or ~/.local/share/corvane\n"
+    "  --verbose    also write the activity log lines to standard error\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "corvane-cli: %s\nTry 'corvane-cli --help' for more information.\n",
+                 message.c_str());
+    return corvane::cli::kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace corvane::cli;
+
+    std::string home;
+    std::string command;
+    bool verbose = false;
+    std::vector<std::string> rest;
+    // Program options stand before the command word; everything after it
+    // belongs to the command.
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
+        if (arg == "--version") {
+            std::printf("%s\n", corvane::kVersionText);
+            return kExitOk;
+        }
+        if (arg == "--verbose" || arg == "-v") {
+            verbose = true;
+        } else if (arg == "--home") {
+            if (i + 1 >= argc)
+                return usageError("--home needs a folder");
+            home = argv[++i];
+            if (home.empty())
+                return usageError("--home needs a folder");
+        } else if (arg.starts_with("--home=")) {
+            home = std::string(arg.substr(7));
+        } else if (arg.starts_with("-")) {
+            return usageError("unknown option '" + std::string(arg) + "'");
+        } else {
+            command = std::string(arg);
+            ++i;
+            break;
+        }
+    }
+    for (; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--verbose" || arg == "-v")
+            verbose = true;
+        else
+            rest.emplace_back(arg);
+    }
+    if (command.empty())
+        return usageError("no command given");
+
+    int (*run)(CliContext&) = nullptr;
+    if (command == "list")
+        run = runListCommand;
+    else if (command == "settings")
+        run = runSettingsCommand;
+    else if (command == "csv")
+        run = runCsvCommand;
+    else if (command == "ics309")
+        run = runIcs309Command;
+    else
+        return usageError("unknown command '" + command + "'");
+
+    CliContext context;
+    context.verbose = verbose;
+    context.args = std::move(rest);
+    context.settings.programFolder = corvane::resolveProgramFolder(home);
+    context.settingsLoaded = corvane::loadSettings(context.settings);
+    return run(context);
+}

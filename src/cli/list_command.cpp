@@ -1,0 +1,48 @@
+// `corvane-cli list`: the rows of the main window's message list.
+
+#include <cstdio>
+#include <string>
+
+#include "cli_commands.h"
+#include "store/message_filter.h"
+#include "store/message_order.h"
+#include "store/store_reader.h"
+
+namespace corvane::cli {
+
+int runListCommand(CliContext& context) {
+    if (!context.args.empty()) {
+        std::fprintf(stderr, "corvane-cli: list takes no arguments\n"
+                             "Try 'corvane-cli --help' for more information.\n");
+        return kExitUsage;
+    }
+    const ProgramSettings& settings = context.settings;
+    MessageList list = loadMessageStore(settings.installFolder, upperCaseAscii(settings.callSign));
+    sortMessageList(list, settings.listSortKey);
+
+    const MessageFilter filter = MessageFilter::fromSettings(settings);
+    std::string out;
+    out.reserve(1 << 16);
+    for (const MessageEntry& entry : list) {
+        if (!passesFilter(entry, filter))
+            continue;
+        RowTexts row = rowTexts(list, entry, settings.timeMode);
+        for (const std::string* text :
+             {&row.folder, &row.time, &row.sender, &row.recipients, &row.subject}) {
+            out += *text;
+            out += text == &row.subject ? '\n' : '\t';
+        }
+        if (out.size() >= (1 << 16)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "corvane-cli: cannot write the list to standard output\n");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace corvane::cli
