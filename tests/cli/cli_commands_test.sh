@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End-to-end checks of corvane-cli's own commands (list, settings, options).
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() { # name, expected, actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL: $1"
+        echo "  expected: $(printf '%q' "$2")"
+        echo "  actual:   $(printf '%q' "$3")"
+    fi
+}
+
+# A store with the call-sign folder: winter and summer messages, a message of
+# an unknown folder, recipients with and without the SMTP: prefix and a
+# byte-order mark in front of the recipient file.
+store="$work/rms"
+mkdir -p "$store/N0CALL/Data"
+S=$'\x01'
+{
+    printf 'MSG0001%s2026/01/15 14:30%sSMTP:ops@county.example%sx%sx%sx%sx%sShelter status, 0800%sInbox%sx\r\n' "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S"
+    printf 'MSG0002%s2026/07/04 14:30%sK0TEST%sx%sx%sx%sx%sNet check-in & <roster>%sSent Items%sx\r\n' "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S"
+    printf 'MSG0003%s2026/07/04 10:00%sW0DRL%sx%sx%sx%sx%sArchived%sArchive%sx\r\n' "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S"
+    printf 'MSG0004%s2026/03/08 06:59%sKD0XYZ%sx%sx%sx%sx%sBefore the change%sOutbox%sx\r\n' "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S" "$S"
+} > "$store/N0CALL/Data/Registry.txt"
+{
+    printf '\xef\xbb\xbfMSG0001%s1%sSMTP:N0CALL\r\n' "$S" "$S"
+    printf 'MSG0002%s1%sW0DRL\r\n' "$S" "$S"
+    printf 'MSG0001%s2%ssmtp:eoc@county.example\r\n' "$S" "$S"
+} > "$store/N0CALL/Data/Destinations.txt"
+
+home="$work/home"
+"$cli" --home "$home" settings "installFolder=$store" callSign=n0call >/dev/null
+check "settings save exit status" 0 $?
+check "settings file written" yes "$([ -s "$home/Data/Config.ini" ] && echo yes)"
+
+T=$'\t'
+expected="Inbox${T}2026-01-15 09:30${T}ops@county.example${T}N0CALL;eoc@county.example${T}Shelter status, 0800
+Outbox${T}2026-03-08 01:59${T}KD0XYZ${T}${T}Before the change
+Sent${T}2026-07-04 10:30${T}K0TEST${T}W0DRL${T}Net check-in & <roster>"
+check "list in local time (per-instant offsets)" "$expected" "$("$cli" --home "$home" list)"
+
+"$cli" --home "$home" settings timeMode=1 folderMask=143 >/dev/null
+expected="Inbox${T}2026-01-15 14:30Z${T}ops@county.example${T}N0CALL;eoc@county.example${T}Shelter status, 0800
+Outbox${T}2026-03-08 06:59Z${T}KD0XYZ${T}${T}Before the change
+Other${T}2026-07-04 10:00Z${T}W0DRL${T}${T}Archived
+Sent${T}2026-07-04 14:30Z${T}K0TEST${T}W0DRL${T}Net check-in & <roster>"
+check "list in UTC with the Other bit" "$expected" "$("$cli" --home "$home" list)"
+
+# Limits are wall-clock values in the zone shown, and inclusive.
+"$cli" --home "$home" settings timeMode=2 folderMask=15 "startLimit=2026-03-08 01:59" noStartLimit=0 \
+    "endLimit=2026-07-04 10:30" noEndLimit=0 >/dev/null
+check "local limits are inclusive" "Outbox Sent" \
+    "$("$cli" --home "$home" list | cut -f1 | tr '\n' ' ' | sed 's/ $//')"
+
+settings=$("$cli" --home "$home" settings)
+check "call sign upper-cased" "callSign=N0CALL" "$(grep '^callSign=' <<<"$settings")"
+check "history holds the folder" "installFolderHistory=$store\\n" "$(grep '^installFolderHistory=' <<<"$settings")"
+check "column widths" "columnWidths=43,107,135,135,400" "$(grep '^columnWidths=' <<<"$settings")"
+check "field count" 27 "$(wc -l <<<"$settings" | tr -d ' ')"
+
+# Errors: usage errors exit 2, failures exit 1, each with one line.
+"$cli" --home "$home" settings noSuchField=1 2>"$work/err"
+check "unknown field exit status" 2 $?
+"$cli" --home "$home" frobnicate 2>/dev/null
+check "unknown command exit status" 2 $?
+"$cli" --bogus 2>/dev/null
+check "unknown option exit status" 2 $?
+"$cli" 2>/dev/null
+check "no command exit status" 2 $?
+check "version" "1.9.0" "$("$cli" --version)"
+"$cli" --help | grep -q "^Usage: corvane-cli"
+check "help" 0 $?
+
+# A settings file that cannot be written is reported.
+touch "$work/plainfile"
+"$cli" --home "$work/plainfile/home" settings callSign=K0TEST 2>"$work/err"
+check "unwritable settings exit status" 1 $?
+check "unwritable settings message" 1 "$(grep -c '^corvane-cli: ' "$work/err")"
+
+# A store that cannot be read gives an empty list, not an error.
+"$cli" --home "$home" settings "installFolder=$work/nothing-here" >/dev/null
+out=$("$cli" --home "$home" list)
+check "missing store exit status" 0 $?
+check "missing store lists nothing" "" "$out"
+
+echo "cli: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
