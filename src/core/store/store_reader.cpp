@@ -1,1 +1,572 @@
 #include "store/store_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+constexpr char kSeparator = 1;
+
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
+using OwnedBuffer = std::unique_ptr<char, FreeDeleter>;
+
+// A whole file in a malloc'd block (so that it can be shrunk after parsing).
+struct RawText {
+    OwnedBuffer data;
+    std::size_t size = 0;
+};
+
+RawText readRaw(const std::string& path) {
+    RawText result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return result;
+    struct stat info {};
+    // Only regular files: a FIFO or device under that name would block or never end.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        OwnedBuffer buffer(static_cast<char*>(std::malloc(size + 1)));
+        std::size_t got = 0;
+        bool failed = buffer == nullptr;
+        while (!failed && got < size) {
+            const ssize_t n = ::read(fd, buffer.get() + got, size - got);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                failed = true;
+            } else if (n == 0) {
+                break; // the file shrank while we read it: keep what is there
+            } else {
+                got += static_cast<std::size_t>(n);
+            }
+        }
+        if (!failed) {
+            buffer.get()[got] = '\0';
+            result.data = std::move(buffer);
+            result.size = got;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+bool isCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+// The bytes of a text up to the first NUL, after a leading UTF-8 byte-order mark.
+// RMS Express writes the recipient file with one; without skipping it the
+// first recipient would never attach.
+void textBounds(char* base, std::size_t size, char*& begin, char*& end) {
+    begin = base;
+    end = base + size;
+    if (auto* nul = static_cast<char*>(std::memchr(base, '\0', size)))
+        end = nul;
+    if (end - begin >= 3 && static_cast<unsigned char>(begin[0]) == 0xEF &&
+        static_cast<unsigned char>(begin[1]) == 0xBB && static_cast<unsigned char>(begin[2]) == 0xBF)
+        begin += 3;
+}
+
+// Calls visit(lineBegin, lineEnd) for every non-empty line of [begin, end):
+// lines end at CR, LF bytes are dropped (in place) before the 999 bytes are
+// counted, the rest of a longer line is skipped.
+template <typename Visit>
+void forEachLine(char* begin, char* end, Visit&& visit) {
+    char* p = begin;
+    while (p < end) {
+        auto* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        char* lineEnd = cr ? cr : end;
+        char* next = cr ? cr + 1 : end;
+        char* s = p;
+        while (s < lineEnd && *s == '\n')
+            ++s;
+        if (s < lineEnd) {
+            char* e;
+            if (std::memchr(s, '\n', static_cast<std::size_t>(lineEnd - s)) != nullptr) {
+                // Rare: LF bytes inside the line. Squeeze them out in place.
+                char* w = s;
+                std::size_t kept = 0;
+                for (char* q = s; q < lineEnd; ++q)
+                    if (*q != '\n' && kept < (kLineCapacity - 1)) {
+                        *w++ = *q;
+                        ++kept;
+                    }
+                e = w;
+            } else {
+                e = lineEnd - s > static_cast<std::ptrdiff_t>((kLineCapacity - 1)) ? s + (kLineCapacity - 1) : lineEnd;
+            }
+            visit(s, e);
+        }
+        p = next;
+    }
+}
+
+// Splits [s, e) at byte 1 into the first `count` fields, each cut to 99 bytes.
+// Fields the line does not have are empty.
+void splitFields(char* s, char* e, std::string_view* fields, int count) {
+    char* q = s;
+    bool more = true;
+    for (int i = 0; i < count; ++i) {
+        if (!more) {
+            fields[i] = {};
+            continue;
+        }
+        auto* sep = static_cast<char*>(std::memchr(q, kSeparator, static_cast<std::size_t>(e - q)));
+        char* fieldEnd = sep ? sep : e;
+        const auto length = std::min<std::size_t>(static_cast<std::size_t>(fieldEnd - q), (kFieldCapacity - 1));
+        fields[i] = length ? std::string_view(q, length) : std::string_view();
+        if (sep)
+            q = sep + 1;
+        else
+            more = false;
+    }
+}
+
+// Moves a kept text to the write cursor (never past its source) and returns
+// the view of it there; empty texts get the empty view.
+std::string_view keep(char*& out, std::string_view text) {
+    if (text.empty())
+        return {};
+    std::memmove(out, text.data(), text.size());
+    std::string_view kept(out, text.size());
+    out += text.size();
+    return kept;
+}
+
+// Parses the index text in place: the kept texts of each entry are compacted
+// toward the front of the buffer and the entries' views point there. Returns
+// the number of bytes still in use.
+std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
+    auto& entries = list.entries();
+    entries.clear();
+    if (base == nullptr)
+        return 0;
+    char* begin;
+    char* end;
+    textBounds(base, size, begin, end);
+    std::size_t lines = 1;
+    for (const char* p = begin; (p = static_cast<const char*>(
+                                     std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr;
+         ++p)
+        ++lines;
+    entries.reserve(std::min<std::size_t>(lines, static_cast<std::size_t>(end - begin)));
+
+    char* out = base;
+    int32_t order = 0;
+    forEachLine(begin, end, [&](char* s, char* e) {
+        std::string_view f[9];
+        splitFields(s, e, f, 9);
+        MessageEntry entry;
+        entry.loadOrder = order++;
+        entry.dateTime = parseIndexTime(f[1]);
+        entry.folder = folderFromName(f[8]);
+        // Moves run front to back and each lands no later than its source, so
+        // the fields still to be moved are never overwritten.
+        entry.messageId = keep(out, f[0]);
+        entry.sender = keep(out, stripSmtpPrefix(f[2]));
+        entry.subject = keep(out, f[7]);
+        entries.push_back(entry);
+    });
+    return static_cast<std::size_t>(out - base);
+}
+
+uint64_t hashBytes(std::string_view text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
+    return h;
+}
+
+// Identifier -> the entry that comes first in file order with it.
+class FirstEntryIndex {
+public:
+    explicit FirstEntryIndex(const std::vector<MessageEntry>& entries) : entries_(entries) {
+        std::size_t capacity = 16;
+        while (capacity < entries.size() * 2)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        mask_ = capacity - 1;
+        for (uint32_t i = 0; i < entries.size(); ++i)
+            insert(i);
+    }
+
+    // The entry's index, or -1.
+    int64_t find(std::string_view id) const {
+        const uint64_t h = hashBytes(id);
+        const auto tag = static_cast<uint32_t>(h >> 32);
+        for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
+            const Slot& slot = slots_[pos];
+            if (slot.entryPlusOne == 0)
+                return -1;
+            if (slot.tag == tag && entries_[slot.entryPlusOne - 1].messageId == id)
+                return slot.entryPlusOne - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t entryPlusOne = 0;
+        uint32_t tag = 0;
+    };
+
+    void insert(uint32_t index) {
+        const std::string_view id = entries_[index].messageId;
+        const uint64_t h = hashBytes(id);
+        const auto tag = static_cast<uint32_t>(h >> 32);
+        for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
+            Slot& slot = slots_[pos];
+            if (slot.entryPlusOne == 0) {
+                slot = {index + 1, tag};
+                return;
+            }
+            const MessageEntry& held = entries_[slot.entryPlusOne - 1];
+            if (slot.tag == tag && held.messageId == id) {
+                // The earlier line keeps the identifier, whatever order the list is in.
+                if (entries_[index].loadOrder < held.loadOrder)
+                    slot.entryPlusOne = index + 1;
+                return;
+            }
+        }
+    }
+
+    const std::vector<MessageEntry>& entries_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+// Parses the recipient text in place. Each recipient that names an entry is
+// kept as one length byte and its address, compacted toward the front of the
+// buffer; owners receives the entry index of each kept recipient, in order.
+std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& list,
+                                   std::vector<uint32_t>& owners) {
+    owners.clear();
+    if (base == nullptr || list.empty())
+        return 0;
+    char* begin;
+    char* end;
+    textBounds(base, size, begin, end);
+    FirstEntryIndex index(list.entries());
+    char* out = base;
+    forEachLine(begin, end, [&](char* s, char* e) {
+        std::string_view f[3];
+        splitFields(s, e, f, 3);
+        const int64_t owner = index.find(f[0]);
+        if (owner < 0)
+            return; // names no message: dropped
+        const std::string_view address = stripSmtpPrefix(f[2]);
+        *out++ = static_cast<char>(address.size()); // at most 99
+        if (!address.empty())
+            std::memmove(out, address.data(), address.size());
+        out += address.size();
+        owners.push_back(static_cast<uint32_t>(owner));
+    });
+    return static_cast<std::size_t>(out - base);
+}
+
+// Lays the kept recipients out contiguously per entry, in recipient-file order.
+void placeRecipients(const char* compacted, const std::vector<uint32_t>& owners, MessageList& list) {
+    auto& entries = list.entries();
+    auto& recipients = list.recipientStorage();
+    for (auto& entry : entries)
+        entry.recipientCount = 0;
+    for (uint32_t owner : owners)
+        ++entries[owner].recipientCount;
+    uint32_t first = 0;
+    for (auto& entry : entries) {
+        entry.firstRecipient = first;
+        first += static_cast<uint32_t>(entry.recipientCount);
+        entry.recipientCount = 0;
+    }
+    recipients.assign(owners.size(), RecipientEntry{});
+    const char* p = compacted;
+    for (uint32_t owner : owners) {
+        const auto length = static_cast<unsigned char>(*p++);
+        MessageEntry& entry = entries[owner];
+        recipients[entry.firstRecipient + static_cast<uint32_t>(entry.recipientCount)].address =
+            length ? std::string_view(p, length) : std::string_view();
+        ++entry.recipientCount;
+        p += length;
+    }
+}
+
+std::string_view rebase(std::string_view view, std::uintptr_t oldBase, char* newBase) {
+    if (view.empty())
+        return view;
+    return {newBase + (reinterpret_cast<std::uintptr_t>(view.data()) - oldBase), view.size()};
+}
+
+// Gives back the unused tail of a parsed buffer. When realloc moves the block,
+// every view is moved with it.
+template <typename Rebase>
+char* shrinkBuffer(OwnedBuffer& buffer, std::size_t used, Rebase&& rebaseAll) {
+    const auto oldAddress = reinterpret_cast<std::uintptr_t>(buffer.get());
+    char* shrunk = static_cast<char*>(std::realloc(buffer.get(), std::max<std::size_t>(used, 1)));
+    if (shrunk == nullptr)
+        return buffer.get(); // the old block is still valid and still ours
+    static_cast<void>(buffer.release());
+    buffer.reset(shrunk);
+    if (reinterpret_cast<std::uintptr_t>(shrunk) != oldAddress)
+        rebaseAll(oldAddress, shrunk);
+    return shrunk;
+}
+
+std::shared_ptr<const void> share(OwnedBuffer buffer) {
+    return std::shared_ptr<const void>(buffer.release(), [](const void* p) {
+        std::free(const_cast<void*>(p));
+    });
+}
+
+// The owned-buffer path of a whole load: parse the index in place and give
+// back what parsing freed before the recipient text is even read, then match
+// and compact the recipients the same way.
+template <typename ReadRecipients>
+MessageList loadFromBuffers(RawText index, ReadRecipients&& readRecipients) {
+    MessageList list;
+    if (!index.data)
+        return list;
+    const std::size_t indexUsed = parseIndexInPlace(index.data.get(), index.size, list);
+    shrinkBuffer(index.data, indexUsed, [&](std::uintptr_t oldBase, char* newBase) {
+        for (auto& entry : list.entries()) {
+            entry.messageId = rebase(entry.messageId, oldBase, newBase);
+            entry.sender = rebase(entry.sender, oldBase, newBase);
+            entry.subject = rebase(entry.subject, oldBase, newBase);
+        }
+    });
+    list.keepStorage(share(std::move(index.data)));
+    if (list.empty())
+        return list;
+
+    RawText recipients = readRecipients();
+    std::vector<uint32_t> owners;
+    if (recipients.data) {
+        const std::size_t used =
+            parseRecipientsInPlace(recipients.data.get(), recipients.size, list, owners);
+        // Nothing refers into the recipient text yet, so a moved block needs no rebase.
+        shrinkBuffer(recipients.data, used, [](std::uintptr_t, char*) {});
+    }
+    placeRecipients(recipients.data ? recipients.data.get() : nullptr, owners, list);
+    if (!owners.empty())
+        list.keepStorage(share(std::move(recipients.data)));
+    return list;
+}
+
+RawText copyText(std::string_view text) {
+    RawText raw;
+    raw.data.reset(static_cast<char*>(std::malloc(text.size() + 1)));
+    if (!raw.data)
+        return raw;
+    if (!text.empty())
+        std::memcpy(raw.data.get(), text.data(), text.size());
+    raw.data.get()[text.size()] = '\0';
+    raw.size = text.size();
+    return raw;
+}
+
+RawText readStoreFile(const std::string& installFolder, const std::string& callSign,
+                      const std::string& name) {
+    RawText text = readRaw(storePath(installFolder, callSign, name, true));
+    if (!text.data)
+        text = readRaw(storePath(installFolder, callSign, name, false));
+    return text;
+}
+
+} // namespace
+
+std::string_view stripSmtpPrefix(std::string_view text) {
+    if (text.size() >= 5 && equalsIgnoringCase(text.substr(0, 5), "smtp:"))
+        return text.substr(5);
+    return text;
+}
+
+FileText readWholeFile(const std::string& path) {
+    RawText raw = readRaw(path);
+    FileText text;
+    if (raw.data) {
+        text.size = raw.size;
+        text.data = std::shared_ptr<char>(raw.data.release(), [](char* p) { std::free(p); });
+    }
+    return text;
+}
+
+const char* readLine(const char* pos, char* out, std::size_t outSize) {
+    if (out != nullptr && outSize > 0)
+        out[0] = '\0';
+    if (pos == nullptr || *pos == '\0')
+        return nullptr;
+    std::size_t n = 0;
+    for (; *pos != '\0' && *pos != '\r'; ++pos)
+        if (*pos != '\n' && n + 1 < outSize)
+            out[n++] = *pos;
+    if (outSize > 0)
+        out[n] = '\0';
+    if (*pos == '\r')
+        ++pos;
+    return pos;
+}
+
+const char* readField(const char* pos, char* out, std::size_t outSize) {
+    if (out != nullptr && outSize > 0)
+        out[0] = '\0';
+    if (pos == nullptr)
+        return nullptr;
+    std::size_t n = 0;
+    for (; *pos != '\0' && *pos != kSeparator && *pos != '\r' && *pos != '\n'; ++pos)
+        if (n + 1 < outSize)
+            out[n++] = *pos;
+    if (outSize > 0)
+        out[n] = '\0';
+    if (*pos == kSeparator)
+        ++pos;
+    while (*pos == '\r' || *pos == '\n')
+        ++pos;
+    return pos;
+}
+
+int scanIndexTime(std::string_view field, int32_t values[5]) {
+    for (int i = 0; i < 5; ++i)
+        values[i] = 0;
+    const char* p = field.data();
+    const char* end = p + field.size();
+    if (const void* nul = std::memchr(p, '\0', field.size()))
+        end = static_cast<const char*>(nul);
+
+    // "%Nd": white space skipped (not counted), an optional sign counted in the width.
+    auto number = [&](int width, int32_t& value) {
+        while (p < end && isCSpace(*p))
+            ++p;
+        if (p == end)
+            return false;
+        bool negative = false;
+        int used = 0;
+        if (*p == '+' || *p == '-') {
+            negative = *p == '-';
+            ++p;
+            ++used;
+        }
+        int32_t v = 0;
+        int digits = 0;
+        for (; used < width && p < end && isDigit(*p); ++p, ++used, ++digits)
+            v = v * 10 + (*p - '0');
+        if (digits == 0)
+            return false;
+        value = negative ? -v : v;
+        return true;
+    };
+    auto literal = [&](char c) {
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    };
+
+    if (!number(4, values[0]))
+        return 0;
+    if (!literal('/') || !number(2, values[1]))
+        return 1;
+    if (!literal('/') || !number(2, values[2]))
+        return 2;
+    while (p < end && isCSpace(*p)) // the format's blank: any run, none included
+        ++p;
+    if (!number(2, values[3]))
+        return 3;
+    if (!literal(':') || !number(2, values[4]))
+        return 4;
+    return 5;
+}
+
+DateSerial parseIndexTime(std::string_view field) {
+    int32_t v[5];
+    scanIndexTime(field, v);
+    return serialFromDateTime(v[0], v[1], v[2], v[3], v[4], 0);
+}
+
+uint32_t folderFromName(std::string_view name) {
+    static constexpr std::pair<std::string_view, uint32_t> kFolders[] = {
+        {"Outbox", Outbox},     {"Sent Items", SentItems},   {"Inbox", Inbox},
+        {"Read Items", ReadItems}, {"Saved Items", SavedItems}, {"Drafts", Drafts},
+        {"Deleted Items", DeletedItems},
+    };
+    for (const auto& [folderName, flag] : kFolders)
+        if (equalsIgnoringCase(name, folderName))
+            return flag;
+    return Other;
+}
+
+std::string storePath(const std::string& installFolder, const std::string& callSign,
+                      const std::string& name, bool withCallSign) {
+    std::string path = installFolder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    if (withCallSign) {
+        path += callSign;
+        path += '/';
+    }
+    path += "Data/";
+    path += name;
+    return path;
+}
+
+void readMessageIndex(const FileText& text, MessageList& list) {
+    list = MessageList();
+    parseIndexInPlace(text.data.get(), text.size, list);
+    if (!list.empty())
+        list.keepStorage(text.data);
+}
+
+void attachRecipients(const FileText& text, MessageList& list) {
+    std::vector<uint32_t> owners;
+    parseRecipientsInPlace(text.data.get(), text.size, list, owners);
+    placeRecipients(text.data.get(), owners, list);
+    if (!owners.empty())
+        list.keepStorage(text.data);
+}
+
+MessageList parseMessageStore(std::string_view indexText, std::string_view recipientText) {
+    return loadFromBuffers(copyText(indexText), [&] { return copyText(recipientText); });
+}
+
+MessageList loadMessageStore(const std::string& installFolder, const std::string& callSign) {
+    RawText index = readStoreFile(installFolder, callSign, "Registry.txt");
+    if (!index.data)
+        return {};
+    return loadFromBuffers(std::move(index), [&] {
+        return readStoreFile(installFolder, callSign, "Destinations.txt");
+    });
+}
+
+} // namespace corvane

@@ -10,6 +10,11 @@
 
 namespace corvane {
 
+// Buffer sizes of the store files, terminator included: 999 bytes of a line
+// and 99 bytes of a field are kept.
+inline constexpr std::size_t kLineCapacity = 1000;
+inline constexpr std::size_t kFieldCapacity = 100;
+
 // A whole file read into memory, followed by one NUL byte.
 struct FileText {
     std::shared_ptr<char> data; // size + 1 bytes
@@ -34,6 +39,14 @@ const char* readField(const char* pos, char* out, std::size_t outSize);
 // not supply count as 0. serialFromDateTime of them with second 0.
 DateSerial parseIndexTime(std::string_view field);
 
+// The five numbers of field 2 (0 where the text does not supply one) and how
+// many sscanf("%4d/%2d/%2d %2d:%2d") would have converted. The text ends at
+// its first NUL.
+int scanIndexTime(std::string_view field, int32_t values[5]);
+
+// The text without a leading "SMTP:" in any letter case (removed once).
+std::string_view stripSmtpPrefix(std::string_view text);
+
 // The folder flag of a folder name in the index file (case-insensitive).
 uint32_t folderFromName(std::string_view name);
 
@@ -43,13 +56,19 @@ std::string storePath(const std::string& installFolder, const std::string& callS
                       const std::string& name, bool withCallSign);
 
 // Parses the index text (from readWholeFile; a leading UTF-8 byte-order mark
-// is skipped) into list, in file order. The list keeps text alive.
+// is skipped) into list, in file order. The text's buffer is reused in place
+// (its bytes are rearranged) and kept alive by the list.
 void readMessageIndex(const FileText& text, MessageList& list);
 
 // Parses the recipient text and attaches each recipient to the first entry in
 // file order with an identical messageId, in recipient-file order. Recipients
-// that match no entry are dropped. Linear expected time.
+// that match no entry are dropped. Linear expected time. The text's buffer is
+// reused in place and kept alive by the list.
 void attachRecipients(const FileText& text, MessageList& list);
+
+// The same load as loadMessageStore from the two texts themselves (an absent
+// file reads as an empty text).
+MessageList parseMessageStore(std::string_view indexText, std::string_view recipientText);
 
 // Reads, parses and attaches both files of the store; an empty list when the
 // index cannot be read. The list is in file order (sort it afterwards).
