@@ -13,6 +13,14 @@ namespace corvane {
 // Empty when neither exists.
 std::string findConverter(const std::string& programFolder);
 
+// The absolute path of program: a name without '/' is looked up on PATH, a
+// path is made absolute against the current folder. Empty when no executable
+// file is found.
+std::string resolveProgram(const std::string& program);
+
+// path made absolute against the current folder (unchanged when it already is).
+std::string absolutePath(const std::string& path);
+
 // A child process started from an argument vector (never through a shell).
 class ChildProcess {
 public:
@@ -22,7 +30,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts program with args; extraEnv entries ("NAME=value") are added to the
-    // environment. Returns 0, or the errno of the failed start.
+    // environment, replacing a variable of the same name. Its standard output
+    // goes to /dev/null; the tail of its error output is kept. Returns 0, or the
+    // errno of the failed start.
     int start(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& extraEnv = {});
 
@@ -35,11 +45,25 @@ public:
     bool finished() const { return finished_; }
     // Exit code, or -1 when it ended by a signal.
     int exitCode() const { return exitCode_; }
+    // The signal that ended the child, or 0.
+    int termSignal() const { return termSignal_; }
+    // The last few kilobytes of what the child wrote to its error output.
+    const std::string& errorOutput() const { return errorTail_; }
+    // The last non-empty line of the error output, without control characters.
+    std::string lastErrorLine() const;
 
 private:
+    bool reap(bool block);
+    void drainErrorOutput();
+    void closeFds();
+
     pid_t pid_ = -1;
     bool finished_ = false;
     int exitCode_ = -1;
+    int termSignal_ = 0;
+    int pidFd_ = -1;
+    int errorFd_ = -1;
+    std::string errorTail_;
 };
 
 } // namespace corvane

@@ -1,1 +1,144 @@
 #include "reports/csv_log.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "datetime/date_format.h"
+#include "datetime/date_serial.h"
+#include "io/atomic_file.h"
+#include "reports/activity_log.h"
+#include "reports/format_text.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr std::size_t kChunkSize = 1 << 20;
+
+// Appends text with every double quote doubled (RFC 4180).
+void appendQuotedContent(std::string& out, std::string_view text) {
+    std::size_t quote;
+    while ((quote = text.find('"')) != std::string_view::npos) {
+        out.append(text.substr(0, quote + 1));
+        out.push_back('"');
+        text.remove_prefix(quote + 1);
+    }
+    out.append(text);
+}
+
+void appendQuoted(std::string& out, std::string_view text) {
+    out.push_back('"');
+    appendQuotedContent(out, text);
+    out.append("\",");
+}
+
+// The MessageID field is bare; it is quoted only when a reader would
+// otherwise split it or misread it.
+void appendMessageId(std::string& out, std::string_view id) {
+    if (id.find_first_of(",\"") == std::string_view::npos) {
+        out.append(id);
+        return;
+    }
+    out.push_back('"');
+    appendQuotedContent(out, id);
+    out.push_back('"');
+}
+
+// Date, ShortDate and From, the same for every row of an entry.
+void appendRowHead(std::string& out, const MessageEntry& entry, int32_t timeMode) {
+    const DateSerial t = timeMode == 2 ? utcToLocal(entry.dateTime) : entry.dateTime;
+    int32_t year = 0, month = 0, day = 0;
+    splitDate(t, year, month, day);
+    const double u = t + 0.4;
+    const auto hour = static_cast<int32_t>(std::fmod(u * (1.0 / 3600), 24));
+    const auto minute = static_cast<int32_t>(std::fmod(u * (1.0 / 60), 60));
+
+    out.push_back('"');
+    appendEntryTime(out, entry.dateTime, timeMode);
+    out.append("\",\"");
+    appendZeroPadded(out, year, 4);
+    appendZeroPadded(out, month, 2);
+    appendZeroPadded(out, day, 2);
+    appendZeroPadded(out, hour, 2);
+    appendZeroPadded(out, minute, 2);
+    out.append("\",");
+    appendQuoted(out, entry.sender);
+}
+
+void appendRowTail(std::string& out, const MessageEntry& entry) {
+    out.append("\",");
+    appendQuoted(out, entry.subject);
+    appendMessageId(out, entry.messageId);
+    out.append("\r\n");
+}
+
+} // namespace
+
+int64_t appendCsvRows(std::string& out, const MessageList& list, const MessageEntry& entry,
+                      bool combineRecipients, int32_t timeMode) {
+    auto recipients = list.recipients(entry);
+    if (combineRecipients) {
+        appendRowHead(out, entry, timeMode);
+        out.push_back('"');
+        for (std::size_t r = 0; r < recipients.size(); ++r) {
+            if (r > 0)
+                out.push_back(';');
+            appendQuotedContent(out, recipients[r].address);
+        }
+        appendRowTail(out, entry);
+        return 1;
+    }
+    // One row per recipient: the head is built once and repeated.
+    if (recipients.empty())
+        return 0;
+    const std::size_t headStart = out.size();
+    appendRowHead(out, entry, timeMode);
+    const std::size_t headLength = out.size() - headStart;
+    for (std::size_t r = 0; r < recipients.size(); ++r) {
+        if (r > 0)
+            out.append(out, headStart, headLength);
+        out.push_back('"');
+        appendQuotedContent(out, recipients[r].address);
+        appendRowTail(out, entry);
+    }
+    return static_cast<int64_t>(recipients.size());
+}
+
+CsvResult writeCsvLog(const std::string& path, const MessageList& list,
+                      const ProgramSettings& settings) {
+    CsvResult result;
+    AtomicFile file(path);
+    const MessageFilter filter = MessageFilter::fromSettings(settings);
+
+    bool ok = file.open();
+    std::string chunk;
+    chunk.reserve(kChunkSize + 64 * 1024);
+    chunk = "Date,ShortDate,From,To,Subject,MessageID\r\n";
+    for (const MessageEntry& entry : list) {
+        if (!ok)
+            break;
+        if (!passesFilter(entry, filter))
+            continue;
+        result.rows += appendCsvRows(chunk, list, entry, settings.combineRecipients,
+                                     settings.timeMode);
+        if (chunk.size() >= kChunkSize) {
+            ok = file.write(chunk);
+            chunk.clear();
+        }
+    }
+    ok = ok && file.write(chunk) && file.commit();
+
+    if (!ok) {
+        logMessage("Unable to create file: %s\n", path.c_str());
+        result.error = file.errorString();
+        if (result.error.empty())
+            result.error = path + ": cannot write the file";
+        result.rows = 0;
+        return result;
+    }
+    logMessage("Successfully created %s\n", path.c_str());
+    result.ok = true;
+    return result;
+}
+
+} // namespace corvane
