@@ -23,6 +23,9 @@ void splitYearDay(DateSerial serial, int32_t& year, int32_t& dayOfYear);
 // Year, month 1..12 and day 1..31; 0, 0, 0 for the zero date or NaN.
 void splitDate(DateSerial serial, int32_t& year, int32_t& month, int32_t& day);
 
+// Month 1..12 and day 1..31 of a 0-based day of the given year.
+void splitDayOfYear(int32_t year, int32_t dayOfYear, int32_t& month, int32_t& day);
+
 // The local wall-clock time now, with milliseconds.
 DateSerial currentLocalSerial();
 
