@@ -1,0 +1,130 @@
+#pragma once
+
+// Message lists, clocks and folders for the report tests.
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datetime/date_serial.h"
+#include "store/message_entry.h"
+
+namespace corvane::testing {
+
+struct FixtureMessage {
+    std::string id;
+    DateSerial dateTime = 0;
+    std::string sender;
+    std::string subject;
+    std::vector<std::string> recipients;
+    uint32_t folder = Inbox;
+};
+
+// A list whose views point into storage the list keeps alive.
+inline MessageList makeMessageList(const std::vector<FixtureMessage>& messages) {
+    auto storage = std::make_shared<std::deque<std::string>>();
+    auto keep = [&](const std::string& text) -> std::string_view {
+        return storage->emplace_back(text);
+    };
+    MessageList list;
+    int32_t order = 0;
+    for (const FixtureMessage& m : messages) {
+        MessageEntry entry;
+        entry.messageId = keep(m.id);
+        entry.sender = keep(m.sender);
+        entry.subject = keep(m.subject);
+        entry.dateTime = m.dateTime;
+        entry.folder = m.folder;
+        entry.loadOrder = order++;
+        entry.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
+        entry.recipientCount = static_cast<int32_t>(m.recipients.size());
+        for (const std::string& r : m.recipients)
+            list.recipientStorage().push_back({keep(r)});
+        list.entries().push_back(entry);
+    }
+    list.keepStorage(storage);
+    return list;
+}
+
+// n messages named M1..Mn, each with the given number of recipients r1..rk.
+inline std::vector<FixtureMessage> numberedMessages(int n, int recipients) {
+    std::vector<FixtureMessage> messages;
+    for (int i = 1; i <= n; ++i) {
+        FixtureMessage m;
+        m.id = "M" + std::to_string(i);
+        m.dateTime = serialFromDateTime(2024, 3, 15, 12, i % 60, 0);
+        m.sender = "S" + std::to_string(i);
+        m.subject = "Subject " + std::to_string(i);
+        for (int r = 1; r <= recipients; ++r)
+            m.recipients.push_back(m.id + "r" + std::to_string(r));
+        messages.push_back(m);
+    }
+    return messages;
+}
+
+// The clock stands still at a UTC instant while the object lives.
+class FixedClock {
+public:
+    explicit FixedClock(std::chrono::system_clock::time_point now) {
+        instant() = now;
+        setClockSourceForTesting([] { return instant(); });
+    }
+    ~FixedClock() { setClockSourceForTesting(nullptr); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+
+private:
+    static std::chrono::system_clock::time_point& instant() {
+        static std::chrono::system_clock::time_point value;
+        return value;
+    }
+};
+
+inline std::chrono::system_clock::time_point utcTime(int y, unsigned m, unsigned d, int hh, int mm,
+                                                     int ss) {
+    using namespace std::chrono;
+    return sys_days{year{y} / month{m} / day{d}} + hours{hh} + minutes{mm} + seconds{ss};
+}
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The folder with a trailing '/', as a program folder.
+    std::string folder() const { return path_ + "/"; }
+
+private:
+    std::string path_;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace corvane::testing
