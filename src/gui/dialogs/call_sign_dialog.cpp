@@ -1,0 +1,57 @@
+#include "dialogs/call_sign_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/program_settings.h"
+#include "text/store_text.h"
+
+namespace corvane::gui {
+
+CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent)
+    : QDialog(parent), callSign_(callSign) {
+    setObjectName(QStringLiteral("callSignDialog"));
+    setWindowTitle(QStringLiteral("Enter your station call sign"));
+
+    auto* label = new QLabel(QStringLiteral("Station call sign:"), this);
+    callSignEdit_ = new QLineEdit(this);
+    callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
+    label->setBuddy(callSignEdit_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(callSignEdit_);
+
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(callSignEdit_, okButton);
+    setTabOrder(okButton, cancelButton);
+
+    connect(okButton, &QPushButton::clicked, this, &CCallSignDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CCallSignDialog::reject);
+    callSignEdit_->setFocus();
+}
+
+void CCallSignDialog::accept() {
+    callSign_ = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
+    QDialog::accept();
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,93 @@
+#include "dialogs/install_folder_dialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/ui_services.h"
+#include "text/store_text.h"
+
+namespace corvane::gui {
+
+CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      settings_(settings) {
+    setObjectName(QStringLiteral("installFolderDialog"));
+    setWindowTitle(QStringLiteral("RMS Express folder"));
+
+    auto* callSignLabel = new QLabel(QStringLiteral("Call sign of station:"), this);
+    callSignEdit_ = new QLineEdit(this);
+    callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
+    callSignLabel->setBuddy(callSignEdit_);
+    auto* callSignRow = new QHBoxLayout;
+    callSignRow->addWidget(callSignLabel);
+    callSignRow->addWidget(callSignEdit_);
+    callSignRow->addStretch();
+
+    auto* folderGroup = new QGroupBox(QStringLiteral("Folder where RMS Express is installed"), this);
+    installFolderEdit_ = new QLineEdit(folderGroup);
+    installFolderEdit_->setObjectName(QStringLiteral("installFolderEdit"));
+    installFolderEdit_->setMinimumWidth(360);
+    auto* browseButton = new QPushButton(QStringLiteral("Browse"), folderGroup);
+    browseButton->setObjectName(QStringLiteral("browseButton"));
+    browseButton->setAutoDefault(false);
+    auto* folderRow = new QHBoxLayout(folderGroup);
+    folderRow->addWidget(installFolderEdit_, 1);
+    folderRow->addWidget(browseButton);
+
+    auto* hint = new QLabel(this);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setWordWrap(true);
+    hint->setObjectName(QStringLiteral("hintLabel"));
+    hint->setText(QStringLiteral("Specify the folder where RMS Express is installed.  You can change "
+                                 "this later by clicking the \"Program Settings\" button."));
+
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(callSignRow);
+    layout->addWidget(folderGroup);
+    layout->addWidget(hint);
+    layout->addLayout(buttons);
+
+    setTabOrder(callSignEdit_, installFolderEdit_);
+    setTabOrder(installFolderEdit_, browseButton);
+    setTabOrder(browseButton, okButton);
+    setTabOrder(okButton, cancelButton);
+
+    connect(browseButton, &QPushButton::clicked, this, &CInstallFolderDialog::onBrowse);
+    connect(okButton, &QPushButton::clicked, this, &CInstallFolderDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &CInstallFolderDialog::reject);
+
+    callSignEdit_->setText(fromSettingsText(settings_.callSign));
+    installFolderEdit_->setText(fromSettingsText(settings_.installFolder));
+    installFolderEdit_->setFocus();
+}
+
+void CInstallFolderDialog::onBrowse() {
+    const std::optional<QString> folder =
+        UiServices::instance().chooseFolder(this, QStringLiteral("RMS Express installation folder"));
+    if (folder) installFolderEdit_->setText(*folder);
+}
+
+void CInstallFolderDialog::accept() {
+    settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
+    settings_.installFolder = toSettingsText(installFolderEdit_->text(), kPathCapacity);
+    settings_.installFolderHistory = settings_.installFolder + "\n";
+    QDialog::accept();
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,222 @@
+#include "main/main_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "datetime/date_format.h"
+#include "datetime/date_serial.h"
+#include "dialogs/call_sign_dialog.h"
+#include "dialogs/install_folder_dialog.h"
+#include "dialogs/select_date_dialog.h"
+#include "dialogs/settings_dialog.h"
+#include "dialogs/settings_saving.h"
+#include "info/info_commands.h"
+#include "main/message_list_model.h"
+#include "main/program_icon.h"
+#include "reports/activity_log.h"
+#include "reports/report_commands.h"
+#include "settings/settings_file.h"
+#include "store/message_order.h"
+#include "store/store_reader.h"
+#include "text/store_text.h"
+#include "version.h"
+
+namespace corvane::gui {
+
+namespace {
+
+// The folder bits of the seven boxes, in box order.
+constexpr std::array<uint32_t, 7> kFolderBits = {Inbox,      ReadItems, Outbox,      SentItems,
+                                                 SavedItems, Drafts,    DeletedItems};
+
+// A wait cursor for as long as a reread lasts.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(settings), model_(new MessageListModel(this)) {
+    setObjectName(QStringLiteral("mainDialog"));
+    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(programIcon());
+    buildControls();
+    connectControls();
+    resize(880, 640);
+}
+
+CMainDialog::~CMainDialog() = default;
+
+const MessageList& CMainDialog::messageList() const { return model_->messageList(); }
+
+bool CMainDialog::initialise() {
+    const bool loaded = loadSettings(settings_);
+    if (!loaded || !settings_.installFolderHistory || settings_.installFolder.empty()) {
+        // The main window is not shown yet, so the first-run dialogs stand alone.
+        CInstallFolderDialog installFolderDialog(settings_);
+        if (installFolderDialog.exec() != QDialog::Accepted) {
+            done(0);
+            return false;
+        }
+        saveSettingsOrWarn(nullptr, settings_);
+    }
+    if (settings_.callSign.empty()) {
+        CCallSignDialog callSignDialog(settings_.callSign);
+        callSignDialog.exec();
+    }
+
+    openActivityLog(settings_.programFolder);
+    logMessage("Program started.  Version = %s\n", kVersionText);
+    logMessage("Call sign = %s\n", settings_.callSign.c_str());
+    syncFilterControls();
+    callSignEdit_->setText(fromSettingsText(settings_.callSign));
+    insertListColumns();
+    reloadMessageList();
+    showStartLimit();
+    showEndLimit();
+    exitButton_->setFocus();
+    return true;
+}
+
+void CMainDialog::syncFilterControls() {
+    for (std::size_t i = 0; i < folderChecks_.size(); ++i)
+        folderChecks_[i]->setChecked((settings_.folderMask & kFolderBits[i]) != 0);
+    endLimitCheck_->setChecked(!settings_.noEndLimit);
+    startLimitCheck_->setChecked(!settings_.noStartLimit);
+}
+
+void CMainDialog::insertListColumns() {
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
+        listView_->setColumnWidth(column, settings_.columnWidths[static_cast<std::size_t>(column)]);
+}
+
+void CMainDialog::saveColumnWidths() {
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
+        settings_.columnWidths[static_cast<std::size_t>(column)] = listView_->columnWidth(column);
+}
+
+void CMainDialog::reloadMessageList() {
+    settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
+    {
+        WaitCursor wait;
+        MessageList list = loadMessageStore(settings_.installFolder, settings_.callSign);
+        sortMessageList(list, settings_.listSortKey);
+        model_->setMessageList(std::move(list), MessageFilter::fromSettings(settings_));
+    }
+    logMessage("%d entries loaded into message list.\n", model_->rowCount());
+}
+
+void CMainDialog::fillMessageList() {
+    model_->setFilter(MessageFilter::fromSettings(settings_));
+    logMessage("%d entries loaded into message list.\n", model_->rowCount());
+}
+
+void CMainDialog::showStartLimit() {
+    const bool on = !settings_.noStartLimit;
+    startLimitEdit_->setEnabled(on);
+    startLimitEdit_->setText(on ? QString::fromStdString(formatDateSerial("%Z", settings_.startLimit))
+                                : QString());
+    setStartDateButton_->setEnabled(on);
+}
+
+void CMainDialog::showEndLimit() {
+    const bool on = !settings_.noEndLimit;
+    endLimitEdit_->setEnabled(on);
+    endLimitEdit_->setText(on ? QString::fromStdString(formatDateSerial("%Z", settings_.endLimit))
+                              : QString());
+    setEndDateButton_->setEnabled(on);
+}
+
+void CMainDialog::onExit() {
+    settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
+    saveColumnWidths();
+    saveSettingsOrWarn(this, settings_);
+    logMessage("Program stopping\n");
+    closeActivityLog();
+    accept();
+}
+
+void CMainDialog::onFolderCheckBox(uint32_t bit, bool checked) {
+    if (checked)
+        settings_.folderMask |= bit;
+    else
+        settings_.folderMask &= ~bit;
+    syncFilterControls();
+    fillMessageList();
+}
+
+void CMainDialog::onStartLimitCheckBox() {
+    if (startLimitCheck_->isChecked()) {
+        settings_.noStartLimit = false;
+        // Midnight today in the zone the list shows.
+        settings_.startLimit = startOfDay(currentDisplaySerial(settings_.timeMode));
+    } else {
+        settings_.noStartLimit = true;
+    }
+    showStartLimit();
+    fillMessageList();
+}
+
+void CMainDialog::onEndLimitCheckBox() {
+    if (endLimitCheck_->isChecked()) {
+        settings_.noEndLimit = false;
+        settings_.endLimit = currentDisplaySerial(settings_.timeMode);
+    } else {
+        settings_.noEndLimit = true;
+    }
+    showEndLimit();
+    fillMessageList();
+}
+
+void CMainDialog::onRefresh() { reloadMessageList(); }
+
+void CMainDialog::onSetStartDate() {
+    DateSerial working = settings_.startLimit;
+    CSelectDateDialog dialog(QStringLiteral("Select starting date and time"), working, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    settings_.startLimit = working;
+    showStartLimit();
+    fillMessageList();
+}
+
+void CMainDialog::onSetEndDate() {
+    DateSerial working = settings_.endLimit;
+    CSelectDateDialog dialog(QStringLiteral("Select ending date and time"), working, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    settings_.endLimit = working;
+    showEndLimit();
+    fillMessageList();
+}
+
+void CMainDialog::onProgramSettings() {
+    const std::string oldInstallFolder = settings_.installFolder;
+    const int32_t oldTimeMode = settings_.timeMode;
+    CSettingsDialog dialog(settings_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (settings_.installFolder != oldInstallFolder || settings_.timeMode != oldTimeMode)
+        reloadMessageList();
+}
+
+void CMainDialog::onGenerateCsv() { runCsvReportCommand(this, settings_, model_->messageList()); }
+
+void CMainDialog::onGenerateIcs309() { runIcs309ReportCommand(this, settings_, model_->messageList()); }
+
+void CMainDialog::onProgramInformation() { showProgramInformation(this); }
+
+void CMainDialog::onHelp() { openHelpDocument(this, settings_); }
+
+void CMainDialog::onAbout() { showAboutBox(this); }
+
+} // namespace corvane::gui

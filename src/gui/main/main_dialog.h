@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QDialog>
+
+#include "settings/program_settings.h"
+#include "store/message_entry.h"
+#include "store/message_filter.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace corvane::gui {
+
+class MessageListModel;
+
+// The main window: the message list of the chosen folders and date-time
+// range, the filters, the report and settings buttons. Its whole life is one
+// modal run; the settings record is the program's global one.
+class CMainDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMainDialog(ProgramSettings& settings, QWidget* parent = nullptr);
+    ~CMainDialog() override;
+
+    // Start-up before the window shows: loads the settings, runs the first-run
+    // dialogs as needed, opens the activity log and fills the list. false when
+    // the first-run dialog was cancelled: the program ends with nothing written.
+    bool initialise();
+
+    void syncFilterControls();
+    void insertListColumns();
+    void saveColumnWidths();
+    // Rereads the store for the call sign in the edit and refills the list.
+    void reloadMessageList();
+    // Refills the list from memory with the current filters and logs the count.
+    void fillMessageList();
+    void showStartLimit();
+    void showEndLimit();
+
+    const MessageList& messageList() const;
+    MessageListModel* model() const { return model_; }
+    QTableView* listView() const { return listView_; }
+
+private:
+    void buildControls();
+    void connectControls();
+
+    void onExit();
+    void onFolderCheckBox(uint32_t bit, bool checked);
+    void onStartLimitCheckBox();
+    void onEndLimitCheckBox();
+    void onRefresh();
+    void onSetStartDate();
+    void onSetEndDate();
+    void onProgramSettings();
+    void onGenerateCsv();
+    void onGenerateIcs309();
+    void onProgramInformation();
+    void onHelp();
+    void onAbout();
+
+    ProgramSettings& settings_;
+    MessageListModel* model_;
+
+    QPushButton* exitButton_ = nullptr;
+    QTableView* listView_ = nullptr;
+    std::array<QCheckBox*, 7> folderChecks_{};
+    QPushButton* refreshButton_ = nullptr;
+    QPushButton* csvButton_ = nullptr;
+    QPushButton* ics309Button_ = nullptr;
+    QPushButton* programSettingsButton_ = nullptr;
+    QPushButton* setStartDateButton_ = nullptr;
+    QLineEdit* startLimitEdit_ = nullptr;
+    QLineEdit* endLimitEdit_ = nullptr;
+    QPushButton* setEndDateButton_ = nullptr;
+    QPushButton* programInformationButton_ = nullptr;
+    QPushButton* helpButton_ = nullptr;
+    QCheckBox* startLimitCheck_ = nullptr;
+    QCheckBox* endLimitCheck_ = nullptr;
+    QLineEdit* callSignEdit_ = nullptr;
+    QPushButton* setCallSignButton_ = nullptr;
+};
+
+} // namespace corvane::gui

@@ -1,0 +1,220 @@
+// The controls of the main window, in their template's arrangement and tab
+// order, and their connections to the handlers.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "main/main_dialog.h"
+#include "main/message_list_model.h"
+#include "main/program_icon.h"
+#include "main/upper_case_validator.h"
+#include "store/message_entry.h"
+
+namespace corvane::gui {
+
+namespace {
+
+struct FolderBox {
+    const char* caption;
+    const char* objectName;
+    uint32_t bit;
+};
+
+constexpr std::array<FolderBox, 7> kFolderBoxes = {{
+    {"Inbox", "inboxCheck", Inbox},
+    {"Read Items", "readItemsCheck", ReadItems},
+    {"Outbox", "outboxCheck", Outbox},
+    {"Sent Items", "sentItemsCheck", SentItems},
+    {"Saved items", "savedItemsCheck", SavedItems},
+    {"Drafts", "draftsCheck", Drafts},
+    {"Deleted items", "deletedItemsCheck", DeletedItems},
+}};
+
+QPushButton* makeButton(const char* caption, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    return button;
+}
+
+QGroupBox* makeGroup(const char* caption, const char* objectName, QWidget* parent) {
+    auto* group = new QGroupBox(QString::fromLatin1(caption), parent);
+    group->setObjectName(QString::fromLatin1(objectName));
+    return group;
+}
+
+QLineEdit* makeLimitEdit(const char* objectName, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setReadOnly(true);
+    // Room for "dd-Mmm-yyyy hh:mm".
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00-May-0000 00:00")) + 16);
+    return edit;
+}
+
+} // namespace
+
+void CMainDialog::buildControls() {
+    // The frame with the call sign, the list and Refresh.
+    auto* corvaneGroup = makeGroup("Corvane", "corvaneGroup", this);
+    auto* callSignLabel = new QLabel(QStringLiteral("Call sign of station:"), corvaneGroup);
+    callSignEdit_ = new QLineEdit(corvaneGroup);
+    callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
+    callSignEdit_->setValidator(new UpperCaseValidator(callSignEdit_));
+    callSignEdit_->setFixedWidth(callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+    callSignLabel->setBuddy(callSignEdit_);
+    setCallSignButton_ = makeButton("Set Callsign", "setCallSignButton", corvaneGroup);
+    auto* callSignRow = new QHBoxLayout;
+    callSignRow->addWidget(callSignLabel);
+    callSignRow->addWidget(callSignEdit_);
+    callSignRow->addSpacing(8);
+    callSignRow->addWidget(setCallSignButton_);
+    callSignRow->addStretch();
+
+    listView_ = new QTableView(corvaneGroup);
+    listView_->setObjectName(QStringLiteral("messageList"));
+    listView_->setModel(model_);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->setShowGrid(false);
+    listView_->setWordWrap(false);
+    listView_->setSortingEnabled(false);
+    listView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView_->verticalHeader()->hide();
+    // One fixed row height: the view then never measures rows, whatever the count.
+    listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 6);
+    QHeaderView* header = listView_->horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    listView_->setMinimumHeight(160);
+
+    refreshButton_ = makeButton("Refresh message list", "refreshButton", corvaneGroup);
+    auto* refreshRow = new QHBoxLayout;
+    refreshRow->addStretch();
+    refreshRow->addWidget(refreshButton_);
+    refreshRow->addStretch();
+
+    auto* corvaneLayout = new QVBoxLayout(corvaneGroup);
+    corvaneLayout->addLayout(callSignRow);
+    corvaneLayout->addWidget(listView_, 1);
+    corvaneLayout->addLayout(refreshRow);
+
+    // The folder boxes.
+    auto* foldersGroup = makeGroup("Logs to include", "foldersGroup", this);
+    auto* foldersLayout = new QHBoxLayout(foldersGroup);
+    for (std::size_t i = 0; i < kFolderBoxes.size(); ++i) {
+        auto* box = new QCheckBox(QString::fromLatin1(kFolderBoxes[i].caption), foldersGroup);
+        box->setObjectName(QString::fromLatin1(kFolderBoxes[i].objectName));
+        folderChecks_[i] = box;
+        foldersLayout->addWidget(box);
+        foldersLayout->addStretch();
+    }
+
+    // The date-time range.
+    auto* limitsGroup = makeGroup("Date-time range for log entries", "limitsGroup", this);
+    startLimitCheck_ = new QCheckBox(QStringLiteral("Limit start date/time:"), limitsGroup);
+    startLimitCheck_->setObjectName(QStringLiteral("startLimitCheck"));
+    startLimitEdit_ = makeLimitEdit("startLimitEdit", limitsGroup);
+    setStartDateButton_ = makeButton("Set start date", "setStartDateButton", limitsGroup);
+    endLimitCheck_ = new QCheckBox(QStringLiteral("Limit end date/time:"), limitsGroup);
+    endLimitCheck_->setObjectName(QStringLiteral("endLimitCheck"));
+    endLimitEdit_ = makeLimitEdit("endLimitEdit", limitsGroup);
+    setEndDateButton_ = makeButton("Set end date", "setEndDateButton", limitsGroup);
+    auto* limitsLayout = new QHBoxLayout(limitsGroup);
+    limitsLayout->addWidget(startLimitCheck_);
+    limitsLayout->addWidget(startLimitEdit_);
+    limitsLayout->addWidget(setStartDateButton_);
+    limitsLayout->addStretch();
+    limitsLayout->addWidget(endLimitCheck_);
+    limitsLayout->addWidget(endLimitEdit_);
+    limitsLayout->addWidget(setEndDateButton_);
+
+    // The reports, and settings with help and information, side by side.
+    auto* reportsGroup = makeGroup("Generate message log reports", "reportsGroup", this);
+    ics309Button_ = makeButton("Generate ICS-309 report", "ics309Button", reportsGroup);
+    csvButton_ = makeButton("Generate CSV file", "csvButton", reportsGroup);
+    auto* reportsLayout = new QHBoxLayout(reportsGroup);
+    reportsLayout->addWidget(ics309Button_);
+    reportsLayout->addWidget(csvButton_);
+
+    auto* programGroup = makeGroup("Program settings and information", "programGroup", this);
+    programSettingsButton_ = makeButton("Program settings", "programSettingsButton", programGroup);
+    helpButton_ = makeButton("Help", "helpButton", programGroup);
+    programInformationButton_ = makeButton("Program information", "programInformationButton", programGroup);
+    auto* programLayout = new QHBoxLayout(programGroup);
+    programLayout->addWidget(programSettingsButton_);
+    programLayout->addWidget(helpButton_);
+    programLayout->addWidget(programInformationButton_);
+
+    auto* buttonsRow = new QHBoxLayout;
+    buttonsRow->addWidget(reportsGroup, 231);
+    buttonsRow->addWidget(programGroup, 297);
+
+    exitButton_ = makeButton("Exit", "exitButton", this);
+    exitButton_->setDefault(true);
+    exitButton_->setMinimumWidth(exitButton_->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) * 5);
+    auto* exitRow = new QHBoxLayout;
+    exitRow->addStretch();
+    exitRow->addWidget(exitButton_);
+    exitRow->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(corvaneGroup, 1);
+    layout->addWidget(foldersGroup);
+    layout->addWidget(limitsGroup);
+    layout->addLayout(buttonsRow);
+    layout->addLayout(exitRow);
+
+    // Tab order of the template: Exit first, then the controls by number.
+    QList<QWidget*> order = {exitButton_, listView_};
+    for (QCheckBox* box : folderChecks_) order.append(box);
+    order.append({refreshButton_, csvButton_, ics309Button_, programSettingsButton_,
+                  setStartDateButton_, startLimitEdit_, endLimitEdit_, setEndDateButton_,
+                  programInformationButton_, helpButton_, startLimitCheck_, endLimitCheck_,
+                  callSignEdit_, setCallSignButton_});
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+    // The About item of the window menu, where a Linux user looks for it.
+    auto* aboutAction = new QAction(QStringLiteral("&About Corvane..."), this);
+    aboutAction->setObjectName(QStringLiteral("aboutAction"));
+    aboutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    aboutAction->setShortcutContext(Qt::WindowShortcut);
+    connect(aboutAction, &QAction::triggered, this, &CMainDialog::onAbout);
+    addAction(aboutAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void CMainDialog::connectControls() {
+    connect(exitButton_, &QPushButton::clicked, this, &CMainDialog::onExit);
+    for (std::size_t i = 0; i < folderChecks_.size(); ++i) {
+        const uint32_t bit = kFolderBoxes[i].bit;
+        connect(folderChecks_[i], &QCheckBox::clicked, this,
+                [this, bit](bool checked) { onFolderCheckBox(bit, checked); });
+    }
+    connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
+    connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
+    connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
+    connect(setCallSignButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
+    connect(setStartDateButton_, &QPushButton::clicked, this, &CMainDialog::onSetStartDate);
+    connect(setEndDateButton_, &QPushButton::clicked, this, &CMainDialog::onSetEndDate);
+    connect(programSettingsButton_, &QPushButton::clicked, this, &CMainDialog::onProgramSettings);
+    connect(csvButton_, &QPushButton::clicked, this, &CMainDialog::onGenerateCsv);
+    connect(ics309Button_, &QPushButton::clicked, this, &CMainDialog::onGenerateIcs309);
+    connect(programInformationButton_, &QPushButton::clicked, this, &CMainDialog::onProgramInformation);
+    connect(helpButton_, &QPushButton::clicked, this, &CMainDialog::onHelp);
+}
+
+} // namespace corvane::gui
