@@ -1,3 +1,5 @@
+cmake_minimum_required(VERSION 3.22)
+
 # Turns the configured guide SOURCE into the PDF OUTPUT with CONVERTER.
 # Figures whose picture is missing in GUIDE_DIR are left out (with a warning),
 # so a guide can always be built; a converter failure leaves no PDF and is

@@ -1,3 +1,5 @@
+cmake_minimum_required(VERSION 3.22)
+
 # Makes a real ICS-309 report of the sample store with corvane-cli in a
 # private program folder and renders its first page as a small PNG (OUTPUT).
 # A failure is reported, not fatal: the guide then goes without the picture.
@@ -17,20 +19,24 @@ endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Every folder and no date limit, so the page shows the whole sample station;
-# the header as an operator would fill it in for a drill.
+# The county exercise of the sample store, as an operator would log it: the
+# usual four folders, the two exercise days, the header filled in. A zone with
+# daylight saving keeps the picture the same on every machine.
+set(ENV{TZ} America/New_York)
 execute_process(
     COMMAND ${CLI} --home ${WORK_DIR} settings
         installFolder=${STORE}
         callSign=N0CALL
-        folderMask=127
-        noStartLimit=1
-        noEndLimit=1
-        timeMode=1
+        folderMask=15
+        timeMode=2
         combineRecipients=1
-        "icsTaskNumber=2024-017"
+        noStartLimit=0
+        "startLimit=2026-10-03 08:00"
+        noEndLimit=0
+        "endLimit=2026-10-04 20:00"
+        "icsTaskNumber=2026-10"
         "icsOperationalPeriod=1 (0800-2000)"
-        "icsTaskName=County ARES Winlink drill"
+        "icsTaskName=County ARES Winlink exercise"
         "icsOperatorName=Pat Example"
         "icsStationId=N0CALL"
     RESULT_VARIABLE result

@@ -1,3 +1,5 @@
+cmake_minimum_required(VERSION 3.22)
+
 # Runs the screenshot tool offscreen: TOOL writes one PNG per window into
 # OUT_DIR from the sample store STORE. A failure is reported, not fatal: the
 # guide then leaves out the pictures that are missing.
@@ -8,6 +10,8 @@ foreach(var TOOL STORE OUT_DIR STAMP)
 endforeach()
 
 file(MAKE_DIRECTORY ${OUT_DIR})
+# A zone with daylight saving keeps the pictures the same on every machine.
+set(ENV{TZ} America/New_York)
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
         ${TOOL} --store ${STORE} --out ${OUT_DIR}

@@ -1,3 +1,5 @@
+cmake_minimum_required(VERSION 3.22)
+
 # Installs the build folder BUILD_DIR into a fresh folder below WORK_DIR
 # (through DESTDIR, as a package build does) and checks that every path of
 # EXPECTED ("|"-separated, relative to the prefix) is a non-empty file.
