@@ -1,0 +1,64 @@
+#include "info/info_commands.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "info/about_dialog.h"
+#include "info/program_info_dialog.h"
+#include "settings/program_folder.h"
+#include "shell/ui_services.h"
+
+namespace corvane::gui {
+
+namespace {
+
+const QString kHelpDocument = QStringLiteral("Corvane.pdf");
+
+} // namespace
+
+void showProgramInformation(QWidget* /*mainWindow*/) {
+    // Parentless, as the main window runs it: centred on the screen.
+    CProgramInfoDialog dialog;
+    dialog.exec();
+}
+
+void showAboutBox(QWidget* /*mainWindow*/) {
+    CAboutDialog dialog;
+    dialog.exec();
+}
+
+QStringList helpDocumentCandidates(const ProgramSettings& settings) {
+    QStringList candidates;
+    auto add = [&candidates](const QString& path) {
+        const QString clean = QDir::cleanPath(path);
+        if (!path.isEmpty() && !candidates.contains(clean))
+            candidates.append(clean);
+    };
+    add(QString::fromStdString(settings.programFolder) + kHelpDocument);
+    const QString executableFolder = QCoreApplication::instance() != nullptr
+                                         ? QCoreApplication::applicationDirPath()
+                                         : QString::fromStdString(corvane::executableFolder());
+    add(executableFolder + QLatin1Char('/') + kHelpDocument);
+    add(executableFolder + QStringLiteral("/../share/doc/corvane/") + kHelpDocument);
+    add(QStringLiteral("/usr/share/doc/corvane/") + kHelpDocument);
+    return candidates;
+}
+
+void openHelpDocument(QWidget* mainWindow, const ProgramSettings& settings) {
+    for (const QString& candidate : helpDocumentCandidates(settings)) {
+        if (QFileInfo(candidate).isFile()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            UiServices::instance().openDocument(candidate);
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+    }
+    UiServices::instance().showMessage(
+        mainWindow, QMessageBox::Critical, QStringLiteral("Open failure"),
+        QStringLiteral("Unable to open the help file: %1")
+            .arg(QString::fromStdString(settings.programFolder) + kHelpDocument));
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,72 @@
+#include "info/program_info_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "main/program_icon.h"
+#include "shell/ui_services.h"
+#include "version.h"
+
+namespace corvane::gui {
+
+CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowIcon(programIcon());
+
+    // Template order: Close first, so it has the focus.
+    closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setDefault(true);
+
+    auto* author = new QLabel(QStringLiteral("Corvane, written by the Corvane developers"), this);
+    author->setObjectName(QStringLiteral("authorLabel"));
+    auto* notice = new QLabel(
+        QStringLiteral("This program is free to distribute and use within the Winlink community"), this);
+    notice->setObjectName(QStringLiteral("distributionLabel"));
+    auto* contact = new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
+    contact->setObjectName(QStringLiteral("contactLabel"));
+    auto* converter =
+        new QLabel(QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF"), this);
+    converter->setObjectName(QStringLiteral("converterLabel"));
+    versionLabel_ = new QLabel(QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)), this);
+    versionLabel_->setObjectName(QStringLiteral("versionLabel"));
+    latestVersionButton_ = new QPushButton(QStringLiteral("Site with latest version of program"), this);
+    latestVersionButton_->setObjectName(QStringLiteral("latestVersionButton"));
+    latestVersionButton_->setAutoDefault(false);
+
+    auto* siteRow = new QHBoxLayout;
+    siteRow->addStretch(1);
+    siteRow->addWidget(latestVersionButton_);
+    siteRow->addStretch(1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(closeButton_);
+    closeRow->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->addWidget(versionLabel_);
+    layout->addWidget(author);
+    layout->addWidget(notice);
+    layout->addWidget(contact);
+    layout->addWidget(converter);
+    layout->addSpacing(14);
+    layout->addLayout(siteRow);
+    layout->addSpacing(14);
+    layout->addLayout(closeRow);
+
+    setTabOrder(closeButton_, latestVersionButton_);
+    closeButton_->setFocus();
+
+    connect(closeButton_, &QPushButton::clicked, this, &CProgramInfoDialog::accept);
+    connect(latestVersionButton_, &QPushButton::clicked, this, &CProgramInfoDialog::onLatestVersionSite);
+}
+
+void CProgramInfoDialog::onLatestVersionSite() {
+    // As on the desktop: a page that cannot be opened is not reported.
+    UiServices::instance().openWebPage(QUrl(QLatin1String(kLatestVersionAddress)));
+}
+
+} // namespace corvane::gui

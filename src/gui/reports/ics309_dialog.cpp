@@ -1,0 +1,142 @@
+#include "reports/ics309_dialog.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "reports/field_text.h"
+#include "reports/ics309_report.h"
+#include "shell/ui_services.h"
+
+namespace corvane::gui {
+
+namespace {
+
+std::array<std::string*, 5> headerFields(ProgramSettings& settings) {
+    return {&settings.icsTaskNumber, &settings.icsOperationalPeriod, &settings.icsTaskName,
+            &settings.icsOperatorName, &settings.icsStationId};
+}
+
+} // namespace
+
+CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+    setWindowTitle(QStringLiteral("ICS-309 control"));
+    copy_.copySettings(settings_);
+    if (copy_.icsPdfPath.empty())
+        copy_.icsPdfPath = defaultIcs309PdfPath(copy_);
+
+    generateButton_ = new QPushButton(QStringLiteral("Generate ICS-309"), this);
+    generateButton_->setObjectName(QStringLiteral("generateButton"));
+    generateButton_->setDefault(true);
+    generateButton_->setMinimumWidth(130);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setMinimumWidth(130);
+
+    auto* pdfGroup = new QGroupBox(QStringLiteral("PDF file that will be generated"), this);
+    pdfPathEdit_ = new QLineEdit(pdfGroup);
+    pdfPathEdit_->setObjectName(QStringLiteral("pdfPathEdit"));
+    pdfPathEdit_->setMinimumWidth(380);
+    browseButton_ = new QPushButton(QStringLiteral("Browse"), pdfGroup);
+    browseButton_->setObjectName(QStringLiteral("browseButton"));
+    browseButton_->setAutoDefault(false);
+    openAfterCheck_ = new QCheckBox(QStringLiteral("Open the PDF file after creating it"), pdfGroup);
+    openAfterCheck_->setObjectName(QStringLiteral("openAfterCheck"));
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(pdfPathEdit_, 1);
+    pathRow->addWidget(browseButton_);
+    auto* pdfLayout = new QVBoxLayout(pdfGroup);
+    pdfLayout->addLayout(pathRow);
+    pdfLayout->addWidget(openAfterCheck_);
+
+    auto* headerGroup = new QGroupBox(
+        QStringLiteral("Information for ICS-309 header  (these fields may be left blank)"), this);
+    const std::array<const char*, 5> labels{"Task #:", "Operational period #:", "Task name:",
+                                            "Radio operator name:", "Station ID:"};
+    const std::array<const char*, 5> names{"taskNumberEdit", "operationalPeriodEdit", "taskNameEdit",
+                                           "operatorNameEdit", "stationIdEdit"};
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const auto fields = headerFields(copy_);
+    for (std::size_t i = 0; i < headerEdits_.size(); ++i) {
+        headerEdits_[i] = new QLineEdit(headerGroup);
+        headerEdits_[i]->setObjectName(QLatin1String(names[i]));
+        headerEdits_[i]->setText(editText(*fields[i]));
+        form->addRow(new QLabel(QLatin1String(labels[i]), headerGroup), headerEdits_[i]);
+    }
+    clearButton_ = new QPushButton(QStringLiteral("Clear all fields"), headerGroup);
+    clearButton_->setObjectName(QStringLiteral("clearFieldsButton"));
+    clearButton_->setAutoDefault(false);
+    auto* clearRow = new QHBoxLayout;
+    clearRow->addStretch(1);
+    clearRow->addWidget(clearButton_);
+    clearRow->addStretch(1);
+    auto* headerLayout = new QVBoxLayout(headerGroup);
+    headerLayout->addLayout(form);
+    headerLayout->addLayout(clearRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(generateButton_);
+    buttons->addSpacing(40);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pdfGroup);
+    layout->addWidget(headerGroup);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    // Template order: the two buttons, the PDF path with Browse, the header
+    // texts, Clear all fields, the check box.
+    QWidget* order[] = {generateButton_, cancelButton_, pdfPathEdit_, browseButton_,
+                        headerEdits_[0], headerEdits_[1], headerEdits_[2], headerEdits_[3],
+                        headerEdits_[4], clearButton_, openAfterCheck_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    pdfPathEdit_->setText(editText(copy_.icsPdfPath));
+    openAfterCheck_->setChecked(copy_.openPdfAfter);
+    headerEdits_[0]->setFocus();
+
+    connect(generateButton_, &QPushButton::clicked, this, &CIcs309Dialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &CIcs309Dialog::reject);
+    connect(browseButton_, &QPushButton::clicked, this, &CIcs309Dialog::onBrowse);
+    connect(clearButton_, &QPushButton::clicked, this, &CIcs309Dialog::onClearFields);
+}
+
+void CIcs309Dialog::onBrowse() {
+    const std::optional<QString> path = UiServices::instance().chooseSaveFile(
+        this, QStringLiteral("PDF file for ICS-309"),
+        {{QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
+         {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}},
+        QString());
+    if (!path)
+        return;
+    copy_.icsPdfPath = settingsText(*path, kPathCapacity);
+    pdfPathEdit_->setText(*path);
+}
+
+void CIcs309Dialog::onClearFields() {
+    for (QLineEdit* edit : headerEdits_)
+        edit->clear();
+}
+
+void CIcs309Dialog::accept() {
+    copy_.icsPdfPath = settingsText(pdfPathEdit_->text(), kPathCapacity);
+    const auto fields = headerFields(copy_);
+    for (std::size_t i = 0; i < headerEdits_.size(); ++i)
+        *fields[i] = settingsText(headerEdits_[i]->text(), kHeaderTextCapacity);
+    copy_.openPdfAfter = openAfterCheck_->isChecked();
+    settings_.copySettings(copy_);
+    QDialog::accept();
+}
+
+} // namespace corvane::gui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+
+#include <QDialog>
+
+#include "settings/program_settings.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace corvane::gui {
+
+// "ICS-309 control": the PDF path, the five header texts and whether to open
+// the PDF afterwards. It edits a copy of the settings and copies it back into
+// the settings it was given on OK only.
+class CIcs309Dialog : public QDialog {
+    Q_OBJECT
+public:
+    CIcs309Dialog(ProgramSettings& settings, QWidget* parent = nullptr);
+
+    void accept() override;
+
+    // The working copy (what OK hands back).
+    const ProgramSettings& workingCopy() const { return copy_; }
+
+private:
+    void onBrowse();
+    void onClearFields();
+
+    ProgramSettings& settings_;
+    ProgramSettings copy_;
+    QLineEdit* pdfPathEdit_;
+    QPushButton* browseButton_;
+    QCheckBox* openAfterCheck_;
+    // Task #, operational period #, task name, radio operator name, station ID.
+    std::array<QLineEdit*, 5> headerEdits_{};
+    QPushButton* clearButton_;
+    QPushButton* generateButton_;
+    QPushButton* cancelButton_;
+};
+
+} // namespace corvane::gui

@@ -1,0 +1,152 @@
+#include "reports/report_commands.h"
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include "reports/csv_file_dialog.h"
+#include "reports/csv_log.h"
+#include "reports/ics309_dialog.h"
+#include "reports/ics309_report.h"
+#include "reports/pdf_progress_dialog.h"
+#include "reports/report_test_hooks.h"
+#include "shell/ui_services.h"
+
+namespace corvane::gui {
+
+namespace {
+
+std::optional<Ics309TestOptions>& testOptions() {
+    static std::optional<Ics309TestOptions> options;
+    return options;
+}
+
+// The override cursor for one scope, restored on every way out.
+class CursorScope {
+public:
+    explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~CursorScope() { QApplication::restoreOverrideCursor(); }
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
+};
+
+QString fromSettings(const std::string& text) { return QString::fromStdString(text); }
+
+// Runs the conversion in a worker thread while the progress dialog is up and
+// modal, so the window keeps painting and Cancel can stop the converter.
+Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
+                                 const ProgramSettings& settings) {
+    Ics309Options options;
+    if (testOptions()) {
+        options.converter = testOptions()->converter;
+        options.timeout = testOptions()->timeout;
+    }
+    std::atomic<bool> cancel{false};
+    options.cancel = &cancel;
+
+    CPdfProgressDialog progress(mainWindow);
+    QObject::connect(&progress, &CPdfProgressDialog::cancelClicked, &progress,
+                     [&cancel] { cancel.store(true); });
+
+    Ics309Result result;
+    std::thread worker([&] {
+        result = generateIcs309Report(list, settings, options);
+        // Queued: finish() runs inside the dialog's own event loop, even when
+        // the worker ends before that loop has started.
+        QMetaObject::invokeMethod(&progress, &CPdfProgressDialog::finish, Qt::QueuedConnection);
+    });
+    {
+        // The busy shape (arrow with hourglass): the window still takes input.
+        CursorScope cursor(Qt::BusyCursor);
+        // Only finish() accepts; any other end must not leave the converter
+        // running while the join below waits for it.
+        if (progress.exec() != QDialog::Accepted)
+            cancel.store(true);
+    }
+    worker.join();
+    return result;
+}
+
+} // namespace
+
+void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
+    testOptions() = std::move(options);
+}
+
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list) {
+    UiServices& ui = UiServices::instance();
+    for (;;) {
+        CCsvFileDialog dialog(settings, mainWindow);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+
+        CsvResult written;
+        {
+            CursorScope cursor(Qt::WaitCursor);
+            written = writeCsvLog(settings.csvPath, list, settings);
+        }
+        const QString path = fromSettings(settings.csvPath);
+        if (!written.ok) {
+            // The dialog comes back showing the path, to correct or cancel.
+            ui.showMessage(mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+                           QStringLiteral("Unable to create file: %1").arg(path),
+                           fromSettings(written.error));
+            continue;
+        }
+        if (settings.openCsvAfter) {
+            CursorScope cursor(Qt::WaitCursor);
+            ui.openDocument(path);
+        } else {
+            ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
+                           QStringLiteral("Wrote %1 entries to %2").arg(written.rows).arg(path));
+        }
+        return;
+    }
+}
+
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                            const MessageList& list) {
+    {
+        CIcs309Dialog dialog(settings, mainWindow);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+
+    // The worker reads its own copy: nothing it uses can change under it.
+    ProgramSettings copy;
+    copy.copySettings(settings);
+    const Ics309Result result = convertWithProgress(mainWindow, list, copy);
+
+    UiServices& ui = UiServices::instance();
+    const QString pdfPath = fromSettings(result.pdfPath);
+    const QString details = fromSettings(result.error);
+    switch (result.status) {
+    case Ics309Result::Status::Success:
+        if (copy.openPdfAfter) {
+            CursorScope cursor(Qt::WaitCursor);
+            ui.openDocument(pdfPath);
+        } else {
+            ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
+                           QStringLiteral("Successfully created %1").arg(pdfPath));
+        }
+        break;
+    case Ics309Result::Status::HtmlFailed:
+        ui.showMessage(mainWindow, QMessageBox::NoIcon, QStringLiteral("File creation error"),
+                       QStringLiteral("Error creating html file"), details);
+        break;
+    case Ics309Result::Status::ConverterMissing:
+    case Ics309Result::Status::PdfFailed:
+    case Ics309Result::Status::TimedOut:
+        ui.showMessage(mainWindow, QMessageBox::Critical, QStringLiteral("PDF creation error"),
+                       QStringLiteral("Unable to create PDF file"), details);
+        break;
+    case Ics309Result::Status::Cancelled:
+        // The user stopped it and knows; the log holds the line. No success claim.
+        break;
+    }
+}
+
+} // namespace corvane::gui

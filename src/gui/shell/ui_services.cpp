@@ -1,0 +1,84 @@
+#include "shell/ui_services.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "shell/document_opener.h"
+#include "shell/save_file_filters.h"
+
+namespace corvane::gui {
+
+namespace {
+
+UiServices* installedServices = nullptr;
+
+// One opener for the whole run, so that a browser found once stays in use.
+DocumentOpener& documentOpener() {
+    static DocumentOpener opener;
+    return opener;
+}
+
+} // namespace
+
+QMessageBox::StandardButton UiServices::showMessage(QWidget* parent, QMessageBox::Icon icon,
+                                                    const QString& caption, const QString& text,
+                                                    const QString& details) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    if (!details.isEmpty())
+        box.setInformativeText(details);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+std::optional<QString> UiServices::chooseSaveFile(QWidget* owner, const QString& title,
+                                                  const QList<QPair<QString, QString>>& filters,
+                                                  const QString& initialPath) {
+    QFileDialog dialog(owner, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList names = nameFilterTexts(filters);
+    dialog.setNameFilters(names);
+    if (!initialPath.isEmpty()) {
+        const QFileInfo initial(initialPath);
+        dialog.setDirectory(initial.absolutePath());
+        dialog.selectFile(initial.fileName());
+    }
+    // The first filter is the chosen one until the user picks another.
+    auto suffixOfFilter = [&](const QString& selected) {
+        const qsizetype index = names.indexOf(selected);
+        return index >= 0 && index < filters.size() ? defaultSuffixOf(filters[index].second) : QString();
+    };
+    dialog.setDefaultSuffix(suffixOfFilter(names.first()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&](const QString& selected) { dialog.setDefaultSuffix(suffixOfFilter(selected)); });
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    // A native dialog may ignore the default suffix; add it here as well.
+    return withDefaultSuffix(chosen.first(), suffixOfFilter(dialog.selectedNameFilter()));
+}
+
+std::optional<QString> UiServices::chooseFolder(QWidget* owner, const QString& title) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        owner, title.isEmpty() ? QStringLiteral("Select a directory") : title);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+bool UiServices::openDocument(const QString& path) { return documentOpener().open(path); }
+
+bool UiServices::openWebPage(const QUrl& address) { return QDesktopServices::openUrl(address); }
+
+UiServices& UiServices::instance() {
+    static UiServices desktop;
+    return installedServices != nullptr ? *installedServices : desktop;
+}
+
+void UiServices::setInstance(UiServices* services) { installedServices = services; }
+
+} // namespace corvane::gui
