@@ -137,6 +137,10 @@ Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings
     const std::string dataFolder = settings.programFolder + "Data";
     if (!createFolderPath(dataFolder))
         logMessage("Unable to create folder: %s\n", dataFolder.c_str());
+    // An HTML path chosen elsewhere gets its folder made the same way.
+    const std::string htmlFolder = folderOfPath(result.htmlPath);
+    if (htmlFolder != dataFolder && !htmlFolder.empty() && !createFolderPath(htmlFolder))
+        logMessage("Unable to create folder: %s\n", htmlFolder.c_str());
 
     logMessage("Creating html file %s\n", result.htmlPath.c_str());
     std::string writeError;

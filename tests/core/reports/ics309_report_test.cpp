@@ -203,13 +203,16 @@ TEST_F(Ics309ReportTest, HtmlOnlyStartsNoConverter) {
 }
 
 TEST_F(Ics309ReportTest, HtmlFailureStopsBeforeTheConverter) {
-    options.htmlPath = home.file("gone/MessageLog.html");
+    writeFile(home.file("plainfile"), "not a folder");
+    options.htmlPath = home.file("plainfile/MessageLog.html");
     options.converter = converter("conv", "touch \"$0.ran\"");
     Ics309Result result = run();
     EXPECT_EQ(result.status, Status::HtmlFailed);
     EXPECT_NE(result.error.find(options.htmlPath), std::string::npos) << result.error;
     EXPECT_FALSE(std::filesystem::exists(options.converter + ".ran"));
     std::string lines = log();
+    EXPECT_NE(lines.find("Unable to create folder: " + home.file("plainfile") + "\r\n"),
+              std::string::npos);
     EXPECT_NE(lines.find("Unable to create " + options.htmlPath + "\r\n"), std::string::npos);
     EXPECT_EQ(lines.find("Successfully created"), std::string::npos);
 }

@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# End-to-end checks of corvane-cli's report commands: the real binary, the real
+# converter (wkhtmltopdf) and poppler's tools, on stores written here.
+# Usage: reports_e2e.sh CORVANE_CLI DATA_DIR CASE
+set -u
+cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+data=$2
+case_name=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() { # name, expected, actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL: $1"
+        echo "  expected: $(printf '%q' "$2")"
+        echo "  actual:   $(printf '%q' "$3")"
+    fi
+}
+check_has() { # name, needle, haystack
+    if [[ "$3" == *"$2"* ]]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL: $1: $(printf '%q' "$2") not found in:"
+        printf '%s\n' "$3" | head -20 | sed 's/^/    /'
+    fi
+}
+check_lacks() { # name, needle, haystack
+    if [[ "$3" != *"$2"* ]]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL: $1: $(printf '%q' "$2") found"
+    fi
+}
+
+S=$'\x01'
+pages() { pdfinfo "$1" 2>&1 | awk '/^Pages:/ { print $2 }'; }
+index_line() { # id, "YYYY/MM/DD HH:MM", sender, subject, folder
+    printf '%s%s%s%s%s%sx%sx%sx%sx%s%s%s%s%sx\r\n' "$1" "$S" "$2" "$S" "$3" "$S" "$S" "$S" "$S" "$S" "$4" "$S" "$5" "$S"
+}
+recipient_line() { # id, address
+    printf '%s%s1%s%s\r\n' "$1" "$S" "$S" "$2"
+}
+
+# A store of 45 messages with one recipient each; message 7 has a subject
+# with the characters the report must escape.
+make_store_45() { # folder
+    mkdir -p "$1/N0CALL/Data"
+    local i subject
+    for i in $(seq 1 45); do
+        subject="Check-in number $i"
+        [ "$i" -eq 7 ] && subject="Fuel & oil < 5 gal"
+        index_line "$(printf 'MSG%04d' "$i")" "$(printf '2026/02/%02d %02d:%02d' $((1 + i / 24)) $((i % 24)) $((i % 60)))" \
+            "SMTP:station$i@county.example" "$subject" "Inbox"
+    done > "$1/N0CALL/Data/Registry.txt"
+    for i in $(seq 1 45); do
+        recipient_line "$(printf 'MSG%04d' "$i")" "SMTP:eoc@county.example"
+    done > "$1/N0CALL/Data/Destinations.txt"
+}
+
+make_tiny_store() { # folder
+    mkdir -p "$1/N0CALL/Data"
+    {
+        index_line T1 "2026/02/01 15:04" "SMTP:ops@county.example" 'Shelter list, "east" wing' "Inbox"
+        index_line T2 "2026/02/01 16:10" "K0TEST" "Fuel & oil < 5 gal" "Sent Items"
+        index_line T3 "2026/02/02 08:00" "W0DRL" "Net, roster" "Drafts"
+        index_line "T4,x" "2026/02/03 09:30" "KD0XYZ" "Weather" "Outbox"
+    } > "$1/N0CALL/Data/Registry.txt"
+    {
+        recipient_line T1 "SMTP:N0CALL"
+        recipient_line T1 "smtp:eoc@county.example"
+        recipient_line T2 "W0DRL"
+        recipient_line T3 "a"
+    } > "$1/N0CALL/Data/Destinations.txt"
+}
+
+setup_home() { # home, store
+    "$cli" --home "$1" settings "installFolder=$2" callSign=N0CALL >/dev/null ||
+        { echo "FAIL: cannot write the settings"; exit 1; }
+}
+
+# Runs a command, keeping its exit status, stdout, stderr and duration.
+run() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >"$work/.stdout" 2>"$work/.stderr"
+    status=$?
+    end=$(date +%s%N)
+    elapsed_ms=$(((end - start) / 1000000))
+    out=$(cat "$work/.stdout")
+    err=$(cat "$work/.stderr")
+}
+
+case "$case_name" in
+pdf)
+    make_store_45 "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    run "$cli" --home "$work/home" ics309
+    pdf="$work/home/Data/ICS309.pdf"
+    check "exit status" 0 "$status"
+    check "prints the PDF path" "$pdf" "$out"
+    check "pages" 2 "$(pages "$pdf")"
+    page1=$(pdftotext -layout -f 1 -l 1 "$pdf" -)
+    page2=$(pdftotext -layout -f 2 -l 2 "$pdf" -)
+    check_has "page 1 title" "COMMUNICATIONS LOG" "$page1"
+    check_has "page 1 footer" "Page 1 of 2" "$page1"
+    check_has "page 2 footer" "Page 2 of 2" "$page2"
+    check_has "page 2 title" "COMMUNICATIONS LOG" "$page2"
+    check_has "escaped subject shows as typed" "Fuel & oil < 5 gal" "$page1"
+    check_has "sans-serif face" "LiberationSans" "$(pdffonts "$pdf")"
+    log=$(tr -d '\r' < "$work/home/LogFile.txt")
+    check_has "log: started" "  Program started.  Version = 1.9.0" "$log"
+    check_has "log: html" "  Successfully created $work/home/Data/MessageLog.html" "$log"
+    check_has "log: pdf" "  Successfully created pdf file $pdf" "$log"
+    check "log: last line" "Program stopping" "$(tail -n 1 <<<"$log" | cut -c11-)"
+    check "no temporary files" "Config.ini ICS309.pdf MessageLog.html " "$(ls "$work/home/Data" | sort | tr '\n' ' ')"
+    ;;
+failures)
+    make_store_45 "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    pdf="$work/out/report.pdf"
+    mkdir -p "$work/bin" "$work/out"
+    printf '#!/bin/sh\necho "Error: the page could not be loaded" >&2\nexit 1\n' > "$work/bin/fails"
+    printf '#!/bin/sh\nexit 0\n' > "$work/bin/silent"
+    printf '#!/bin/sh\necho $$ > "$0.pid"\nprintf "%%%%PDF-1.4 partial" > "$2"\nexec sleep 300\n' > "$work/bin/hangs"
+    chmod +x "$work/bin/"*
+    for converter in missing fails silent hangs; do
+        printf '%%PDF-1.4 stale report of an earlier run' > "$pdf"
+        program="$work/bin/$converter"
+        run "$cli" --home "$work/home" ics309 --pdf "$pdf" --converter "$program" --timeout 2
+        check "$converter: exit status" 1 "$status"
+        check "$converter: one line on stderr" 1 "$(printf '%s\n' "$err" | wc -l)"
+        check "$converter: nothing on stdout" "" "$out"
+        check "$converter: bounded time" yes "$([ "$elapsed_ms" -lt 10000 ] && echo yes)"
+        check "$converter: stale PDF not kept" no "$([ -e "$pdf" ] && echo yes || echo no)"
+        log=$(tr -d '\r' < "$work/home/LogFile.txt")
+        check_lacks "$converter: no success line" "Successfully created pdf file" "$log"
+        check_has "$converter: failure line" "Unable to create pdf file $pdf" "$log"
+        case $converter in
+        missing) check_has "missing: reason" "corvane-cli: The PDF converter $program was not found" "$err" ;;
+        fails) check_has "fails: reason" "exited with status 1 (Error: the page could not be loaded)" "$err" ;;
+        silent) check_has "silent: reason" "wrote no PDF file at $pdf" "$err" ;;
+        hangs) check_has "hangs: reason" "did not finish within 2 s" "$err"
+            check "hangs: converter ended" no "$(kill -0 "$(cat "$work/bin/hangs.pid")" 2>/dev/null && echo yes || echo no)" ;;
+        esac
+    done
+    # No converter anywhere: a bundled copy is absent and PATH has none.
+    run env PATH=/nonexistent "$cli" --home "$work/home" ics309 --pdf "$pdf"
+    check "no converter: exit status" 1 "$status"
+    check_has "no converter: reason" "wkhtmltopdf was not found" "$err"
+    ;;
+stale)
+    make_store_45 "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    pdf="$work/home/Data/ICS309.pdf"
+    printf 'stale' > "$pdf"
+    run "$cli" --home "$work/home" ics309
+    check "exit status" 0 "$status"
+    check "a real PDF replaced the stale file" 2 "$(pages "$pdf")"
+    # An old "PDF" that cannot be removed (a folder of that name): the run
+    # fails and leaves it alone rather than taking it for the new one.
+    mkdir -p "$work/dir.pdf/inside"
+    run "$cli" --home "$work/home" ics309 --pdf "$work/dir.pdf"
+    check "undeletable: exit status" 1 "$status"
+    check_has "undeletable: reason" "Cannot remove the old PDF file $work/dir.pdf" "$err"
+    check "undeletable: left alone" yes "$([ -d "$work/dir.pdf/inside" ] && echo yes)"
+    # An old PDF in a folder we cannot change: it is never taken for new.
+    mkdir -p "$work/locked"
+    printf 'stale' > "$work/locked/report.pdf"
+    chmod 444 "$work/locked/report.pdf"
+    chmod 555 "$work/locked"
+    if [ -w "$work/locked" ]; then
+        echo "(running as root: the locked-folder check is skipped)"
+    else
+        run "$cli" --home "$work/home" ics309 --pdf "$work/locked/report.pdf"
+        check "locked: exit status" 1 "$status"
+        check "locked: old file untouched" "stale" "$(cat "$work/locked/report.pdf")"
+        check_has "locked: reason" "old PDF file" "$err"
+    fi
+    chmod 755 "$work/locked"
+    ;;
+odd_paths)
+    make_store_45 "$work/rms store"
+    home="$work/home with blanks"
+    setup_home "$home" "$work/rms store"
+    odd="$work/it's \"odd\"; really"
+    run "$cli" --home "$home" ics309 --html "$odd/MessageLog.html" --pdf "$odd/-report; \$(x).pdf"
+    check "exit status" 0 "$status"
+    check "prints the PDF path" "$odd/-report; \$(x).pdf" "$out"
+    check "PDF written" 2 "$(pages "$odd/-report; \$(x).pdf")"
+    # A relative path is taken against the current folder.
+    mkdir -p "$work/cwd"
+    (cd "$work/cwd" && "$cli" --home "$home" ics309 --pdf "-x; y.pdf" >/dev/null 2>&1)
+    check "relative PDF path" yes "$([ -s "$work/cwd/-x; y.pdf" ] && echo yes)"
+    ;;
+csv)
+    make_tiny_store "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    run "$cli" --home "$work/home" csv
+    check "exit status" 0 "$status"
+    check "default path message" "Wrote 3 entries to $work/home/Data/MessageLog.csv" "$out"
+    check "combined, local time" "$(od -c "$data/tiny_combined_local.csv")" \
+        "$(od -c "$work/home/Data/MessageLog.csv")"
+    "$cli" --home "$work/home" settings combineRecipients=0 timeMode=1 >/dev/null
+    run "$cli" --home "$work/home" csv "$work/per recipient.csv"
+    check "exit status" 0 "$status"
+    check "path message" "Wrote 3 entries to $work/per recipient.csv" "$out"
+    check "one row per recipient, UTC" "$(od -c "$data/tiny_per_recipient_utc.csv")" \
+        "$(od -c "$work/per recipient.csv")"
+    log=$(tr -d '\r' < "$work/home/LogFile.txt")
+    check_has "log line" "  Successfully created $work/per recipient.csv" "$log"
+    # A failure keeps the previous file and says why.
+    printf 'previous' > "$work/kept.csv"
+    run "$cli" --home "$work/home" csv "$work/missing/folder/log.csv"
+    check "missing folder: exit status" 1 "$status"
+    check_has "missing folder: reason" "corvane-cli: cannot write the CSV file $work/missing/folder/log.csv" "$err"
+    check_lacks "missing folder: no count" "Wrote" "$out"
+    check_has "missing folder: log" "Unable to create file: $work/missing/folder/log.csv" \
+        "$(tr -d '\r' < "$work/home/LogFile.txt")"
+    ;;
+html)
+    make_tiny_store "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    run "$cli" --home "$work/home" ics309 --no-pdf
+    check "exit status" 0 "$status"
+    check "prints the HTML path" "$work/home/Data/MessageLog.html" "$out"
+    html=$(cat "$work/home/Data/MessageLog.html")
+    check_has "CR LF line ends" $'<htm><body>\r\n' "$html"
+    check_has "escaped subject" "Fuel &amp; oil &lt; 5 gal" "$html"
+    check "no PDF" no "$([ -e "$work/home/Data/ICS309.pdf" ] && echo yes || echo no)"
+    check_lacks "no converter started" "Starting to generate pdf file" "$(cat "$work/home/LogFile.txt")"
+    run "$cli" --home "$work/home" --verbose ics309 --no-pdf
+    check_has "verbose mirrors the log" "Creating html file $work/home/Data/MessageLog.html" "$err"
+    ;;
+usage)
+    make_tiny_store "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    run "$cli" --home "$work/home" ics309 --bogus
+    check "unknown option: exit status" 2 "$status"
+    check_has "unknown option: message" "corvane-cli: unknown option '--bogus'" "$err"
+    check_has "unknown option: hint" "--help" "$err"
+    run "$cli" --home "$work/home" ics309 --timeout 0
+    check "bad timeout: exit status" 2 "$status"
+    run "$cli" --home "$work/home" ics309 --pdf
+    check "missing value: exit status" 2 "$status"
+    run "$cli" --home "$work/home" csv a.csv b.csv
+    check "two paths: exit status" 2 "$status"
+    run "$cli" --home "$work/home" csv --fast
+    check "csv unknown option: exit status" 2 "$status"
+    ;;
+*)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+
+echo "$case_name: $passes checks passed, $failures failed"
+[ "$failures" -eq 0 ]
