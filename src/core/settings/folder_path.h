@@ -8,7 +8,8 @@ namespace corvane {
 // folder (not a file) stands at the path at the end.
 bool createFolderPath(const std::string& path);
 
-// The folder part of a path: everything before its last '/', "" when none.
+// The folder part of a path: everything before its last '/', "/" for a file
+// in the root folder, "" when the path has no '/'.
 std::string folderOfPath(const std::string& path);
 
 // The path joined with name, with exactly one '/' between them.

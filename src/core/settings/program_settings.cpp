@@ -1,1 +1,121 @@
 #include "settings/program_settings.h"
+
+#include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::size_t kMaxHistoryLines = 10;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    // Without $HOME (a service, a stripped environment) the account database knows.
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return {};
+}
+
+} // namespace
+
+std::string clipText(std::string_view text, std::size_t capacity) {
+    if (capacity == 0)
+        return {};
+    return std::string(text.substr(0, capacity - 1));
+}
+
+std::string upperCaseAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+std::string defaultInstallFolder() {
+    return clipText(homeFolder() + "/.wine/drive_c/RMS Express", kPathCapacity);
+}
+
+ProgramSettings::ProgramSettings() : installFolder(defaultInstallFolder()) {
+    // One reading of the clock for both limits.
+    const DateSerial now = currentLocalSerial();
+    endLimit = now;
+    startLimit = now - 2592000;
+    resetPageLayout();
+}
+
+void ProgramSettings::resetPageLayout() {
+    pageWidth = 1200;
+    columnWidth = 150;
+    messagesPerPage = 40;
+    reservedLayoutValue = 11;
+}
+
+void ProgramSettings::copySettings(const ProgramSettings& source) {
+    if (this != &source)
+        *this = source;
+}
+
+void ProgramSettings::installFolderFromHistory() {
+    if (!installFolderHistory) {
+        installFolder.clear();
+        return;
+    }
+    const std::string& history = *installFolderHistory;
+    const std::size_t end = history.find('\n');
+    installFolder = clipText(std::string_view(history).substr(0, end), kPathCapacity);
+}
+
+std::string ProgramSettings::dataFolder() const { return programFolder + "Data/"; }
+
+void updateInstallFolderHistory(std::optional<std::string>& history, std::string_view folder) {
+    const std::string text = clipText(folder, kPathCapacity);
+    if (text.empty())
+        return;
+    const std::string entry = text + '\n';
+    if (!history) {
+        history = entry;
+        return;
+    }
+    const std::string_view old = *history;
+    if (old.substr(0, entry.size()) == entry)
+        return;
+
+    // Walk the old lines: drop the first one equal to the entry when case is
+    // ignored, and keep at most ten of the others.
+    std::string rest;
+    rest.reserve(old.size());
+    bool removed = false;
+    std::size_t kept = 0;
+    std::size_t pos = 0;
+    while (pos < old.size() && kept < kMaxHistoryLines) {
+        const std::size_t newline = old.find('\n', pos);
+        const std::size_t end = newline == std::string_view::npos ? old.size() : newline + 1;
+        const std::string_view line = old.substr(pos, end - pos);
+        pos = end;
+        if (!removed && equalIgnoringCase(line, entry)) {
+            removed = true;
+            continue;
+        }
+        rest.append(line);
+        ++kept;
+    }
+    history = entry + rest;
+}
+
+} // namespace corvane

@@ -1,0 +1,131 @@
+#include "settings/settings_fields.h"
+
+#include <charconv>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+std::map<std::string, std::string> asMap(const ProgramSettings& s) {
+    std::map<std::string, std::string> fields;
+    for (const auto& [name, value] : settingsAsText(s))
+        fields[name] = value;
+    return fields;
+}
+
+TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
+    ProgramSettings s;
+    s.startLimit = 63870000000.125;
+    s.endLimit = 0.1;
+    const auto fields = settingsAsText(s);
+    const char* names[] = {"callSign", "programFolder", "configPath", "installFolder", "icsPdfPath",
+                           "csvPath", "installFolderHistory", "startLimit", "noStartLimit",
+                           "endLimit", "timeMode", "noEndLimit", "folderMask", "columnWidths",
+                           "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
+                           "messagesPerPage", "combineRecipients", "icsTaskNumber",
+                           "icsOperationalPeriod", "icsTaskName", "icsOperatorName",
+                           "icsStationId", "openPdfAfter", "openCsvAfter"};
+    ASSERT_EQ(fields.size(), std::size(names));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].first, names[i]);
+    auto map = asMap(s);
+    EXPECT_EQ(map["installFolderHistory"], "(none)");
+    EXPECT_EQ(map["startLimit"], "63870000000.125");
+    EXPECT_EQ(map["endLimit"], "0.1");
+    EXPECT_EQ(map["columnWidths"], "43,107,135,135,400");
+    EXPECT_EQ(map["noStartLimit"], "1");
+    EXPECT_EQ(map["folderMask"], "15");
+    s.installFolderHistory = "/a\n/b\n";
+    s.folderMask = 0xFFFFFFFF;
+    map = asMap(s);
+    EXPECT_EQ(map["installFolderHistory"], "/a\\n/b\\n");
+    EXPECT_EQ(map["folderMask"], "4294967295");
+}
+
+TEST(SetSettingFromText, AcceptedValues) {
+    ProgramSettings s;
+    std::string error;
+    struct {
+        const char* name;
+        std::string value;
+        const char* shown;
+    } cases[] = {
+        {"callSign", "n0call-123456789", "N0CALL-1234567"},
+        {"timeMode", "1", "1"},
+        {"folderMask", "4294967295", "4294967295"},
+        {"pageWidth", "-3", "-3"},
+        {"noStartLimit", "0", "0"},
+        {"combineRecipients", "0", "0"},
+        {"startLimit", "2026-03-08 01:59", "63940067940"},
+        {"endLimit", "63908632740.5", "63908632740.5"},
+        {"columnWidths", "1,2,3,4,-5", "1,2,3,4,-5"},
+        {"icsTaskName", std::string(120, 't'), nullptr},
+        {"csvPath", "/x/y.csv", "/x/y.csv"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(setSettingFromText(s, c.name, c.value, error)) << c.name << ": " << error;
+        if (c.shown) {
+            EXPECT_EQ(asMap(s)[c.name], c.shown) << c.name;
+        }
+    }
+    EXPECT_EQ(s.icsTaskName, std::string(99, 't'));
+    EXPECT_EQ(s.startLimit, serialFromDateTime(2026, 3, 8, 1, 59, 0));
+}
+
+TEST(SetSettingFromText, InstallFolderHeadsTheHistory) {
+    ProgramSettings s;
+    s.installFolderHistory = "/a\n/b\n";
+    s.installFolder = "/a";
+    std::string error;
+    ASSERT_TRUE(setSettingFromText(s, "installFolder", "/B", error));
+    EXPECT_EQ(s.installFolder, "/B");
+    EXPECT_EQ(s.installFolderHistory, "/B\n/a\n");
+    // An empty folder leaves the history, and the folder is its first line.
+    ASSERT_TRUE(setSettingFromText(s, "installFolder", "", error));
+    EXPECT_EQ(s.installFolder, "/B");
+    ASSERT_TRUE(setSettingFromText(s, "installFolderHistory", "/x\\n/y\\n", error));
+    EXPECT_EQ(s.installFolder, "/x");
+    EXPECT_EQ(s.installFolderHistory, "/x\n/y\n");
+    ASSERT_TRUE(setSettingFromText(s, "installFolderHistory", "(none)", error));
+    EXPECT_FALSE(s.installFolderHistory.has_value());
+}
+
+TEST(SetSettingFromText, RejectedValues) {
+    struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"pageWidth", "12px"},        {"pageWidth", ""},
+        {"pageWidth", "99999999999"}, {"folderMask", "-1"},
+        {"noEndLimit", "2"},          {"noEndLimit", "yes"},
+        {"startLimit", "2026-02-30 10:00"}, {"startLimit", "2026-03-08 24:00"},
+        {"startLimit", "2026-3-8 1:59"},    {"startLimit", "nan"},
+        {"columnWidths", "1,2,3,4"},  {"columnWidths", "1,2,3,4,5,6"},
+        {"programFolder", "/x/"},     {"configPath", "/x"},
+        {"listSortKey", "2"},         {"noSuchField", "1"},
+    };
+    for (const auto& c : cases) {
+        ProgramSettings s;
+        const ProgramSettings before = s;
+        std::string error;
+        EXPECT_FALSE(setSettingFromText(s, c.name, c.value, error)) << c.name << "=" << c.value;
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(settingsAsText(s), settingsAsText(before));
+    }
+}
+
+TEST(SettingsAsText, DoublesRoundTrip) {
+    for (double value : {0.0, 63870000000.125, 1.0 / 3, 6.3908632740000004e10, -2.5e-300}) {
+        ProgramSettings s;
+        s.startLimit = value;
+        const std::string text = asMap(s)["startLimit"];
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        EXPECT_EQ(back, value) << text;
+    }
+}
+
+} // namespace
+} // namespace corvane
