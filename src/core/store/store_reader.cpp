@@ -214,18 +214,38 @@ uint64_t hashBytes(std::string_view text) {
 // Identifier -> the entry that comes first in file order with it.
 class FirstEntryIndex {
 public:
-    explicit FirstEntryIndex(const std::vector<MessageEntry>& entries) : entries_(entries) {
+    explicit FirstEntryIndex(const std::vector<MessageEntry>& entries)
+        : entries_(entries), isFirst_(entries.size(), 1) {
         std::size_t capacity = 16;
         while (capacity < entries.size() * 2)
             capacity *= 2;
         slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
-        for (uint32_t i = 0; i < entries.size(); ++i)
-            insert(i);
+        // Hashes are computed a few entries ahead so that the slots they land
+        // on are already on their way into the cache.
+        constexpr std::size_t kAhead = 8;
+        uint64_t ahead[kAhead];
+        const std::size_t n = entries.size();
+        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) {
+            ahead[i] = hashBytes(entries[i].messageId);
+            __builtin_prefetch(&slots_[ahead[i] & mask_], 1);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint64_t h = ahead[i % kAhead];
+            if (i + kAhead < n) {
+                ahead[i % kAhead] = hashBytes(entries[i + kAhead].messageId);
+                __builtin_prefetch(&slots_[ahead[i % kAhead] & mask_], 1);
+            }
+            insert(static_cast<uint32_t>(i), h);
+        }
     }
 
-    // The entry's index, or -1.
-    int64_t find(std::string_view id) const {
+    // The entry's index, or -1. Recipient lines mostly follow the index
+    // lines, so the entry after the last one found is tried before the table.
+    int64_t find(std::string_view id) {
+        for (std::size_t guess : {last_, last_ + 1})
+            if (guess < entries_.size() && isFirst_[guess] && entries_[guess].messageId == id)
+                return static_cast<int64_t>(last_ = guess);
         const uint64_t h = hashBytes(id);
         const auto tag = static_cast<uint32_t>(h >> 32);
         for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
@@ -233,7 +253,7 @@ public:
             if (slot.entryPlusOne == 0)
                 return -1;
             if (slot.tag == tag && entries_[slot.entryPlusOne - 1].messageId == id)
-                return slot.entryPlusOne - 1;
+                return static_cast<int64_t>(last_ = slot.entryPlusOne - 1);
         }
     }
 
@@ -243,9 +263,8 @@ private:
         uint32_t tag = 0;
     };
 
-    void insert(uint32_t index) {
+    void insert(uint32_t index, uint64_t h) {
         const std::string_view id = entries_[index].messageId;
-        const uint64_t h = hashBytes(id);
         const auto tag = static_cast<uint32_t>(h >> 32);
         for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
             Slot& slot = slots_[pos];
@@ -253,19 +272,25 @@ private:
                 slot = {index + 1, tag};
                 return;
             }
-            const MessageEntry& held = entries_[slot.entryPlusOne - 1];
-            if (slot.tag == tag && held.messageId == id) {
+            const uint32_t heldIndex = slot.entryPlusOne - 1;
+            if (slot.tag == tag && entries_[heldIndex].messageId == id) {
                 // The earlier line keeps the identifier, whatever order the list is in.
-                if (entries_[index].loadOrder < held.loadOrder)
+                if (entries_[index].loadOrder < entries_[heldIndex].loadOrder) {
                     slot.entryPlusOne = index + 1;
+                    isFirst_[heldIndex] = 0;
+                } else {
+                    isFirst_[index] = 0;
+                }
                 return;
             }
         }
     }
 
     const std::vector<MessageEntry>& entries_;
+    std::vector<uint8_t> isFirst_; // no earlier entry has the same identifier
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
+    std::size_t last_ = 0;
 };
 
 // Parses the recipient text in place. Each recipient that names an entry is
