@@ -1,0 +1,190 @@
+// The CSV command end to end: its dialog, the retry loop, the outcome.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui_test_support.h"
+#include "reports/csv_file_dialog.h"
+#include "reports/report_commands.h"
+#include "store/message_order.h"
+#include "store/store_reader.h"
+
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+// Fills the CSV dialog and presses one of its buttons.
+void driveCsvDialog(QWidget* modal, const QString& path, bool openAfter, const char* button,
+                    QString* shownPath = nullptr) {
+    auto* dialog = qobject_cast<gui::CCsvFileDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("csvPathEdit"));
+    if (shownPath != nullptr)
+        *shownPath = edit->text();
+    if (!path.isNull())
+        edit->setText(path);
+    dialog->findChild<QCheckBox*>(QStringLiteral("openAfterCheck"))->setChecked(openAfter);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CsvCommandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        folder_ = std::make_unique<TempProgramFolder>();
+        settings_ = folder_->settings();
+        list_ = loadMessageStore(settings_.installFolder, settings_.callSign);
+    }
+
+    void dialogShowsAndStoresTheSettings() {
+        settings_.csvPath = "/tmp/before.csv";
+        settings_.openCsvAfter = false;
+        gui::CCsvFileDialog dialog(settings_);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Create CSV message log file"));
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("csvPathEdit"));
+        auto* check = dialog.findChild<QCheckBox*>(QStringLiteral("openAfterCheck"));
+        auto* create = dialog.findChild<QPushButton*>(QStringLiteral("createFileButton"));
+        QCOMPARE(edit->text(), QStringLiteral("/tmp/before.csv"));
+        QVERIFY(!check->isChecked());
+        QCOMPARE(check->text(), QStringLiteral("Open the CSV file after creating it"));
+        QCOMPARE(create->text(), QStringLiteral("Create file"));
+        QVERIFY(create->isDefault());
+
+        FakeUiServices ui;
+        ui.saveFileAnswers.enqueue(QStringLiteral("/tmp/chosen.csv"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")), Qt::LeftButton);
+        QCOMPARE(ui.saveFileRequests.size(), 1);
+        QCOMPARE(ui.saveFileRequests[0].title, QStringLiteral("CSV file"));
+        const QList<QPair<QString, QString>> filters{{QStringLiteral("CSV (*.CSV)"), QStringLiteral("*.csv")},
+                                                     {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
+        QCOMPARE(ui.saveFileRequests[0].filters, filters);
+        QCOMPARE(edit->text(), QStringLiteral("/tmp/chosen.csv"));
+        QCOMPARE(settings_.csvPath, std::string("/tmp/before.csv")); // nothing stored before OK
+
+        // A cancelled chooser leaves the edit as it was.
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")), Qt::LeftButton);
+        QCOMPARE(edit->text(), QStringLiteral("/tmp/chosen.csv"));
+
+        // The path is cut to 299 characters at OK, never inside a character.
+        edit->setText(QStringLiteral("/tmp/") + QString(400, QChar(0x00E9)));
+        check->setChecked(true);
+        dialog.accept();
+        QVERIFY(settings_.csvPath.size() <= 299);
+        QVERIFY(QString::fromStdString(settings_.csvPath).toUtf8().size() ==
+                static_cast<qsizetype>(settings_.csvPath.size())); // valid UTF-8 round trip
+        QVERIFY(QString::fromStdString(settings_.csvPath).startsWith(QStringLiteral("/tmp/\u00E9")));
+        QVERIFY(settings_.openCsvAfter);
+    }
+
+    void cancelWritesNothingAndKeepsTheSettings() {
+        FakeUiServices ui;
+        const QString path = folder_->path() + QStringLiteral("out.csv");
+        settings_.csvPath = "/kept/path.csv";
+        settings_.openCsvAfter = true;
+        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, false, "cancelButton"); });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+        QCOMPARE(settings_.csvPath, std::string("/kept/path.csv"));
+        QVERIFY(settings_.openCsvAfter);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(ui.openedDocuments.isEmpty());
+    }
+
+    void successReportsTheRowCount() {
+        FakeUiServices ui;
+        const QString path = folder_->path() + QStringLiteral("log, \"one\".csv");
+        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+
+        // Inbox, Read Items, Outbox and Sent Items are shown by default: four messages.
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Success"));
+        QCOMPARE(ui.messages[0].icon, QMessageBox::Information);
+        QCOMPARE(ui.messages[0].text, QStringLiteral("Wrote 4 entries to %1").arg(path));
+        QVERIFY(ui.openedDocuments.isEmpty());
+        QCOMPARE(settings_.csvPath, path.toStdString());
+        QVERIFY(!settings_.openCsvAfter);
+        const QByteArray csv = fileBytes(path);
+        QVERIFY(csv.startsWith("Date,ShortDate,From,To,Subject,MessageID\r\n"));
+        QCOMPARE(csv.count("\r\n"), 5);
+    }
+
+    void openAfterGoesToTheDesktopWithoutAMessage() {
+        FakeUiServices ui;
+        ui.openDocumentAnswers.enqueue(false); // a failed open is not reported either
+        const QString path = folder_->path() + QStringLiteral("open.csv");
+        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, true, "createFileButton"); });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+        QCOMPARE(ui.openedDocuments, QStringList{path});
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void impossiblePathAsksAgainShowingIt() {
+        FakeUiServices ui;
+        const QString bad = folder_->path() + QStringLiteral("missing/folder/log.csv");
+        QString shownAgain;
+        whenModalShows([&](QWidget* modal) {
+            // The second dialog, after the error: it shows the bad path; cancel it.
+            whenModalShows([&](QWidget* again) { driveCsvDialog(again, QString(), false, "cancelButton", &shownAgain); });
+            driveCsvDialog(modal, bad, false, "createFileButton");
+        });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("File creation error"));
+        QCOMPARE(ui.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(ui.messages[0].text, QStringLiteral("Unable to create file: %1").arg(bad));
+        QVERIFY(!ui.messages[0].details.isEmpty()); // the reason
+        QCOMPARE(shownAgain, bad);
+        QCOMPARE(settings_.csvPath, bad.toStdString()); // kept after Cancel
+        QVERIFY(!QFile::exists(bad));
+    }
+
+    void retryAfterAFailureCanSucceed() {
+        FakeUiServices ui;
+        const QString bad = folder_->path() + QStringLiteral("missing/log.csv");
+        const QString good = folder_->path() + QStringLiteral("log.csv");
+        whenModalShows([&](QWidget* modal) {
+            whenModalShows([&](QWidget* again) { driveCsvDialog(again, good, false, "createFileButton"); });
+            driveCsvDialog(modal, bad, false, "createFileButton");
+        });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+        QCOMPARE(ui.messages.size(), 2);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("File creation error"));
+        QCOMPARE(ui.messages[1].text, QStringLiteral("Wrote 4 entries to %1").arg(good));
+        QVERIFY(QFile::exists(good));
+    }
+
+    void emptyListWritesTheHeaderOnly() {
+        FakeUiServices ui;
+        const QString path = folder_->path() + QStringLiteral("empty.csv");
+        const MessageList empty;
+        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
+        gui::runCsvReportCommand(nullptr, settings_, empty);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].text, QStringLiteral("Wrote 0 entries to %1").arg(path));
+        QCOMPARE(fileBytes(path), QByteArray("Date,ShortDate,From,To,Subject,MessageID\r\n"));
+    }
+
+private:
+    std::unique_ptr<TempProgramFolder> folder_;
+    ProgramSettings settings_;
+    MessageList list_;
+};
+
+QTEST_MAIN(CsvCommandTest)
+#include "tst_reports_csv.moc"
