@@ -5,8 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
+#include "datetime/date_serial.h"
+#include "reports/activity_log.h"
 #include "settings/settings_file.h"
 
 namespace corvane::testing {
@@ -168,5 +171,91 @@ void whenModalShows(std::function<void(QWidget*)> action, int timeoutMs) {
     });
     timer->start();
 }
+
+ModalDriver::ModalDriver() : timer_(new QTimer) {
+    timer_->setInterval(5);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { poll(); });
+    timer_->start();
+}
+
+ModalDriver::~ModalDriver() { delete timer_; }
+
+ModalDriver& ModalDriver::then(Action action) {
+    actions_.enqueue(std::move(action));
+    return *this;
+}
+
+void ModalDriver::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    for (const QPointer<QWidget>& seen : handled_)
+        if (seen.data() == modal) return;
+    handled_.append(modal);
+    seenTitles.append(modal->windowTitle());
+    seenClasses.append(QString::fromLatin1(modal->metaObject()->className()));
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (actions_.isEmpty() || dialog == nullptr) {
+        ++unexpected;
+        if (dialog) dialog->reject(); else modal->close();
+        return;
+    }
+    const Action action = actions_.dequeue();
+    QPointer<QDialog> guard(dialog);
+    action(dialog);
+    // A check that failed inside the action returned early: close the dialog
+    // so that the test reports the failure instead of hanging.
+    if (QTest::currentTestFailed() && guard && guard->isVisible()) guard->reject();
+}
+
+LogCapture::LogCapture() : stream_(std::tmpfile()) { setActivityLogMirror(stream_); }
+
+LogCapture::~LogCapture() {
+    setActivityLogMirror(nullptr);
+    if (stream_) std::fclose(stream_);
+}
+
+QStringList LogCapture::lines() const {
+    QStringList result;
+    if (stream_ == nullptr) return result;
+    std::fflush(stream_);
+    const long end = std::ftell(stream_);
+    QByteArray bytes(static_cast<qsizetype>(end), '\0');
+    std::rewind(stream_);
+    const std::size_t got = std::fread(bytes.data(), 1, static_cast<std::size_t>(end), stream_);
+    bytes.truncate(static_cast<qsizetype>(got));
+    std::fseek(stream_, 0, SEEK_END);
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.isEmpty()) continue;
+        result.append(QString::fromUtf8(line.mid(10))); // after "HH:MM:SS  "
+    }
+    return result;
+}
+
+QStringList LogCapture::linesStartingWith(const QString& prefix) const {
+    QStringList result;
+    for (const QString& line : lines())
+        if (line.startsWith(prefix)) result.append(line);
+    return result;
+}
+
+QList<int> LogCapture::counts() const {
+    const QString suffix = QStringLiteral(" entries loaded into message list.");
+    QList<int> result;
+    for (const QString& line : lines())
+        if (line.endsWith(suffix)) result.append(line.chopped(suffix.size()).toInt());
+    return result;
+}
+
+namespace {
+std::chrono::system_clock::time_point fixedNow;
+std::chrono::system_clock::time_point fixedClockSource() { return fixedNow; }
+} // namespace
+
+FixedClock::FixedClock(int year, int month, int day, int hour, int minute) {
+    fixedNow = timePointFromSerial(serialFromDateTime(year, month, day, hour, minute, 0));
+    setClockSourceForTesting(&fixedClockSource);
+}
+
+FixedClock::~FixedClock() { setClockSourceForTesting(nullptr); }
 
 } // namespace corvane::testing

@@ -3,6 +3,7 @@
 // Shared helpers of the GUI tests: a recording stand-in for the desktop
 // services and a temporary program folder with a small message store.
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPair>
+#include <QPointer>
+#include <QDialog>
+#include <QTimer>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -133,5 +137,68 @@ private:
 // Runs action on the next modal dialog that shows up (polling for it), from
 // inside the event loop of whatever modal run follows the call.
 void whenModalShows(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+// Answers every modal dialog that shows up while it lives: each new one is
+// handed to the next queued action; one that nobody expected is recorded and
+// rejected, so that a test never hangs on a dialog it did not plan for.
+class ModalDriver {
+public:
+    using Action = std::function<void(QDialog*)>;
+
+    ModalDriver();
+    ~ModalDriver();
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+    ModalDriver& then(Action action);
+
+    QStringList seenTitles;   // window titles of the dialogs met, in order
+    QStringList seenClasses;  // their class names
+    int unexpected = 0;       // dialogs rejected because no action was queued
+    int pending() const { return static_cast<int>(actions_.size()); }
+
+private:
+    void poll();
+
+    QQueue<Action> actions_;
+    QList<QPointer<QWidget>> handled_;
+    QTimer* timer_;
+};
+
+// Finds a child of dialog by object name, failing loudly when it is missing.
+template <typename T>
+T* child(QWidget* parent, const char* objectName) {
+    T* widget = parent->findChild<T*>(QString::fromLatin1(objectName));
+    if (widget == nullptr) qFatal("no child %s", objectName);
+    return widget;
+}
+
+// Captures the activity log's lines as they are written (through its mirror),
+// without the time stamps, so a test can read them while the log is open.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList lines() const;
+    // Lines that start with prefix.
+    QStringList linesStartingWith(const QString& prefix) const;
+    // The "N entries loaded into message list." lines, as their numbers.
+    QList<int> counts() const;
+
+private:
+    std::FILE* stream_;
+};
+
+// Fixes the clock of the core at a UTC date-time for the test's lifetime.
+class FixedClock {
+public:
+    FixedClock(int year, int month, int day, int hour, int minute);
+    ~FixedClock();
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+};
 
 } // namespace corvane::testing

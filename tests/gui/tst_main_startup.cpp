@@ -1,0 +1,308 @@
+// Start-up and the two ways a run ends: which dialogs show, what is written
+// to the settings file and the activity log on each road.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "gui_test_support.h"
+#include "main/main_dialog.h"
+#include "main/message_list_model.h"
+#include "reports/activity_log.h"
+
+using namespace corvane;
+using namespace corvane::gui;
+using namespace corvane::testing;
+
+namespace {
+
+void clickOk(QDialog* dialog) { child<QPushButton>(dialog, "okButton")->click(); }
+
+} // namespace
+
+class MainStartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { closeActivityLog(); }
+
+    void firstRunOkSavesAtOnceAndSkipsCallSignDialog();
+    void firstRunCancelWritesNothing_data();
+    void firstRunCancelWritesNothing();
+    void firstRunDefaultsThenCallSignDialogCancelled();
+    void emptyCallSignAsksOnlyForIt();
+    void startupLogsAndFillsInOrder();
+    void exitSavesCallSignFiltersAndWidths();
+    void enterInCallSignEditExits();
+    void closingSavesNothing_data();
+    void closingSavesNothing();
+    void unwritableSettingsAreReported();
+    void aboutItemInContextMenu();
+};
+
+void MainStartupTest::firstRunOkSavesAtOnceAndSkipsCallSignDialog() {
+    TempProgramFolder folder(TempProgramFolder::WithoutConfig);
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    bool configExistedWhenAsked = true;
+    driver.then([&](QDialog* d) {
+        configExistedWhenAsked = folder.configExists();
+        child<QLineEdit>(d, "callSignEdit")->setText(QStringLiteral("n0call"));
+        child<QLineEdit>(d, "installFolderEdit")->setText(folder.installFolder());
+        clickOk(d);
+    });
+
+    QVERIFY(dialog.initialise());
+    QCOMPARE(driver.seenClasses, QStringList{QStringLiteral("corvane::gui::CInstallFolderDialog")});
+    QCOMPARE(driver.unexpected, 0);
+    QVERIFY(!configExistedWhenAsked);
+    QVERIFY(!dialog.isVisible()); // the first-run dialog comes before the window
+
+    // Saved at once, before anything else of the run.
+    const std::optional<ProgramSettings> saved = folder.readConfig();
+    QVERIFY(saved);
+    QCOMPARE(saved->callSign, std::string("N0CALL"));
+    QCOMPARE(saved->installFolder, folder.installFolder().toStdString());
+    QCOMPARE(saved->installFolderHistory, std::optional<std::string>(folder.installFolder().toStdString() + "\n"));
+    QCOMPARE(dialog.model()->rowCount(), 4);
+}
+
+void MainStartupTest::firstRunCancelWritesNothing_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape key") << true;
+}
+
+void MainStartupTest::firstRunCancelWritesNothing() {
+    QFETCH(bool, escape);
+    TempProgramFolder folder(TempProgramFolder::WithoutConfig);
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    driver.then([&](QDialog* d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("RMS Express folder"));
+        child<QLineEdit>(d, "callSignEdit")->setText(QStringLiteral("W1AW"));
+        if (escape)
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            child<QPushButton>(d, "cancelButton")->click();
+    });
+
+    QVERIFY(!dialog.initialise());
+    QCOMPARE(driver.unexpected, 0);
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(!folder.configExists());
+    QVERIFY(!folder.logExists());
+    QVERIFY(settings.callSign.empty()); // nothing stored
+    QVERIFY(ui.messages.isEmpty());
+}
+
+void MainStartupTest::firstRunDefaultsThenCallSignDialogCancelled() {
+    TempProgramFolder folder(TempProgramFolder::WithoutConfig);
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QString proposedCallSign, proposedFolder;
+    driver.then([&](QDialog* d) {
+        proposedCallSign = child<QLineEdit>(d, "callSignEdit")->text();
+        proposedFolder = child<QLineEdit>(d, "installFolderEdit")->text();
+        clickOk(d);
+    });
+    driver.then([&](QDialog* d) { child<QPushButton>(d, "cancelButton")->click(); });
+
+    QVERIFY(dialog.initialise());
+    QCOMPARE(driver.seenTitles, (QStringList{QStringLiteral("RMS Express folder"),
+                                             QStringLiteral("Enter your station call sign")}));
+    QCOMPARE(proposedCallSign, QString());
+    QCOMPARE(proposedFolder, QString::fromStdString(defaultInstallFolder()));
+    const std::optional<ProgramSettings> saved = folder.readConfig();
+    QVERIFY(saved);
+    QCOMPARE(saved->installFolder, defaultInstallFolder());
+    QCOMPARE(saved->installFolderHistory, std::optional<std::string>(defaultInstallFolder() + "\n"));
+    closeActivityLog();
+    QVERIFY(folder.logMessages().contains(QStringLiteral("Call sign = ")));
+}
+
+void MainStartupTest::emptyCallSignAsksOnlyForIt() {
+    TempProgramFolder folder;
+    ProgramSettings initial = folder.settings();
+    initial.callSign.clear();
+    folder.writeConfig(initial);
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    driver.then([&](QDialog* d) {
+        QCOMPARE(child<QLineEdit>(d, "callSignEdit")->text(), QString());
+        QCOMPARE(d->findChild<QLabel*>()->text(), QStringLiteral("Station call sign:"));
+        child<QLineEdit>(d, "callSignEdit")->setText(QStringLiteral("w1aw/portable-x"));
+        clickOk(d);
+    });
+
+    QVERIFY(dialog.initialise());
+    QCOMPARE(driver.seenTitles, QStringList{QStringLiteral("Enter your station call sign")});
+    QCOMPARE(settings.callSign, std::string("W1AW/PORTABLE-")); // 14 characters, capitals
+    QCOMPARE(child<QLineEdit>(&dialog, "callSignEdit")->text(), QStringLiteral("W1AW/PORTABLE-"));
+    // Not saved by that dialog.
+    QCOMPARE(folder.readConfig()->callSign, std::string());
+}
+
+void MainStartupTest::startupLogsAndFillsInOrder() {
+    TempProgramFolder folder;
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QVERIFY(dialog.initialise());
+    QCOMPARE(driver.unexpected, 0);
+    closeActivityLog();
+    QCOMPARE(folder.logMessages(),
+             (QStringList{QStringLiteral("Program started.  Version = 1.9.0"),
+                          QStringLiteral("Call sign = N0CALL"),
+                          QStringLiteral("4 entries loaded into message list.")}));
+    QVERIFY(folder.logText().endsWith("\r\n"));
+    // The widths of the settings, both limits off.
+    const std::array<int32_t, 5> widths{43, 107, 135, 135, 400};
+    for (int i = 0; i < 5; ++i) QCOMPARE(dialog.listView()->columnWidth(i), widths[static_cast<std::size_t>(i)]);
+    QVERIFY(!child<QLineEdit>(&dialog, "startLimitEdit")->isEnabled());
+    QVERIFY(!child<QPushButton>(&dialog, "setEndDateButton")->isEnabled());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane"));
+    QVERIFY(!dialog.windowIcon().isNull());
+}
+
+void MainStartupTest::exitSavesCallSignFiltersAndWidths() {
+    TempProgramFolder folder;
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QVERIFY(dialog.initialise());
+    dialog.show();
+
+    child<QCheckBox>(&dialog, "draftsCheck")->click();
+    child<QLineEdit>(&dialog, "callSignEdit")->setText(QStringLiteral("k1abc-12345678901"));
+    dialog.listView()->setColumnWidth(4, 321);
+    child<QPushButton>(&dialog, "exitButton")->click();
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const std::optional<ProgramSettings> saved = folder.readConfig();
+    QVERIFY(saved);
+    QCOMPARE(saved->callSign, std::string("K1ABC-12345678"));
+    QCOMPARE(saved->folderMask, 15u | 32u);
+    QCOMPARE(saved->columnWidths[4], 321);
+    QCOMPARE(folder.logMessages().last(), QStringLiteral("Program stopping"));
+    QVERIFY(ui.messages.isEmpty());
+}
+
+void MainStartupTest::enterInCallSignEditExits() {
+    TempProgramFolder folder;
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QVERIFY(dialog.initialise());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    auto* edit = child<QLineEdit>(&dialog, "callSignEdit");
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ve3xyz"));
+    QCOMPARE(edit->text(), QStringLiteral("VE3XYZ")); // capitals as typed
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(folder.readConfig()->callSign, std::string("VE3XYZ"));
+    QCOMPARE(folder.logMessages().last(), QStringLiteral("Program stopping"));
+}
+
+void MainStartupTest::closingSavesNothing_data() {
+    QTest::addColumn<int>("road");
+    QTest::newRow("close box") << 0;
+    QTest::newRow("Escape") << 1;
+}
+
+void MainStartupTest::closingSavesNothing() {
+    QFETCH(int, road);
+    TempProgramFolder folder;
+    const QByteArray configBefore = [&] {
+        QFile file(folder.configPath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QVERIFY(dialog.initialise());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    child<QCheckBox>(&dialog, "inboxCheck")->click();
+    child<QLineEdit>(&dialog, "callSignEdit")->setText(QStringLiteral("K9ZZZ"));
+    dialog.listView()->setColumnWidth(0, 99);
+    if (road == 0)
+        dialog.close();
+    else
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QFile file(folder.configPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), configBefore);
+    closeActivityLog(); // as the program does when it ends
+    const QStringList log = folder.logMessages();
+    QVERIFY(!log.contains(QStringLiteral("Program stopping")));
+    QCOMPARE(log.last(), QStringLiteral("3 entries loaded into message list."));
+}
+
+void MainStartupTest::unwritableSettingsAreReported() {
+    TempProgramFolder folder;
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QVERIFY(dialog.initialise());
+    // A folder where the file must go: the rename over it fails.
+    QVERIFY(QFile::remove(folder.configPath()));
+    QVERIFY(QDir().mkpath(folder.configPath() + QStringLiteral("/blocker")));
+
+    child<QPushButton>(&dialog, "exitButton")->click();
+
+    QCOMPARE(ui.messages.size(), 1);
+    QCOMPARE(ui.messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(ui.messages[0].caption, QStringLiteral("Settings not saved"));
+    QVERIFY(ui.messages[0].text.startsWith(QStringLiteral("Unable to save the settings: ")));
+    QVERIFY(ui.messages[0].text.contains(QStringLiteral("Config.ini")));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void MainStartupTest::aboutItemInContextMenu() {
+    TempProgramFolder folder;
+    FakeUiServices ui;
+    ProgramSettings settings = folder.freshSettings();
+    CMainDialog dialog(settings);
+    ModalDriver driver;
+    QVERIFY(dialog.initialise());
+    QCOMPARE(dialog.contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction*> actions = dialog.actions();
+    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions[0]->text(), QStringLiteral("&About Corvane..."));
+    QCOMPARE(actions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+
+    driver.then([](QDialog* d) { d->accept(); });
+    actions[0]->trigger();
+    QCOMPARE(driver.seenClasses, QStringList{QStringLiteral("corvane::gui::CAboutDialog")});
+}
+
+QTEST_MAIN(MainStartupTest)
+#include "tst_main_startup.moc"
