@@ -80,9 +80,11 @@ ProgramSettings exerciseSettings(const std::string& programFolder, const std::st
     settings.configPath = programFolder + "Data/Config.ini";
     settings.callSign = "N0CALL";
     settings.installFolder = store;
-    settings.installFolderHistory = store + "\n" + "/home/pat/.wine/drive_c/RMS Express\n";
+    settings.installFolderHistory = store + "\n";
     settings.folderMask = 15;
     settings.timeMode = 2;
+    // Widened as an operator would, so that whole times and addresses show.
+    settings.columnWidths = {60, 130, 190, 250, 370};
     settings.noStartLimit = false;
     settings.startLimit = serialFromDateTime(2026, 10, 3, 8, 0, 0);
     settings.noEndLimit = false;
@@ -230,7 +232,7 @@ int main(int argc, char* argv[]) {
                  std::fprintf(stderr, "corvane-screenshots: the main window did not start\n");
                  return false;
              }
-             window.resize(window.size().expandedTo(QSize(1000, 640)));
+             window.resize(window.size().expandedTo(QSize(1080, 640)));
              return savePicture(window, file);
          }},
         {"install-folder",
@@ -255,7 +257,12 @@ int main(int argc, char* argv[]) {
          }},
         {"settings",
          [&](const QString& file) {
-             CSettingsDialog dialog(settings);
+             // The folders a Wine user would have, not the build tree's.
+             ProgramSettings shown = settings;
+             shown.installFolder = "/home/pat/.wine/drive_c/RMS Express";
+             shown.installFolderHistory = shown.installFolder + "\n" +
+                                          "/media/pat/USB/RMS Express\n";
+             CSettingsDialog dialog(shown);
              return savePicture(dialog, file);
          }},
         {"csv-file",
