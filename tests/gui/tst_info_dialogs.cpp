@@ -1,0 +1,129 @@
+// Program information, the About box and the help document.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui_test_support.h"
+#include "info/about_dialog.h"
+#include "info/info_commands.h"
+#include "info/program_info_dialog.h"
+
+using namespace corvane;
+using namespace corvane::testing;
+
+namespace {
+
+QStringList labelTexts(const QWidget* dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+class InfoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programInformationShowsTheVersionAndOpensTheSite() {
+        FakeUiServices ui;
+        gui::CProgramInfoDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
+                 QStringLiteral("Corvane version 1.9.0"));
+        QVERIFY(labelTexts(&dialog).contains(
+            QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF")));
+        auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        QVERIFY(close->isDefault());
+        QCOMPARE(QApplication::focusWidget(), close);
+
+        ui.openWebPageAnswers.enqueue(false); // not reported
+        auto* site = dialog.findChild<QPushButton*>(QStringLiteral("latestVersionButton"));
+        QCOMPARE(site->text(), QStringLiteral("Site with latest version of program"));
+        QTest::mouseClick(site, Qt::LeftButton);
+        QCOMPARE(ui.openedWebPages, QList<QUrl>{QUrl(QStringLiteral("https://example.org/corvane"))});
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(dialog.isVisible());
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void aboutBoxShowsTheRealVersionAndTheIcon() {
+        gui::CAboutDialog dialog;
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("About Corvane"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
+                 QStringLiteral("Corvane Version 1.9.0"));
+        const QLabel* icon = dialog.findChild<QLabel*>(QStringLiteral("iconLabel"));
+        QVERIFY(!icon->pixmap().isNull());
+        QCOMPARE(icon->pixmap().size(), QSize(32, 32));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void commandsRunTheDialogsModally() {
+        QStringList captions;
+        whenModalShows([&](QWidget* modal) {
+            captions << modal->windowTitle();
+            modal->close();
+        });
+        gui::showProgramInformation(nullptr);
+        whenModalShows([&](QWidget* modal) {
+            captions << modal->windowTitle();
+            modal->close();
+        });
+        gui::showAboutBox(nullptr);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Corvane"), QStringLiteral("About Corvane")}));
+    }
+
+    void helpLooksInTheProgramFolderFirst() {
+        TempProgramFolder folder;
+        const ProgramSettings settings = folder.settings();
+        const QStringList candidates = gui::helpDocumentCandidates(settings);
+        QCOMPARE(candidates.first(), folder.path() + QStringLiteral("Corvane.pdf"));
+        QVERIFY(candidates.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/Corvane.pdf")));
+        QVERIFY(candidates.contains(QStringLiteral("/usr/share/doc/corvane/Corvane.pdf")));
+
+        FakeUiServices ui;
+        QFile document(candidates.first());
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4");
+        document.close();
+        gui::openHelpDocument(nullptr, settings);
+        QCOMPARE(ui.openedDocuments, QStringList{candidates.first()});
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void missingHelpDocumentIsReported() {
+        TempProgramFolder folder;
+        const ProgramSettings settings = folder.settings();
+        const QStringList candidates = gui::helpDocumentCandidates(settings);
+        for (const QString& other : candidates.mid(1)) {
+            if (QFileInfo::exists(other))
+                QSKIP("an installed help document is present");
+        }
+        FakeUiServices ui;
+        gui::openHelpDocument(nullptr, settings);
+        QVERIFY(ui.openedDocuments.isEmpty());
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Open failure"));
+        QCOMPARE(ui.messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(ui.messages[0].text,
+                 QStringLiteral("Unable to open the help file: %1Corvane.pdf").arg(folder.path()));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+};
+
+QTEST_MAIN(InfoTest)
+#include "tst_info_dialogs.moc"
