@@ -15,15 +15,29 @@ namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
 
+// fmod(value, divisor) truncated toward zero, as an integer. The whole part
+// of a double is exact, so the integer remainder of it equals the truncated
+// floating remainder; fmod itself is slow on values this large.
+int32_t truncatedRemainder(double value, int32_t divisor) {
+    if (std::isnan(value))
+        return 0;
+    if (!(std::fabs(value) < 9.0e18))
+        return static_cast<int32_t>(std::fmod(value, divisor));
+    return static_cast<int32_t>(static_cast<int64_t>(value) % divisor);
+}
+
 // Appends text with every double quote doubled (RFC 4180).
 void appendQuotedContent(std::string& out, std::string_view text) {
-    std::size_t quote;
-    while ((quote = text.find('"')) != std::string_view::npos) {
-        out.append(text.substr(0, quote + 1));
-        out.push_back('"');
-        text.remove_prefix(quote + 1);
+    // Fields are short (at most 99 bytes): a plain scan beats a search call.
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            out.append(text.data() + begin, i + 1 - begin);
+            out.push_back('"');
+            begin = i + 1;
+        }
     }
-    out.append(text);
+    out.append(text.data() + begin, text.size() - begin);
 }
 
 void appendQuoted(std::string& out, std::string_view text) {
@@ -50,8 +64,8 @@ void appendRowHead(std::string& out, const MessageEntry& entry, int32_t timeMode
     int32_t year = 0, month = 0, day = 0;
     splitDate(t, year, month, day);
     const double u = t + 0.4;
-    const auto hour = static_cast<int32_t>(std::fmod(u * (1.0 / 3600), 24));
-    const auto minute = static_cast<int32_t>(std::fmod(u * (1.0 / 60), 60));
+    const int32_t hour = truncatedRemainder(u * (1.0 / 3600), 24);
+    const int32_t minute = truncatedRemainder(u * (1.0 / 60), 60);
 
     out.push_back('"');
     appendEntryTime(out, entry.dateTime, timeMode);

@@ -258,13 +258,16 @@ int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& setting
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings) {
     Ics309Writer writer(list, settings);
     ReportBuffer out;
-    out.append("<htm><body>\n");
     const int32_t pageCount = countIcs309Pages(list, settings);
+    // Room for the whole document at once: about 2.6 KB of form per page and
+    // 0.4 KB per row, so a large report is not copied while it grows.
+    out.reserve(64 + static_cast<std::size_t>(pageCount) * 8192 + list.size() * 448);
+    out.append("<htm><body>\n");
     int32_t page = 1;
     for (PageStart start = writer.head(); start.entry != kNone; ++page)
         start = writer.writePage(out, start, page, pageCount);
     out.append("</body></html>\n");
-    return out.takeText();
+    return out.release();
 }
 
 } // namespace corvane

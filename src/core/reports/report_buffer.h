@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace corvane {
 
@@ -19,6 +20,9 @@ public:
     void appendEscaped(std::string_view text);
 
     std::string takeText() const { return text_; }
+    // Hands the text over without a copy; the buffer is empty afterwards.
+    std::string release() { return std::move(text_); }
+    void reserve(std::size_t bytes) { text_.reserve(bytes); }
     const std::string& text() const { return text_; }
     std::size_t length() const { return text_.size(); }
 

@@ -1,0 +1,165 @@
+// The report writers: the CSV message log of 10k to 1M rows against the floor
+// of writing the same bytes through the same temporary-file-and-rename path,
+// the CSV rows built in memory, and the ICS-309 document of 10k and 100k
+// messages. Cost per row should stay flat as the count grows.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "datetime/date_serial.h"
+#include "io/atomic_file.h"
+#include "reports/csv_log.h"
+#include "reports/ics309_document.h"
+#include "settings/program_settings.h"
+#include "store/message_entry.h"
+
+namespace {
+
+using namespace corvane;
+
+// A list of count messages with two recipients each, spread over a year so
+// that local time crosses the daylight-saving changes.
+MessageList makeList(std::size_t count) {
+    auto storage = std::make_shared<std::deque<std::string>>();
+    auto keep = [&](std::string text) -> std::string_view { return storage->emplace_back(std::move(text)); };
+    MessageList list;
+    list.entries().reserve(count);
+    list.recipientStorage().reserve(2 * count);
+    const DateSerial start = serialFromDateTime(2025, 1, 1, 0, 0, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        MessageEntry e;
+        e.messageId = keep("MSG" + std::to_string(100000000 + i));
+        e.sender = keep("station" + std::to_string(i % 977) + "@county.example");
+        e.subject = keep("Shelter status report, number " + std::to_string(i) + ", all \"quiet\"");
+        e.dateTime = start + 60.0 * static_cast<double>((i * 7919) % 525600);
+        e.folder = (i % 5 == 0) ? SentItems : Inbox;
+        e.loadOrder = static_cast<int32_t>(i);
+        e.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
+        e.recipientCount = 2;
+        list.recipientStorage().push_back({keep("eoc@county.example")});
+        list.recipientStorage().push_back({keep("K" + std::to_string(i % 89) + "ABC")});
+        list.entries().push_back(e);
+    }
+    list.keepStorage(storage);
+    return list;
+}
+
+const MessageList& listOf(std::size_t count) {
+    static std::map<std::size_t, MessageList> lists;
+    auto it = lists.find(count);
+    if (it == lists.end())
+        it = lists.emplace(count, makeList(count)).first;
+    return it->second;
+}
+
+ProgramSettings reportSettings() {
+    ProgramSettings settings;
+    settings.timeMode = 2;
+    settings.combineRecipients = true;
+    settings.folderMask = 255;
+    settings.noStartLimit = true;
+    settings.noEndLimit = true;
+    return settings;
+}
+
+std::string outputPath() {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr ? dir : "/tmp") + "/corvane-bench-" + std::to_string(::getpid()) + ".csv";
+}
+
+void BM_CsvLog(benchmark::State& state) {
+    const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
+    const ProgramSettings settings = reportSettings();
+    const std::string path = outputPath();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        CsvResult result = writeCsvLog(path, list, settings);
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+        rows = result.rows;
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f != nullptr) {
+        std::fseek(f, 0, SEEK_END);
+        state.counters["bytes"] = static_cast<double>(std::ftell(f));
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
+}
+
+// The floor: the same number of bytes written in the same 1 MiB chunks
+// through the same temporary file, sync and rename.
+void BM_CsvWriteFloor(benchmark::State& state) {
+    const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
+    const ProgramSettings settings = reportSettings();
+    const std::string path = outputPath();
+    std::string bytes;
+    for (const MessageEntry& e : list)
+        appendCsvRows(bytes, list, e, true, settings.timeMode);
+    for (auto _ : state) {
+        AtomicFile file(path);
+        bool ok = file.open();
+        for (std::size_t pos = 0; ok && pos < bytes.size(); pos += 1 << 20)
+            ok = file.write(std::string_view(bytes).substr(pos, 1 << 20));
+        if (!(ok && file.commit()))
+            state.SkipWithError(file.errorString().c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::remove(path.c_str());
+}
+
+// The rows alone, built in memory (no file).
+void BM_CsvRowsInMemory(benchmark::State& state) {
+    const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        for (const MessageEntry& e : list)
+            appendCsvRows(out, list, e, true, 2);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+void BM_Ics309Document(benchmark::State& state) {
+    const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
+    const ProgramSettings settings = reportSettings();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string document = buildIcs309Document(list, settings);
+        size = document.size();
+        benchmark::DoNotOptimize(document.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+    state.counters["bytes"] = static_cast<double>(size);
+}
+
+BENCHMARK(BM_CsvLog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvWriteFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvRowsInMemory)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ics309Document)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Every large buffer comes fresh from the system at every size, as in a
+    // one-shot run; otherwise small sizes reuse warm heap memory and large
+    // ones pay the page faults, which hides the cost per row.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
