@@ -21,10 +21,19 @@ int32_t truncField(double value) {
     return static_cast<int32_t>(value);
 }
 
-// Appends value in decimal like printf's "%<width>d", "%0<width>d" or
-// "%<width>.<precision>d": zeros pad the digits after the sign, blanks pad
-// the whole text before it.
-void appendNumber(std::string& out, int64_t value, int width, char fill, int precision = 0) {
+// trunc(fmod(x, m)), the way every time field is reduced. For |x| below 2^63
+// the integer remainder of trunc(x) is the same number (fmod is exact and the
+// multiple of m it removes is a whole number) and much cheaper.
+int32_t truncMod(double x, int32_t m) {
+    if (std::fabs(x) < 9e18)
+        return static_cast<int32_t>(static_cast<int64_t>(x) % m);
+    return truncField(std::fmod(x, m));
+}
+
+// Writes value in decimal like printf's "%<width>d", "%0<width>d" or
+// "%<width>.<precision>d" (zeros pad the digits after the sign, blanks pad the
+// whole text before it) and returns the end. At most 24 + width characters.
+char* putNumber(char* p, int64_t value, int width, char fill, int precision = 0) {
     char digits[24];
     int count = 0;
     const bool negative = value < 0;
@@ -40,13 +49,29 @@ void appendNumber(std::string& out, int64_t value, int width, char fill, int pre
             zeros = room - count;
     }
     const int length = (negative ? 1 : 0) + zeros + count;
-    if (width > length)
-        out.append(static_cast<std::size_t>(width - length), ' ');
+    for (int i = length; i < width; ++i)
+        *p++ = ' ';
     if (negative)
-        out.push_back('-');
-    out.append(static_cast<std::size_t>(zeros), '0');
+        *p++ = '-';
+    for (int i = 0; i < zeros; ++i)
+        *p++ = '0';
     while (count > 0)
-        out.push_back(digits[--count]);
+        *p++ = digits[--count];
+    return p;
+}
+
+// "%02d" for the common case of 0..99, without the general digit loop.
+char* putTwoDigits(char* p, int32_t value) {
+    if (value < 0 || value > 99)
+        return putNumber(p, value, 2, '0');
+    *p++ = static_cast<char>('0' + value / 10);
+    *p++ = static_cast<char>('0' + value % 10);
+    return p;
+}
+
+void appendNumber(std::string& out, int64_t value, int width, char fill, int precision = 0) {
+    char text[32];
+    out.append(text, putNumber(text, value, width, fill, precision));
 }
 
 void append2(std::string& out, int32_t value) { appendNumber(out, value, 2, '0'); }
@@ -70,17 +95,17 @@ void computeDate(DateSerial s, Fields& f) {
 
 void computeHourMinute(DateSerial s, Fields& f) {
     const double u = s + 0.49;
-    f.hour = truncField(std::fmod(u * (1.0 / 3600), 24));
-    f.minute = truncField(std::fmod(u * (1.0 / 60), 60));
+    f.hour = truncMod(u * (1.0 / 3600), 24);
+    f.minute = truncMod(u * (1.0 / 60), 60);
 }
 
 Fields computeFields(DateSerial s) {
     Fields f;
     computeDate(s, f);
     computeHourMinute(s, f);
-    f.second = truncField(std::fmod(s + 0.49, 60));
-    f.millisecond = truncField(std::fmod(s * 1000, 1000));
-    f.weekday = truncField(std::fmod((s + 0.4) * (1.0 / 86400), 7)) + 1;
+    f.second = truncMod(s + 0.49, 60);
+    f.millisecond = truncMod(s * 1000, 1000);
+    f.weekday = truncMod((s + 0.4) * (1.0 / 86400), 7) + 1;
     return f;
 }
 
@@ -96,15 +121,26 @@ void appendTime(std::string& out, const Fields& f) {
     append2(out, f.second);
 }
 
-// "%4d-%02d-%02d %02d:%02d"
+// "%4d-%02d-%02d %02d:%02d", built on the stack and appended at once: it is
+// the text of every message time in the list and both reports.
 void appendIsoMinute(std::string& out, const Fields& f) {
-    appendNumber(out, f.year, 4, ' ');
-    out.push_back('-');
-    append2(out, f.month);
-    out.push_back('-');
-    append2(out, f.day);
-    out.push_back(' ');
-    appendHourMinute(out, f);
+    char text[96];
+    char* p = text;
+    if (f.year >= 1000 && f.year <= 9999) {
+        p = putTwoDigits(p, f.year / 100);
+        p = putTwoDigits(p, f.year % 100);
+    } else {
+        p = putNumber(p, f.year, 4, ' ');
+    }
+    *p++ = '-';
+    p = putTwoDigits(p, f.month);
+    *p++ = '-';
+    p = putTwoDigits(p, f.day);
+    *p++ = ' ';
+    p = putTwoDigits(p, f.hour);
+    *p++ = ':';
+    p = putTwoDigits(p, f.minute);
+    out.append(text, p);
 }
 
 // "%02d/%02d/%02d", or its placeholder for the zero date.

@@ -129,6 +129,16 @@ bool splitYearDayChecked(DateSerial serial, int32_t& year, int32_t& dayOfYear) {
     if (!(days < 1e15))
         return false;
     auto n = static_cast<int64_t>(days);
+    // Message lists are in time order, so the same day comes many times in a row.
+    thread_local int64_t lastDays = -1;
+    thread_local int32_t lastYear = 0;
+    thread_local int32_t lastDayOfYear = 0;
+    if (n == lastDays) {
+        year = lastYear;
+        dayOfYear = lastDayOfYear;
+        return true;
+    }
+    const int64_t dayNumber = n;
     int64_t y = 0;
     if (n >= kDay1990) {
         y = 1990;
@@ -160,6 +170,9 @@ bool splitYearDayChecked(DateSerial serial, int32_t& year, int32_t& dayOfYear) {
         return false;
     year = static_cast<int32_t>(y);
     dayOfYear = static_cast<int32_t>(n);
+    lastDays = dayNumber;
+    lastYear = year;
+    lastDayOfYear = dayOfYear;
     return true;
 }
 

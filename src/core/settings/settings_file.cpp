@@ -316,6 +316,9 @@ bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
         s.installFolderFromHistory();
     } else if (!s.installFolder.empty()) {
         s.installFolderHistory = s.installFolder + '\n';
+        // Keeps the history's first line and the folder the same text even
+        // for a folder with a newline in it, as the next load will see them.
+        s.installFolderFromHistory();
     } else {
         s.installFolderHistory.reset();
     }

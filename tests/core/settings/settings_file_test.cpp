@@ -194,6 +194,8 @@ TEST(SettingsImage, InstallFolderAndHistory) {
         {"neither", "", defaultInstallFolder(), defaultInstallFolder() + "\n"},
         {"empty folder", textItem(14, ""), "", std::nullopt},
         {"history alone", textItem(32, "/A\n/B\n"), "/A", "/A\n/B\n"},
+        // The folder in force is always the history's first line.
+        {"folder with a newline", textItem(14, "/a\n/b"), "/a", "/a\n/b\n"},
     };
     for (const FolderCase& c : cases) {
         ProgramSettings s;
