@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datetime/date_serial.h"
 #include "store/message_filter.h"
@@ -104,6 +105,12 @@ long statusKiB(const char* field) {
     return -1;
 }
 
+std::string selfPath() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("/proc/self/exe");
+}
+
 // Peak memory of one load (and sort), measured in a fresh process (this
 // program started again with --peak-child) so that nothing this process holds
 // or has freed counts: its high-water mark less its size before the load.
@@ -111,7 +118,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
     const SyntheticStore& store = storeOf(static_cast<std::size_t>(state.range(0)));
     double peakBytes = 0;
     for (auto _ : state) {
-        const std::string command = "/proc/self/exe --peak-child '" + store.installFolder + "' " + store.callSign;
+        const std::string command = selfPath() + " --peak-child '" + store.installFolder + "' " + store.callSign;
         FILE* child = ::popen(command.c_str(), "r");
         long delta = -1;
         if (child == nullptr || std::fscanf(child, "%ld", &delta) != 1)
@@ -141,12 +148,20 @@ int peakChild(const char* installFolder, const char* callSign) {
     return 0;
 }
 
-// One refill of the list: the filter over every entry and the five texts of
-// each passing row (local times, so every row converts its time).
-void BM_FilterAndRowTexts(benchmark::State& state) {
-    const SyntheticStore& store = storeOf(static_cast<std::size_t>(state.range(0)));
-    corvane::MessageList list = corvane::loadMessageStore(store.installFolder, store.callSign);
-    corvane::sortMessageList(list, corvane::SortByDateTime);
+const corvane::MessageList& sortedListOf(std::size_t count) {
+    static std::map<std::size_t, corvane::MessageList> lists;
+    auto it = lists.find(count);
+    if (it == lists.end()) {
+        const SyntheticStore& store = storeOf(count);
+        corvane::MessageList list = corvane::loadMessageStore(store.installFolder, store.callSign);
+        corvane::sortMessageList(list, corvane::SortByDateTime);
+        it = lists.emplace(count, std::move(list)).first;
+    }
+    return it->second;
+}
+
+// Both limits on and local times, so that every entry is converted.
+corvane::MessageFilter busyFilter() {
     corvane::MessageFilter filter;
     filter.folderMask = 0xFF;
     filter.timeMode = 2;
@@ -154,6 +169,28 @@ void BM_FilterAndRowTexts(benchmark::State& state) {
     filter.startLimit = corvane::serialFromDateTime(2020, 2, 1, 0, 0, 0);
     filter.noEndLimit = false;
     filter.endLimit = corvane::serialFromDateTime(2030, 1, 1, 0, 0, 0);
+    return filter;
+}
+
+// A refill of the list's model: which entries pass.
+void BM_Filter(benchmark::State& state) {
+    const corvane::MessageList& list = sortedListOf(static_cast<std::size_t>(state.range(0)));
+    const corvane::MessageFilter filter = busyFilter();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        std::vector<uint32_t> passing = corvane::filterMessageList(list, filter);
+        rows = passing.size();
+        benchmark::DoNotOptimize(passing);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    perMessage(state, list.size());
+}
+
+// The filter with the five texts of every passing row, as a full refill of a
+// list that holds texts (and as the reports walk the list).
+void BM_FilterAndRowTexts(benchmark::State& state) {
+    const corvane::MessageList& list = sortedListOf(static_cast<std::size_t>(state.range(0)));
+    const corvane::MessageFilter filter = busyFilter();
     std::size_t rows = 0;
     for (auto _ : state) {
         rows = 0;
@@ -170,19 +207,26 @@ void BM_FilterAndRowTexts(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoadPeakMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMessageStore)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMessageStore)->Arg(10000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterAndRowTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // After the runs, the two ratios the load is held to: cost per message from
 // 10k to 1M, and the 1M load against the floor of the same run. CPU time, as
-// the machine is shared while benchmarks run.
+// the machine is shared while benchmarks run, best of the repetitions.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                seconds_[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+                // The best of the repetitions: other work on the machine only adds.
+                const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+                const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                auto it = seconds_.find(name);
+                if (it == seconds_.end() || seconds < it->second)
+                    seconds_[name] = seconds;
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -201,7 +245,8 @@ public:
         const double floor1m = t("BM_LoadFloor/1000000");
         std::printf("1M load %.1f ms, floor %.1f ms: %.2f times the floor (limit 8)\n", load1m * 1e3,
                     floor1m * 1e3, floor1m > 0 ? load1m / floor1m : 0);
-        std::printf("filter and row texts over 1M entries: %.1f ms\n", t("BM_FilterAndRowTexts/1000000") * 1e3);
+        std::printf("filter over 1M entries: %.1f ms; with the row texts of every passing entry: %.1f ms\n",
+                    t("BM_Filter/1000000") * 1e3, t("BM_FilterAndRowTexts/1000000") * 1e3);
     }
 
 private:

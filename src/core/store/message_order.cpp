@@ -29,6 +29,28 @@ void heapSort(std::vector<MessageEntry>& v, Less less) {
     std::sort_heap(v.begin(), v.end(), less);
 }
 
+// A store is mostly in date order already, with a few messages a little out
+// of place: insertion sort finishes it in linear time. It gives up after a
+// bounded number of moves (leaving a permutation for a full sort to finish).
+template <typename Less>
+bool nearlySortedInsertion(std::vector<MessageEntry>& v, Less less) {
+    std::size_t budget = 8 * v.size() + 64;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (!less(v[i], v[i - 1]))
+            continue;
+        MessageEntry moving = v[i];
+        std::size_t j = i;
+        do {
+            v[j] = v[j - 1];
+            --j;
+        } while (j > 0 && less(moving, v[j - 1]) && --budget > 0);
+        v[j] = moving;
+        if (budget == 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int32_t compareEntries(const MessageEntry& a, const MessageEntry& b, int32_t key) {
@@ -55,17 +77,16 @@ void sortMessageList(MessageList& list, int32_t key) {
     if (entries.size() < 2)
         return;
     const auto less = [key](const MessageEntry& a, const MessageEntry& b) {
+        if (key == SortByDateTime) // the one key in use, spelled out for speed
+            return a.dateTime < b.dateTime || (a.dateTime == b.dateTime && a.loadOrder < b.loadOrder);
         return compareEntries(a, b, key) < 0;
     };
-    // A store is mostly in date order already; a check is far cheaper than a sort.
-    if (std::is_sorted(entries.begin(), entries.end(), less))
-        return;
     const bool hasNaN = (key & 0xFFFF) == SortByDateTime &&
                         std::any_of(entries.begin(), entries.end(),
                                     [](const MessageEntry& e) { return std::isnan(e.dateTime); });
     if (hasNaN)
         heapSort(entries, less);
-    else
+    else if (!nearlySortedInsertion(entries, less))
         std::sort(entries.begin(), entries.end(), less);
 }
 

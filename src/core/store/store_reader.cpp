@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -79,71 +81,131 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The bytes of a text up to the first NUL, after a leading UTF-8 byte-order mark.
-// RMS Express writes the recipient file with one; without skipping it the
-// first recipient would never attach.
+// The text after a leading UTF-8 byte-order mark (the line scan stops at the
+// first NUL). RMS Express writes the recipient file with one; without skipping
+// it the first recipient would never attach.
 void textBounds(char* base, std::size_t size, char*& begin, char*& end) {
     begin = base;
     end = base + size;
-    if (auto* nul = static_cast<char*>(std::memchr(base, '\0', size)))
-        end = nul;
     if (end - begin >= 3 && static_cast<unsigned char>(begin[0]) == 0xEF &&
         static_cast<unsigned char>(begin[1]) == 0xBB && static_cast<unsigned char>(begin[2]) == 0xBF)
         begin += 3;
 }
 
-// Calls visit(lineBegin, lineEnd) for every non-empty line of [begin, end):
-// lines end at CR, LF bytes are dropped (in place) before the 999 bytes are
-// counted, the rest of a longer line is skipped.
-template <typename Visit>
-void forEachLine(char* begin, char* end, Visit&& visit) {
-    char* p = begin;
-    while (p < end) {
-        auto* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-        char* lineEnd = cr ? cr : end;
-        char* next = cr ? cr + 1 : end;
-        char* s = p;
-        while (s < lineEnd && *s == '\n')
-            ++s;
-        if (s < lineEnd) {
-            char* e;
-            if (std::memchr(s, '\n', static_cast<std::size_t>(lineEnd - s)) != nullptr) {
-                // Rare: LF bytes inside the line. Squeeze them out in place.
-                char* w = s;
-                std::size_t kept = 0;
-                for (char* q = s; q < lineEnd; ++q)
-                    if (*q != '\n' && kept < (kLineCapacity - 1)) {
-                        *w++ = *q;
-                        ++kept;
-                    }
-                e = w;
-            } else {
-                e = lineEnd - s > static_cast<std::ptrdiff_t>((kLineCapacity - 1)) ? s + (kLineCapacity - 1) : lineEnd;
-            }
-            visit(s, e);
-        }
-        p = next;
+constexpr int kMaxSeparators = 9; // the ninth ends field 9
+
+// A non-empty line after LF removal and the 999-byte cut, with the positions
+// of its first separators.
+struct LineView {
+    char* begin;
+    char* end;
+    char* separators[kMaxSeparators];
+    int separatorCount;
+};
+
+void findSeparators(LineView& line) {
+    line.separatorCount = 0;
+    char* q = line.begin;
+    while (line.separatorCount < kMaxSeparators) {
+        auto* sep = static_cast<char*>(std::memchr(q, kSeparator, static_cast<std::size_t>(line.end - q)));
+        if (sep == nullptr)
+            break;
+        line.separators[line.separatorCount++] = sep;
+        q = sep + 1;
     }
 }
 
-// Splits [s, e) at byte 1 into the first `count` fields, each cut to 99 bytes.
-// Fields the line does not have are empty.
-void splitFields(char* s, char* e, std::string_view* fields, int count) {
-    char* q = s;
-    bool more = true;
+// Calls visit(line) for every non-empty line of [begin, end): lines end at CR,
+// LF bytes are dropped (in place) before the 999 bytes are counted, the rest
+// of a longer line is skipped. One pass finds the line end, the separators
+// and any LF, sixteen bytes at a time.
+template <typename Visit>
+void forEachLine(char* begin, char* end, Visit&& visit) {
+    const __m128i ones = _mm_set1_epi8(kSeparator);
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i returns = _mm_set1_epi8('\r');
+    const __m128i nuls = _mm_setzero_si128();
+    char* p = begin;
+    LineView line;
+    while (p < end) {
+        while (p < end && *p == '\n') // the LF of a CR LF line end
+            ++p;
+        char* s = p;
+        bool hasLineFeed = false;
+        line.separatorCount = 0;
+        char* lineEnd = nullptr;
+        auto note = [&](char* at) {
+            const char c = *at;
+            if (c == '\r')
+                return true;
+            if (c == '\0') { // the first NUL ends the text
+                end = at;
+                return true;
+            }
+            if (c == '\n')
+                hasLineFeed = true;
+            else if (line.separatorCount < kMaxSeparators)
+                line.separators[line.separatorCount++] = at;
+            return false;
+        };
+        while (lineEnd == nullptr && end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, ones), _mm_cmpeq_epi8(chunk, lineFeeds)),
+                _mm_or_si128(_mm_cmpeq_epi8(chunk, returns), _mm_cmpeq_epi8(chunk, nuls)))));
+            while (mask != 0) {
+                char* at = p + __builtin_ctz(mask);
+                if (note(at)) {
+                    lineEnd = at;
+                    break;
+                }
+                mask &= mask - 1;
+            }
+            if (lineEnd == nullptr)
+                p += 16;
+        }
+        for (; lineEnd == nullptr && p < end; ++p)
+            if ((*p == kSeparator || *p == '\n' || *p == '\r' || *p == '\0') && note(p))
+                lineEnd = p;
+        if (lineEnd == nullptr)
+            lineEnd = end;
+        p = lineEnd < end ? lineEnd + 1 : end;
+        if (s == lineEnd)
+            continue;
+        line.begin = s;
+        line.end = lineEnd;
+        if (hasLineFeed || lineEnd - s > static_cast<std::ptrdiff_t>(kLineCapacity - 1)) {
+            // Rare: LF bytes inside the line or an over-long line. Squeeze the
+            // LF bytes out in place, cut, and look for the separators again.
+            char* w = s;
+            std::size_t kept = 0;
+            for (char* q = s; q < lineEnd && kept < kLineCapacity - 1; ++q)
+                if (*q != '\n') {
+                    *w++ = *q;
+                    ++kept;
+                }
+            line.end = w;
+            if (line.end == line.begin)
+                continue;
+            findSeparators(line);
+        }
+        visit(line);
+    }
+}
+
+// The first `count` fields of a line, each cut to 99 bytes; fields the line
+// does not have are empty.
+void splitFields(const LineView& line, std::string_view* fields, int count) {
+    char* q = line.begin;
     for (int i = 0; i < count; ++i) {
-        if (!more) {
+        if (q == nullptr) {
             fields[i] = {};
             continue;
         }
-        auto* sep = static_cast<char*>(std::memchr(q, kSeparator, static_cast<std::size_t>(e - q)));
-        char* fieldEnd = sep ? sep : e;
-        const auto length = std::min<std::size_t>(static_cast<std::size_t>(fieldEnd - q), (kFieldCapacity - 1));
+        char* fieldEnd = i < line.separatorCount ? line.separators[i] : line.end;
+        const auto length = std::min<std::size_t>(static_cast<std::size_t>(fieldEnd - q), kFieldCapacity - 1);
         fields[i] = length ? std::string_view(q, length) : std::string_view();
-        if (sep)
-            q = sep + 1;
-        else
-            more = false;
+        q = i < line.separatorCount ? line.separators[i] + 1 : nullptr;
     }
 }
 
@@ -178,9 +240,9 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
 
     char* out = base;
     int32_t order = 0;
-    forEachLine(begin, end, [&](char* s, char* e) {
+    forEachLine(begin, end, [&](const LineView& line) {
         std::string_view f[9];
-        splitFields(s, e, f, 9);
+        splitFields(line, f, 9);
         MessageEntry entry;
         entry.loadOrder = order++;
         entry.dateTime = parseIndexTime(f[1]);
@@ -306,9 +368,9 @@ std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& li
     textBounds(base, size, begin, end);
     FirstEntryIndex index(list.entries());
     char* out = base;
-    forEachLine(begin, end, [&](char* s, char* e) {
+    forEachLine(begin, end, [&](const LineView& line) {
         std::string_view f[3];
-        splitFields(s, e, f, 3);
+        splitFields(line, f, 3);
         const int64_t owner = index.find(f[0]);
         if (owner < 0)
             return; // names no message: dropped
@@ -541,6 +603,8 @@ DateSerial parseIndexTime(std::string_view field) {
 }
 
 uint32_t folderFromName(std::string_view name) {
+    if (name.size() < 5 || name.size() > 13)
+        return Other;
     static constexpr std::pair<std::string_view, uint32_t> kFolders[] = {
         {"Outbox", Outbox},     {"Sent Items", SentItems},   {"Inbox", Inbox},
         {"Read Items", ReadItems}, {"Saved Items", SavedItems}, {"Drafts", Drafts},
