@@ -66,6 +66,34 @@ TEST(SortMessageList, BySubjectIgnoringAsciiCase) {
     EXPECT_EQ(loadOrders(list), (std::vector<int32_t>{3, 4, 2, 1, 0}));
 }
 
+TEST(SortMessageList, AnyInputOrderGivesTheDeterminedOrder) {
+    // Sorted, reversed, nearly sorted and shuffled stores, with many equal times.
+    for (int pattern : {0, 1, 2, 3}) {
+        std::vector<DateSerial> times;
+        uint32_t state = 12345;
+        for (int i = 0; i < 3000; ++i) {
+            state = state * 1103515245u + 12345u;
+            switch (pattern) {
+            case 0: times.push_back(i / 3); break;
+            case 1: times.push_back(3000 - i / 2); break;
+            case 2: times.push_back(i - ((state >> 16) % 10 == 0 ? 40 : 0)); break;
+            default: times.push_back((state >> 16) % 500); break;
+            }
+        }
+        for (int32_t key : {SortByDateTime, kReverse | SortByDateTime}) {
+            MessageList list = makeList(times);
+            sortMessageList(list, key);
+            // Each neighbour pair in order (the order is total) and nothing lost.
+            for (std::size_t i = 0; i + 1 < list.size(); ++i)
+                ASSERT_LT(compareEntries(list[i], list[i + 1], key), 0) << "pattern " << pattern << " at " << i;
+            std::vector<int32_t> orders = loadOrders(list);
+            std::sort(orders.begin(), orders.end());
+            ASSERT_EQ(orders.back(), 2999);
+            ASSERT_EQ(std::adjacent_find(orders.begin(), orders.end()), orders.end());
+        }
+    }
+}
+
 TEST(CompareEntries, NeverZeroForDifferentEntries) {
     const MessageList list = makeList({5, 5}, {"x", "x"});
     for (int32_t key : {SortByDateTime, SortBySubject, 3, kReverse | SortBySubject}) {
