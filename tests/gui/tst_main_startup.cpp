@@ -170,9 +170,11 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
                           QStringLiteral("Call sign = N0CALL"),
                           QStringLiteral("4 entries loaded into message list.")}));
     QVERIFY(folder.logText().endsWith("\r\n"));
-    // The widths of the settings, both limits off.
+    // The widths of the settings (scaled to the font), both limits off.
     const std::array<int32_t, 5> widths{43, 107, 135, 135, 400};
-    for (int i = 0; i < 5; ++i) QCOMPARE(dialog.listView()->columnWidth(i), widths[static_cast<std::size_t>(i)]);
+    QVERIFY(dialog.columnScale() >= 1.0);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(dialog.listView()->columnWidth(i), qRound(widths[static_cast<std::size_t>(i)] * dialog.columnScale()));
     QVERIFY(!child<QLineEdit>(&dialog, "startLimitEdit")->isEnabled());
     QVERIFY(!child<QPushButton>(&dialog, "setEndDateButton")->isEnabled());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane"));
@@ -190,7 +192,7 @@ void MainStartupTest::exitSavesCallSignFiltersAndWidths() {
 
     child<QCheckBox>(&dialog, "draftsCheck")->click();
     child<QLineEdit>(&dialog, "callSignEdit")->setText(QStringLiteral("k1abc-12345678901"));
-    dialog.listView()->setColumnWidth(4, 321);
+    dialog.listView()->setColumnWidth(4, qRound(321 * dialog.columnScale()));
     child<QPushButton>(&dialog, "exitButton")->click();
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -198,7 +200,8 @@ void MainStartupTest::exitSavesCallSignFiltersAndWidths() {
     QVERIFY(saved);
     QCOMPARE(saved->callSign, std::string("K1ABC-12345678"));
     QCOMPARE(saved->folderMask, 15u | 32u);
-    QCOMPARE(saved->columnWidths[4], 321);
+    // The column moved keeps its new width; the others come back exactly.
+    QCOMPARE(saved->columnWidths, (std::array<int32_t, 5>{43, 107, 135, 135, 321}));
     QCOMPARE(folder.logMessages().last(), QStringLiteral("Program stopping"));
     QVERIFY(ui.messages.isEmpty());
 }

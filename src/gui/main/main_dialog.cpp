@@ -1,5 +1,7 @@
 #include "main/main_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -29,6 +31,9 @@ namespace corvane::gui {
 
 namespace {
 
+// Digit width of the 8-point dialog font the stored column widths were made for.
+constexpr double kReferenceDigitWidth = 6.0;
+
 // The folder bits of the seven boxes, in box order.
 constexpr std::array<uint32_t, 7> kFolderBits = {Inbox,      ReadItems, Outbox,      SentItems,
                                                  SavedItems, Drafts,    DeletedItems};
@@ -54,7 +59,9 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
     setWindowIcon(programIcon());
     buildControls();
     connectControls();
-    resize(880, 640);
+    columnScale_ = std::max(1.0, listView_->fontMetrics().horizontalAdvance(QLatin1Char('0')) /
+                                     kReferenceDigitWidth);
+    resize(980, 660);
 }
 
 CMainDialog::~CMainDialog() = default;
@@ -98,13 +105,19 @@ void CMainDialog::syncFilterControls() {
 }
 
 void CMainDialog::insertListColumns() {
-    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
-        listView_->setColumnWidth(column, settings_.columnWidths[static_cast<std::size_t>(column)]);
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column) {
+        const int32_t width = settings_.columnWidths[static_cast<std::size_t>(column)];
+        listView_->setColumnWidth(column, qRound(width * columnScale_));
+    }
 }
 
 void CMainDialog::saveColumnWidths() {
-    for (int column = 0; column < MessageListModel::ColumnCount; ++column)
-        settings_.columnWidths[static_cast<std::size_t>(column)] = listView_->columnWidth(column);
+    for (int column = 0; column < MessageListModel::ColumnCount; ++column) {
+        int32_t& stored = settings_.columnWidths[static_cast<std::size_t>(column)];
+        const int shown = listView_->columnWidth(column);
+        // A column the user left alone keeps its value exactly (no drift from rounding).
+        if (shown != qRound(stored * columnScale_)) stored = qRound(shown / columnScale_);
+    }
 }
 
 void CMainDialog::reloadMessageList() {

@@ -42,6 +42,10 @@ public:
     void showStartLimit();
     void showEndLimit();
 
+    // Column widths are kept in pixels of the classic 8-point dialog font;
+    // the list shows them scaled to the font in use (at least 1).
+    double columnScale() const { return columnScale_; }
+
     const MessageList& messageList() const;
     MessageListModel* model() const { return model_; }
     QTableView* listView() const { return listView_; }
@@ -66,6 +70,7 @@ private:
 
     ProgramSettings& settings_;
     MessageListModel* model_;
+    double columnScale_ = 1.0;
 
     QPushButton* exitButton_ = nullptr;
     QTableView* listView_ = nullptr;
