@@ -96,9 +96,10 @@ void BM_CsvLog(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
-// The floor: the same number of bytes written in the same 1 MiB chunks
+// The floor: the same number of bytes written in chunks of the writer's size
 // through the same temporary file, sync and rename.
 void BM_CsvWriteFloor(benchmark::State& state) {
+    constexpr std::size_t kChunk = 256 * 1024;
     const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
     const ProgramSettings settings = reportSettings();
     const std::string path = outputPath();
@@ -108,8 +109,8 @@ void BM_CsvWriteFloor(benchmark::State& state) {
     for (auto _ : state) {
         AtomicFile file(path);
         bool ok = file.open();
-        for (std::size_t pos = 0; ok && pos < bytes.size(); pos += 1 << 20)
-            ok = file.write(std::string_view(bytes).substr(pos, 1 << 20));
+        for (std::size_t pos = 0; ok && pos < bytes.size(); pos += kChunk)
+            ok = file.write(std::string_view(bytes).substr(pos, kChunk));
         if (!(ok && file.commit()))
             state.SkipWithError(file.errorString().c_str());
     }
@@ -146,7 +147,7 @@ void BM_Ics309Document(benchmark::State& state) {
 
 BENCHMARK(BM_CsvLog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvWriteFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvRowsInMemory)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvRowsInMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ics309Document)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,7 +13,7 @@ namespace corvane {
 
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kChunkSize = 256 * 1024;
 
 // fmod(value, divisor) truncated toward zero, as an integer. The whole part
 // of a double is exact, so the integer remainder of it equals the truncated
@@ -126,7 +126,7 @@ CsvResult writeCsvLog(const std::string& path, const MessageList& list,
 
     bool ok = file.open();
     std::string chunk;
-    chunk.reserve(kChunkSize + 64 * 1024);
+    chunk.reserve(kChunkSize + 16 * 1024);
     chunk = "Date,ShortDate,From,To,Subject,MessageID\r\n";
     for (const MessageEntry& entry : list) {
         if (!ok)
