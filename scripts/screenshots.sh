@@ -37,6 +37,7 @@ if command -v xvfb-run >/dev/null; then
     echo "Starting the real corvane under Xvfb"
     "$bin/corvane-cli" --home "$home" settings \
         "installFolder=$store" callSign=N0CALL folderMask=15 timeMode=2 \
+        columnWidths=40,95,135,150,250 \
         noStartLimit=0 "startLimit=2026-10-03 08:00" \
         noEndLimit=0 "endLimit=2026-10-04 20:00" >/dev/null
     # Black root window (-br): the grab is cut to what is not background.

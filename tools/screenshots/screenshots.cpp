@@ -84,7 +84,7 @@ ProgramSettings exerciseSettings(const std::string& programFolder, const std::st
     settings.folderMask = 15;
     settings.timeMode = 2;
     // Widened as an operator would, so that whole times and addresses show.
-    settings.columnWidths = {60, 130, 190, 250, 370};
+    settings.columnWidths = {40, 95, 135, 150, 250};
     settings.noStartLimit = false;
     settings.startLimit = serialFromDateTime(2026, 10, 3, 8, 0, 0);
     settings.noEndLimit = false;
@@ -232,7 +232,6 @@ int main(int argc, char* argv[]) {
                  std::fprintf(stderr, "corvane-screenshots: the main window did not start\n");
                  return false;
              }
-             window.resize(window.size().expandedTo(QSize(1080, 640)));
              return savePicture(window, file);
          }},
         {"install-folder",
