@@ -26,9 +26,10 @@ constexpr int64_t kDaysPer400Years = 146097;
 // Day number of 1 January 1970, the start of the system clock.
 constexpr double kUnixEpochSerial = 719527.0 * 86400.0;
 
-// Instants further out than this (about 300,000 years) take the zone rules
-// in force at this bound; the C library cannot convert them anyway.
-constexpr double kMaxClockSeconds = 1e13;
+// Instants further out than this (about 200,000 years) take the zone rules
+// in force at this bound; the C library cannot convert them anyway. The hour
+// numbers of the instants inside fit 32 bits.
+constexpr double kMaxClockSeconds = 7e12;
 
 // The notional year 0 counts 365 days.
 bool isLeapYear(int64_t y) { return y >= 1 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0); }
@@ -61,13 +62,15 @@ int32_t offsetAt(int64_t unixSeconds) {
 // neighbouring messages share an hour and the C library is asked once per hour.
 struct ZoneCache {
     static constexpr std::size_t kSlots = 8192;
+    static constexpr int32_t kEmpty = INT32_MIN; // no instant has this hour
     struct Slot {
-        int64_t hour = 0;
-        int32_t offset = 0;
-        bool valid = false;
+        int32_t hour;
+        int32_t offset;
     };
-    uint32_t generation = 0;
-    std::array<Slot, kSlots> slots{};
+    // Plain zeros until first use, which fills every slot as empty: the
+    // generation starts at 1.
+    uint32_t generation;
+    std::array<Slot, kSlots> slots;
 };
 
 thread_local ZoneCache zoneCache;
@@ -76,21 +79,22 @@ int32_t cachedOffsetAt(int64_t unixSeconds) {
     ZoneCache& cache = zoneCache;
     const uint32_t generation = zoneGeneration.load(std::memory_order_acquire);
     if (cache.generation != generation) {
-        cache.slots.fill(ZoneCache::Slot{});
+        cache.slots.fill(ZoneCache::Slot{ZoneCache::kEmpty, 0});
         cache.generation = generation;
         ensureZoneInitialised();
     }
-    const int64_t hour = unixSeconds >= 0 ? unixSeconds / 3600 : -((-unixSeconds + 3599) / 3600);
-    ZoneCache::Slot& slot = cache.slots[static_cast<uint64_t>(hour) % ZoneCache::kSlots];
-    if (slot.valid && slot.hour == hour)
+    const auto hour = static_cast<int32_t>(unixSeconds >= 0 ? unixSeconds / 3600
+                                                             : -((-unixSeconds + 3599) / 3600));
+    ZoneCache::Slot& slot = cache.slots[static_cast<uint32_t>(hour) % ZoneCache::kSlots];
+    if (slot.hour == hour)
         return slot.offset;
-    const int32_t first = offsetAt(hour * 3600);
-    const int32_t last = offsetAt(hour * 3600 + 3599);
+    const int64_t hourStart = int64_t{hour} * 3600;
+    const int32_t first = offsetAt(hourStart);
+    const int32_t last = offsetAt(hourStart + 3599);
     if (first != last)
         return offsetAt(unixSeconds); // the rules change within this hour
     slot.hour = hour;
     slot.offset = first;
-    slot.valid = true;
     return first;
 }
 
