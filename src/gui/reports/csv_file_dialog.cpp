@@ -26,7 +26,7 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("File name"), this);
     pathEdit_ = new QLineEdit(group);
     pathEdit_->setObjectName(QStringLiteral("csvPathEdit"));
-    pathEdit_->setMinimumWidth(320);
+    pathEdit_->setMinimumWidth(400);
     browseButton_ = new QPushButton(QStringLiteral("Browse"), group);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);

@@ -70,7 +70,10 @@ std::optional<QString> UiServices::chooseFolder(QWidget* owner, const QString& t
     return folder;
 }
 
-bool UiServices::openDocument(const QString& path) { return documentOpener().open(path); }
+bool UiServices::openDocument(const QString& path) {
+    // Handlers and browsers resolve a relative path against their own folder.
+    return documentOpener().open(QFileInfo(path).absoluteFilePath());
+}
 
 bool UiServices::openWebPage(const QUrl& address) { return QDesktopServices::openUrl(address); }
 
