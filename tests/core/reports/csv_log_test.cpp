@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct RowCase {
     int64_t rows;
     std::string expected;
 };
+
+// Cases print as their names in test output.
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
 class CsvRowsTest : public ::testing::TestWithParam<RowCase> {};
 

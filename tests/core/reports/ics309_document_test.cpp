@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ struct PaginationCase {
     int32_t perPage;
     std::vector<PageContent> pages;
 };
+
+// Cases print as their names in test output.
+void PrintTo(const PaginationCase& c, std::ostream* os) { *os << c.name; }
 
 class PaginationTest : public ::testing::TestWithParam<PaginationCase> {};
 

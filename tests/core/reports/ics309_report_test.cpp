@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -106,6 +107,9 @@ struct FailureCase {
     Status status;
     const char* error;
 };
+
+// Cases print as their names in test output.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ConverterFailureTest : public Ics309ReportTest,
                              public ::testing::WithParamInterface<FailureCase> {};
