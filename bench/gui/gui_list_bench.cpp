@@ -1,0 +1,126 @@
+// The main window's list on large stores: the refill after a filter change
+// (goal: well under 100 ms on 1,000,000 messages, repaint included) and the
+// whole start of the window on 100,000 messages (goal: under 1 s).
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTableView>
+
+#include "main/main_dialog.h"
+#include "main/message_list_model.h"
+#include "reports/activity_log.h"
+#include "settings/settings_file.h"
+#include "store/message_order.h"
+#include "store/store_reader.h"
+#include "synthetic_store.h"
+
+using namespace corvane;
+
+namespace {
+
+// One store per size for the whole run, removed at its end.
+struct Stores {
+    std::map<std::size_t, bench::SyntheticStore> bySize;
+    ~Stores() {
+        for (const auto& [size, store] : bySize) bench::removeSyntheticStore(store);
+    }
+};
+
+const bench::SyntheticStore& storeOf(std::size_t count) {
+    static Stores stores;
+    auto it = stores.bySize.find(count);
+    if (it == stores.bySize.end()) it = stores.bySize.emplace(count, bench::writeSyntheticStore(count)).first;
+    return it->second;
+}
+
+MessageList loadSorted(const bench::SyntheticStore& store) {
+    MessageList list = loadMessageStore(store.installFolder, store.callSign);
+    sortMessageList(list, SortByDateTime);
+    return list;
+}
+
+// A filter change: one folder box toggled, as the window does it.
+void BM_FilterChangeModelOnly(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    gui::MessageListModel model;
+    MessageFilter filter;
+    model.setMessageList(loadSorted(store), filter);
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        filter.folderMask = wide ? 127u : 15u;
+        model.setFilter(filter);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FilterChangeModelOnly)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same with a shown list view that repaints its visible rows.
+void BM_FilterChangeWithRepaint(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    gui::MessageListModel model;
+    MessageFilter filter;
+    model.setMessageList(loadSorted(store), filter);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 400);
+    view.show();
+    QApplication::processEvents();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        filter.folderMask = wide ? 127u : 15u;
+        model.setFilter(filter);
+        view.repaint();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FilterChangeWithRepaint)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Start-up of the window: settings, store read and ordered, list filled, shown.
+void BM_MainWindowStart(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    const std::string programFolder = store.installFolder + "/program/";
+    std::filesystem::create_directories(programFolder + "Data");
+    ProgramSettings initial;
+    initial.programFolder = programFolder;
+    initial.configPath = programFolder + "Data/Config.ini";
+    initial.installFolder = store.installFolder;
+    initial.installFolderHistory = store.installFolder + "\n";
+    initial.callSign = store.callSign;
+    initial.folderMask = 127;
+    if (!saveSettings(initial)) state.SkipWithError("cannot write Config.ini");
+    for (auto _ : state) {
+        ProgramSettings settings;
+        settings.programFolder = programFolder;
+        auto dialog = std::make_unique<gui::CMainDialog>(settings);
+        if (!dialog->initialise()) state.SkipWithError("start-up did not finish");
+        dialog->show();
+        dialog->repaint();
+        benchmark::DoNotOptimize(dialog->model()->rowCount());
+        state.PauseTiming();
+        dialog.reset();
+        closeActivityLog();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MainWindowStart)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
