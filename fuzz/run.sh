@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
     -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 status=0
-for fuzzer in "$build"/fuzz/*_fuzzer; do
+for fuzzer in "$build"/bin/*_fuzzer; do
     name=$(basename "$fuzzer")
     work=$(mktemp -d)
     if [ -d "$root/fuzz/corpus/$name" ]; then cp -r "$root/fuzz/corpus/$name/." "$work/"; fi
