@@ -267,7 +267,8 @@ uint64_t hashBytes(std::string_view text) {
         h ^= h >> 32;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, text.data() + i, text.size() - i);
+    if (i < text.size()) // an empty view may have no data pointer at all
+        std::memcpy(&tail, text.data() + i, text.size() - i);
     h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 29;
     return h;
@@ -548,7 +549,7 @@ int scanIndexTime(std::string_view field, int32_t values[5]) {
         values[i] = 0;
     const char* p = field.data();
     const char* end = p + field.size();
-    if (const void* nul = std::memchr(p, '\0', field.size()))
+    if (const void* nul = field.empty() ? nullptr : std::memchr(p, '\0', field.size()))
         end = static_cast<const char*>(nul);
 
     // "%Nd": white space skipped (not counted), an optional sign counted in the width.
