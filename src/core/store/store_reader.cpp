@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace corvane {
@@ -121,10 +124,12 @@ void findSeparators(LineView& line) {
 // and any LF, sixteen bytes at a time.
 template <typename Visit>
 void forEachLine(char* begin, char* end, Visit&& visit) {
+#if defined(__SSE2__)
     const __m128i ones = _mm_set1_epi8(kSeparator);
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     const __m128i returns = _mm_set1_epi8('\r');
     const __m128i nuls = _mm_setzero_si128();
+#endif
     char* p = begin;
     LineView line;
     while (p < end) {
@@ -148,6 +153,7 @@ void forEachLine(char* begin, char* end, Visit&& visit) {
                 line.separators[line.separatorCount++] = at;
             return false;
         };
+#if defined(__SSE2__)
         while (lineEnd == nullptr && end - p >= 16) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
@@ -164,6 +170,7 @@ void forEachLine(char* begin, char* end, Visit&& visit) {
             if (lineEnd == nullptr)
                 p += 16;
         }
+#endif
         for (; lineEnd == nullptr && p < end; ++p)
             if ((*p == kSeparator || *p == '\n' || *p == '\r' || *p == '\0') && note(p))
                 lineEnd = p;
@@ -236,7 +243,9 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
                                      std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr;
          ++p)
         ++lines;
-    entries.reserve(std::min<std::size_t>(lines, static_cast<std::size_t>(end - begin)));
+    // Room for every line at once (no copying as the list grows), but not for
+    // more than a line every four bytes: a text of bare CRs holds no entry.
+    entries.reserve(std::min<std::size_t>(lines, static_cast<std::size_t>(end - begin) / 4 + 1));
 
     char* out = base;
     int32_t order = 0;
@@ -631,32 +640,55 @@ std::string storePath(const std::string& installFolder, const std::string& callS
     return path;
 }
 
+// Running out of memory on a huge store reads as an unreadable store (an
+// empty list), never as a crash.
+
 void readMessageIndex(const FileText& text, MessageList& list) {
     list = MessageList();
-    parseIndexInPlace(text.data.get(), text.size, list);
-    if (!list.empty())
-        list.keepStorage(text.data);
+    try {
+        parseIndexInPlace(text.data.get(), text.size, list);
+        if (!list.empty())
+            list.keepStorage(text.data);
+    } catch (const std::bad_alloc&) {
+        list = MessageList();
+    }
 }
 
 void attachRecipients(const FileText& text, MessageList& list) {
-    std::vector<uint32_t> owners;
-    parseRecipientsInPlace(text.data.get(), text.size, list, owners);
-    placeRecipients(text.data.get(), owners, list);
-    if (!owners.empty())
-        list.keepStorage(text.data);
+    try {
+        std::vector<uint32_t> owners;
+        parseRecipientsInPlace(text.data.get(), text.size, list, owners);
+        placeRecipients(text.data.get(), owners, list);
+        if (!owners.empty())
+            list.keepStorage(text.data);
+    } catch (const std::bad_alloc&) {
+        list.recipientStorage().clear();
+        for (auto& entry : list.entries()) {
+            entry.recipientCount = 0;
+            entry.firstRecipient = 0;
+        }
+    }
 }
 
 MessageList parseMessageStore(std::string_view indexText, std::string_view recipientText) {
-    return loadFromBuffers(copyText(indexText), [&] { return copyText(recipientText); });
+    try {
+        return loadFromBuffers(copyText(indexText), [&] { return copyText(recipientText); });
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 MessageList loadMessageStore(const std::string& installFolder, const std::string& callSign) {
-    RawText index = readStoreFile(installFolder, callSign, "Registry.txt");
-    if (!index.data)
+    try {
+        RawText index = readStoreFile(installFolder, callSign, "Registry.txt");
+        if (!index.data)
+            return {};
+        return loadFromBuffers(std::move(index), [&] {
+            return readStoreFile(installFolder, callSign, "Destinations.txt");
+        });
+    } catch (const std::bad_alloc&) {
         return {};
-    return loadFromBuffers(std::move(index), [&] {
-        return readStoreFile(installFolder, callSign, "Destinations.txt");
-    });
+    }
 }
 
 } // namespace corvane
