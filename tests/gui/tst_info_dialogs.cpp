@@ -29,7 +29,7 @@ QStringList labelTexts(const QWidget* dialog) {
 class InfoTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void programInformationShowsTheVersionAndOpensTheSite() {
         FakeUiServices ui;
         gui::CProgramInfoDialog dialog;
@@ -49,7 +49,8 @@ private slots:
         auto* site = dialog.findChild<QPushButton*>(QStringLiteral("latestVersionButton"));
         QCOMPARE(site->text(), QStringLiteral("Site with latest version of program"));
         QTest::mouseClick(site, Qt::LeftButton);
-        QCOMPARE(ui.openedWebPages, QList<QUrl>{QUrl(QStringLiteral("https://example.org/corvane"))});
+        QCOMPARE(ui.openedWebPages,
+                 QList<QUrl>{QUrl(QStringLiteral("https://example.org/corvane"))});
         QVERIFY(ui.messages.isEmpty());
         QVERIFY(dialog.isVisible());
 
@@ -66,7 +67,8 @@ private slots:
         const QLabel* icon = dialog.findChild<QLabel*>(QStringLiteral("iconLabel"));
         QVERIFY(!icon->pixmap().isNull());
         QCOMPARE(icon->pixmap().size(), QSize(32, 32));
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")),
+                          Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
     }
@@ -83,7 +85,8 @@ private slots:
             modal->close();
         });
         gui::showAboutBox(nullptr);
-        QCOMPARE(captions, (QStringList{QStringLiteral("Corvane"), QStringLiteral("About Corvane")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("Corvane"), QStringLiteral("About Corvane")}));
     }
 
     void helpLooksInTheProgramFolderFirst() {
@@ -91,7 +94,8 @@ private slots:
         const ProgramSettings settings = folder.settings();
         const QStringList candidates = gui::helpDocumentCandidates(settings);
         QCOMPARE(candidates.first(), folder.path() + QStringLiteral("Corvane.pdf"));
-        QVERIFY(candidates.contains(QCoreApplication::applicationDirPath() + QStringLiteral("/Corvane.pdf")));
+        QVERIFY(candidates.contains(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/Corvane.pdf")));
         QVERIFY(candidates.contains(QStringLiteral("/usr/share/doc/corvane/Corvane.pdf")));
 
         FakeUiServices ui;

@@ -41,7 +41,7 @@ QByteArray fileBytes(const QString& path) {
 class CsvCommandTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         folder_ = std::make_unique<TempProgramFolder>();
         settings_ = folder_->settings();
@@ -64,17 +64,20 @@ private slots:
 
         FakeUiServices ui;
         ui.saveFileAnswers.enqueue(QStringLiteral("/tmp/chosen.csv"));
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")),
+                          Qt::LeftButton);
         QCOMPARE(ui.saveFileRequests.size(), 1);
         QCOMPARE(ui.saveFileRequests[0].title, QStringLiteral("CSV file"));
-        const QList<QPair<QString, QString>> filters{{QStringLiteral("CSV (*.CSV)"), QStringLiteral("*.csv")},
-                                                     {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
+        const QList<QPair<QString, QString>> filters{
+            {QStringLiteral("CSV (*.CSV)"), QStringLiteral("*.csv")},
+            {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
         QCOMPARE(ui.saveFileRequests[0].filters, filters);
         QCOMPARE(edit->text(), QStringLiteral("/tmp/chosen.csv"));
         QCOMPARE(settings_.csvPath, std::string("/tmp/before.csv")); // nothing stored before OK
 
         // A cancelled chooser leaves the edit as it was.
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("browseButton")),
+                          Qt::LeftButton);
         QCOMPARE(edit->text(), QStringLiteral("/tmp/chosen.csv"));
 
         // The path is cut to 299 characters at OK, never inside a character.
@@ -84,7 +87,8 @@ private slots:
         QVERIFY(settings_.csvPath.size() <= 299);
         QVERIFY(QString::fromStdString(settings_.csvPath).toUtf8().size() ==
                 static_cast<qsizetype>(settings_.csvPath.size())); // valid UTF-8 round trip
-        QVERIFY(QString::fromStdString(settings_.csvPath).startsWith(QStringLiteral("/tmp/\u00E9")));
+        QVERIFY(
+            QString::fromStdString(settings_.csvPath).startsWith(QStringLiteral("/tmp/\u00E9")));
         QVERIFY(settings_.openCsvAfter);
     }
 
@@ -105,7 +109,8 @@ private slots:
     void successReportsTheRowCount() {
         FakeUiServices ui;
         const QString path = folder_->path() + QStringLiteral("log, \"one\".csv");
-        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
+        whenModalShows(
+            [&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
         gui::runCsvReportCommand(nullptr, settings_, list_);
 
         // Inbox, Read Items, Outbox and Sent Items are shown by default: four messages.
@@ -125,7 +130,8 @@ private slots:
         FakeUiServices ui;
         ui.openDocumentAnswers.enqueue(false); // a failed open is not reported either
         const QString path = folder_->path() + QStringLiteral("open.csv");
-        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, true, "createFileButton"); });
+        whenModalShows(
+            [&](QWidget* modal) { driveCsvDialog(modal, path, true, "createFileButton"); });
         gui::runCsvReportCommand(nullptr, settings_, list_);
         QCOMPARE(ui.openedDocuments, QStringList{path});
         QVERIFY(ui.messages.isEmpty());
@@ -139,7 +145,9 @@ private slots:
         QString shownAgain;
         whenModalShows([&](QWidget* modal) {
             // The second dialog, after the error: it shows the bad path; cancel it.
-            whenModalShows([&](QWidget* again) { driveCsvDialog(again, QString(), false, "cancelButton", &shownAgain); });
+            whenModalShows([&](QWidget* again) {
+                driveCsvDialog(again, QString(), false, "cancelButton", &shownAgain);
+            });
             driveCsvDialog(modal, bad, false, "createFileButton");
         });
         gui::runCsvReportCommand(nullptr, settings_, list_);
@@ -159,7 +167,8 @@ private slots:
         const QString bad = folder_->path() + QStringLiteral("missing/log.csv");
         const QString good = folder_->path() + QStringLiteral("log.csv");
         whenModalShows([&](QWidget* modal) {
-            whenModalShows([&](QWidget* again) { driveCsvDialog(again, good, false, "createFileButton"); });
+            whenModalShows(
+                [&](QWidget* again) { driveCsvDialog(again, good, false, "createFileButton"); });
             driveCsvDialog(modal, bad, false, "createFileButton");
         });
         gui::runCsvReportCommand(nullptr, settings_, list_);
@@ -173,14 +182,15 @@ private slots:
         FakeUiServices ui;
         const QString path = folder_->path() + QStringLiteral("empty.csv");
         const MessageList empty;
-        whenModalShows([&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
+        whenModalShows(
+            [&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
         gui::runCsvReportCommand(nullptr, settings_, empty);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].text, QStringLiteral("Wrote 0 entries to %1").arg(path));
         QCOMPARE(fileBytes(path), QByteArray("Date,ShortDate,From,To,Subject,MessageID\r\n"));
     }
 
-private:
+  private:
     std::unique_ptr<TempProgramFolder> folder_;
     ProgramSettings settings_;
     MessageList list_;

@@ -49,7 +49,7 @@ void confirmIcs309(QWidget* modal, const QString& pdfPath, bool openAfter) {
 class Ics309CommandTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() {
         folder_ = std::make_unique<TempProgramFolder>();
         settings_ = folder_->settings();
@@ -105,9 +105,9 @@ private slots:
         QCOMPARE(edit(&dialog, "pdfPathEdit")->text(), QStringLiteral("/tmp/keep.pdf"));
         QCOMPARE(settings_.icsTaskNumber, std::string("1")); // not before OK
         dialog.accept();
-        for (const std::string* text : {&settings_.icsTaskNumber, &settings_.icsOperationalPeriod,
-                                        &settings_.icsTaskName, &settings_.icsOperatorName,
-                                        &settings_.icsStationId})
+        for (const std::string* text :
+             {&settings_.icsTaskNumber, &settings_.icsOperationalPeriod, &settings_.icsTaskName,
+              &settings_.icsOperatorName, &settings_.icsStationId})
             QVERIFY(text->empty());
         QCOMPARE(settings_.icsPdfPath, std::string("/tmp/keep.pdf"));
     }
@@ -119,8 +119,9 @@ private slots:
         click(&dialog, "browseButton");
         QCOMPARE(ui.saveFileRequests.size(), 1);
         QCOMPARE(ui.saveFileRequests[0].title, QStringLiteral("PDF file for ICS-309"));
-        const QList<QPair<QString, QString>> filters{{QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
-                                                     {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
+        const QList<QPair<QString, QString>> filters{
+            {QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
+            {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
         QCOMPARE(ui.saveFileRequests[0].filters, filters);
         QCOMPARE(edit(&dialog, "pdfPathEdit")->text(), QStringLiteral("/tmp/chosen.pdf"));
         dialog.reject();
@@ -152,10 +153,14 @@ private slots:
 
         QTest::newRow("success, message") << QStringLiteral("ok") << false << true << QString();
         QTest::newRow("success, open") << QStringLiteral("ok") << true << true << QString();
-        QTest::newRow("exits 1") << QStringLiteral("fail") << true << false << QStringLiteral("status 1");
-        QTest::newRow("writes nothing") << QStringLiteral("silent") << false << false << QStringLiteral("no PDF");
-        QTest::newRow("never ends") << QStringLiteral("hang") << false << false << QStringLiteral("did not finish");
-        QTest::newRow("missing") << QStringLiteral("missing") << false << false << QStringLiteral("not found");
+        QTest::newRow("exits 1") << QStringLiteral("fail") << true << false
+                                 << QStringLiteral("status 1");
+        QTest::newRow("writes nothing")
+            << QStringLiteral("silent") << false << false << QStringLiteral("no PDF");
+        QTest::newRow("never ends")
+            << QStringLiteral("hang") << false << false << QStringLiteral("did not finish");
+        QTest::newRow("missing") << QStringLiteral("missing") << false << false
+                                 << QStringLiteral("not found");
     }
 
     void outcomes() {
@@ -282,8 +287,9 @@ private slots:
         QVERIFY(readFile(pdf_).startsWith("%PDF"));
     }
 
-private:
-    static gui::Ics309TestOptions hook(const QString& converter, std::chrono::milliseconds timeout) {
+  private:
+    static gui::Ics309TestOptions hook(const QString& converter,
+                                       std::chrono::milliseconds timeout) {
         return {converter.toStdString(), timeout};
     }
     // The activity log as written so far (it is buffered: close it first).
@@ -291,7 +297,9 @@ private:
         closeActivityLog();
         return QString::fromUtf8(folder_->logText());
     }
-    static QString okScript() { return QStringLiteral("printf '%%PDF-1.4 fresh' > \"$2\"\nexit 0\n"); }
+    static QString okScript() {
+        return QStringLiteral("printf '%%PDF-1.4 fresh' > \"$2\"\nexit 0\n");
+    }
     static QString hangScript() { return QStringLiteral("exec sleep 600\n"); }
 
     static QString scriptText(const QString& kind) {
@@ -306,14 +314,18 @@ private:
 
     // A converter script in the program folder; "missing" names none.
     QString script(const QString& kind, const QString& body) {
-        const QString path = folder_->path() + QStringLiteral("convert-") + kind + QStringLiteral(".sh");
+        const QString path =
+            folder_->path() + QStringLiteral("convert-") + kind + QStringLiteral(".sh");
         if (kind == QLatin1String("missing"))
             return path;
         writeFile(path, "#!/bin/sh\n" + body.toUtf8());
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner);
         return path;
     }
-    QString script(const char* kind, const QString& body) { return script(QLatin1String(kind), body); }
+    QString script(const char* kind, const QString& body) {
+        return script(QLatin1String(kind), body);
+    }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile file(path);

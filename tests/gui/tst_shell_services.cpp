@@ -32,17 +32,29 @@ void whenModal(std::function<void(QWidget*)> action) {
 class ShellTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void filterTexts_data() {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("csv") << "CSV (*.CSV)" << "*.csv" << "CSV (*.CSV) (*.csv)" << "csv";
-        QTest::newRow("pdf") << "PDF (*.PDF)" << "*.pdf" << "PDF (*.PDF) (*.pdf)" << "pdf";
+        QTest::newRow("csv") << "CSV (*.CSV)"
+                             << "*.csv"
+                             << "CSV (*.CSV) (*.csv)"
+                             << "csv";
+        QTest::newRow("pdf") << "PDF (*.PDF)"
+                             << "*.pdf"
+                             << "PDF (*.PDF) (*.pdf)"
+                             << "pdf";
         // "*.*" would hide names without a full stop here.
-        QTest::newRow("all") << "All files (*.*)" << "*.*" << "All files (*.*) (*)" << "";
-        QTest::newRow("several") << "Logs" << "*.csv *.txt" << "Logs (*.csv *.txt)" << "";
+        QTest::newRow("all") << "All files (*.*)"
+                             << "*.*"
+                             << "All files (*.*) (*)"
+                             << "";
+        QTest::newRow("several") << "Logs"
+                                 << "*.csv *.txt"
+                                 << "Logs (*.csv *.txt)"
+                                 << "";
     }
 
     void filterTexts() {
@@ -57,10 +69,14 @@ private slots:
     void defaultSuffix_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("result");
-        QTest::newRow("bare name") << "/tmp/log" << "/tmp/log.csv";
-        QTest::newRow("has extension") << "/tmp/log.txt" << "/tmp/log.txt";
-        QTest::newRow("dot in folder only") << "/tmp/v1.2/log" << "/tmp/v1.2/log.csv";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("bare name") << "/tmp/log"
+                                   << "/tmp/log.csv";
+        QTest::newRow("has extension") << "/tmp/log.txt"
+                                       << "/tmp/log.txt";
+        QTest::newRow("dot in folder only") << "/tmp/v1.2/log"
+                                            << "/tmp/v1.2/log.csv";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void defaultSuffix() {
@@ -85,7 +101,8 @@ private slots:
         });
         const auto answer = UiServices::instance().showMessage(
             nullptr, QMessageBox::Critical, QStringLiteral("File creation error"),
-            QStringLiteral("Unable to create file: /x/y.csv"), QStringLiteral("No such file or directory"));
+            QStringLiteral("Unable to create file: /x/y.csv"),
+            QStringLiteral("No such file or directory"));
         QCOMPARE(answer, QMessageBox::Ok);
         QCOMPARE(title, QStringLiteral("File creation error"));
         QCOMPARE(text, QStringLiteral("Unable to create file: /x/y.csv"));
@@ -96,9 +113,12 @@ private slots:
     void saveChooserAddsTheSuffixAndNeverAsksToOverwrite_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("new name gets .csv") << "report" << "report.csv";
-        QTest::newRow("existing file, no prompt") << "old.csv" << "old.csv";
-        QTest::newRow("own extension kept") << "report.txt" << "report.txt";
+        QTest::newRow("new name gets .csv") << "report"
+                                            << "report.csv";
+        QTest::newRow("existing file, no prompt") << "old.csv"
+                                                  << "old.csv";
+        QTest::newRow("own extension kept") << "report.txt"
+                                            << "report.txt";
     }
 
     void saveChooserAddsTheSuffixAndNeverAsksToOverwrite() {
@@ -127,12 +147,14 @@ private slots:
         QVERIFY(result.has_value());
         QCOMPARE(*result, dir.filePath(chosen));
         QCOMPARE(title, QStringLiteral("CSV file"));
-        QCOMPARE(filters, (QStringList{QStringLiteral("CSV (*.CSV) (*.csv)"), QStringLiteral("All files (*.*) (*)")}));
+        QCOMPARE(filters, (QStringList{QStringLiteral("CSV (*.CSV) (*.csv)"),
+                                       QStringLiteral("All files (*.*) (*)")}));
     }
 
     void cancelledChoosersGiveNothing() {
         whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-        QVERIFY(!UiServices::instance().chooseSaveFile(nullptr, QStringLiteral("PDF file for ICS-309"), {}, QString()));
+        QVERIFY(!UiServices::instance().chooseSaveFile(
+            nullptr, QStringLiteral("PDF file for ICS-309"), {}, QString()));
         QString title;
         whenModal([&](QWidget* modal) {
             title = modal->windowTitle();
@@ -146,19 +168,19 @@ private slots:
         QStringList desktopOpens, started;
         int lookups = 0;
         QQueue<bool> desktopAnswers{{false, true}};
-        DocumentOpener opener(DocumentOpener::Platform{
-            [&](const QString& path) {
-                desktopOpens << path;
-                return desktopAnswers.dequeue();
-            },
-            [&] {
-                ++lookups;
-                return QStringLiteral("/usr/bin/browser");
-            },
-            [&](const QString& program, const QString& path) {
-                started << program + QLatin1Char(' ') + path;
-                return true;
-            }});
+        DocumentOpener opener(
+            DocumentOpener::Platform{[&](const QString& path) {
+                                         desktopOpens << path;
+                                         return desktopAnswers.dequeue();
+                                     },
+                                     [&] {
+                                         ++lookups;
+                                         return QStringLiteral("/usr/bin/browser");
+                                     },
+                                     [&](const QString& program, const QString& path) {
+                                         started << program + QLatin1Char(' ') + path;
+                                         return true;
+                                     }});
         QVERIFY(opener.open(QStringLiteral("/tmp/a b.csv")));
         QVERIFY(opener.open(QStringLiteral("/tmp/second.pdf"))); // straight to the browser
         QCOMPARE(desktopOpens, QStringList{QStringLiteral("/tmp/a b.csv")});
@@ -170,13 +192,13 @@ private slots:
 
     void openerWithoutABrowserFailsAndTriesAgainLater() {
         int desktopOpens = 0, lookups = 0;
-        DocumentOpener opener(DocumentOpener::Platform{
-            [&](const QString&) { return ++desktopOpens == 2; },
-            [&] {
-                ++lookups;
-                return QString();
-            },
-            [&](const QString&, const QString&) { return true; }});
+        DocumentOpener opener(
+            DocumentOpener::Platform{[&](const QString&) { return ++desktopOpens == 2; },
+                                     [&] {
+                                         ++lookups;
+                                         return QString();
+                                     },
+                                     [&](const QString&, const QString&) { return true; }});
         QVERIFY(!opener.open(QStringLiteral("/tmp/x.csv")));
         QVERIFY(opener.viewerProgram().isEmpty());
         QVERIFY(opener.open(QStringLiteral("/tmp/x.csv")));
@@ -187,12 +209,15 @@ private slots:
     void desktopEntryProgram_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("program");
-        QTest::newRow("plain") << "[Desktop Entry]\nName=Web\nExec=firefox-esr %u\n" << "firefox-esr";
+        QTest::newRow("plain") << "[Desktop Entry]\nName=Web\nExec=firefox-esr %u\n"
+                               << "firefox-esr";
         QTest::newRow("quoted") << "[Desktop Entry]\nExec=\"/opt/My Browser/run\" --new %U\n"
                                 << "/opt/My Browser/run";
-        QTest::newRow("action group ignored") << "[Desktop Action new]\nExec=wrong\n[Desktop Entry]\nTryExec=x\nExec = right\n"
-                                              << "right";
-        QTest::newRow("none") << "[Desktop Entry]\nName=Nothing\n" << "";
+        QTest::newRow("action group ignored")
+            << "[Desktop Action new]\nExec=wrong\n[Desktop Entry]\nTryExec=x\nExec = right\n"
+            << "right";
+        QTest::newRow("none") << "[Desktop Entry]\nName=Nothing\n"
+                              << "";
     }
 
     void desktopEntryProgram() {
@@ -210,7 +235,8 @@ private slots:
         file.close();
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         const QByteArray saved = qgetenv("BROWSER");
-        qputenv("BROWSER", dir.filePath(QStringLiteral("missing")).toUtf8() + ':' + browser.toUtf8());
+        qputenv("BROWSER",
+                dir.filePath(QStringLiteral("missing")).toUtf8() + ':' + browser.toUtf8());
         const QString found = findWebBrowser();
         if (saved.isNull())
             qunsetenv("BROWSER");

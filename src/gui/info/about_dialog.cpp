@@ -24,7 +24,8 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     iconLabel->setPixmap(pixmap);
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto* version = new QLabel(QStringLiteral("Corvane Version %1").arg(QLatin1String(kVersionText)), this);
+    auto* version =
+        new QLabel(QStringLiteral("Corvane Version %1").arg(QLatin1String(kVersionText)), this);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setTextFormat(Qt::PlainText);
     auto* ownership = new QLabel(QStringLiteral("Copyright (C) the Corvane developers"), this);

@@ -7,7 +7,7 @@ namespace corvane::gui {
 // "About Corvane": the icon, the version and an ownership line; OK closes it.
 class CAboutDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CAboutDialog(QWidget* parent = nullptr);
 };
 

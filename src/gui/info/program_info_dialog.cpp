@@ -23,16 +23,20 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
     auto* author = new QLabel(QStringLiteral("Corvane, written by the Corvane developers"), this);
     author->setObjectName(QStringLiteral("authorLabel"));
     auto* notice = new QLabel(
-        QStringLiteral("This program is free to distribute and use within the Winlink community"), this);
+        QStringLiteral("This program is free to distribute and use within the Winlink community"),
+        this);
     notice->setObjectName(QStringLiteral("distributionLabel"));
-    auto* contact = new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
+    auto* contact =
+        new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
     contact->setObjectName(QStringLiteral("contactLabel"));
-    auto* converter =
-        new QLabel(QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF"), this);
+    auto* converter = new QLabel(
+        QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF"), this);
     converter->setObjectName(QStringLiteral("converterLabel"));
-    versionLabel_ = new QLabel(QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)), this);
+    versionLabel_ =
+        new QLabel(QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)), this);
     versionLabel_->setObjectName(QStringLiteral("versionLabel"));
-    latestVersionButton_ = new QPushButton(QStringLiteral("Site with latest version of program"), this);
+    latestVersionButton_ =
+        new QPushButton(QStringLiteral("Site with latest version of program"), this);
     latestVersionButton_->setObjectName(QStringLiteral("latestVersionButton"));
     latestVersionButton_->setAutoDefault(false);
 
@@ -61,7 +65,8 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
     closeButton_->setFocus();
 
     connect(closeButton_, &QPushButton::clicked, this, &CProgramInfoDialog::accept);
-    connect(latestVersionButton_, &QPushButton::clicked, this, &CProgramInfoDialog::onLatestVersionSite);
+    connect(latestVersionButton_, &QPushButton::clicked, this,
+            &CProgramInfoDialog::onLatestVersionSite);
 }
 
 void CProgramInfoDialog::onLatestVersionSite() {

@@ -15,10 +15,10 @@ inline constexpr const char* kLatestVersionAddress = "https://example.org/corvan
 // PDF converter, and a button to the page with the latest version.
 class CProgramInfoDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CProgramInfoDialog(QWidget* parent = nullptr);
 
-private:
+  private:
     void onLatestVersionSite();
 
     QLabel* versionLabel_;

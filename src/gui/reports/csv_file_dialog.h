@@ -14,12 +14,12 @@ namespace corvane::gui {
 // afterwards. OK stores both into the settings it was given; Cancel nothing.
 class CCsvFileDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     CCsvFileDialog(ProgramSettings& settings, QWidget* parent = nullptr);
 
     void accept() override;
 
-private:
+  private:
     void onBrowse();
 
     ProgramSettings& settings_;

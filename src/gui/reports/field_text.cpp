@@ -15,6 +15,8 @@ std::string settingsText(const QString& text, std::size_t capacity) {
     return bytes;
 }
 
-QString editText(const std::string& text) { return QString::fromStdString(text); }
+QString editText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace corvane::gui

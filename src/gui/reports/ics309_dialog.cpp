@@ -46,7 +46,8 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     browseButton_ = new QPushButton(QStringLiteral("Browse"), pdfGroup);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
-    openAfterCheck_ = new QCheckBox(QStringLiteral("Open the PDF file after creating it"), pdfGroup);
+    openAfterCheck_ =
+        new QCheckBox(QStringLiteral("Open the PDF file after creating it"), pdfGroup);
     openAfterCheck_->setObjectName(QStringLiteral("openAfterCheck"));
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pdfPathEdit_, 1);
@@ -57,10 +58,10 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
 
     auto* headerGroup = new QGroupBox(
         QStringLiteral("Information for ICS-309 header  (these fields may be left blank)"), this);
-    const std::array<const char*, 5> labels{"Task #:", "Operational period #:", "Task name:",
-                                            "Radio operator name:", "Station ID:"};
-    const std::array<const char*, 5> names{"taskNumberEdit", "operationalPeriodEdit", "taskNameEdit",
-                                           "operatorNameEdit", "stationIdEdit"};
+    const std::array<const char*, 5> labels{
+        "Task #:", "Operational period #:", "Task name:", "Radio operator name:", "Station ID:"};
+    const std::array<const char*, 5> names{"taskNumberEdit", "operationalPeriodEdit",
+                                           "taskNameEdit", "operatorNameEdit", "stationIdEdit"};
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto fields = headerFields(copy_);
@@ -96,9 +97,9 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
 
     // Template order: the two buttons, the PDF path with Browse, the header
     // texts, Clear all fields, the check box.
-    QWidget* order[] = {generateButton_, cancelButton_, pdfPathEdit_, browseButton_,
+    QWidget* order[] = {generateButton_, cancelButton_,   pdfPathEdit_,    browseButton_,
                         headerEdits_[0], headerEdits_[1], headerEdits_[2], headerEdits_[3],
-                        headerEdits_[4], clearButton_, openAfterCheck_};
+                        headerEdits_[4], clearButton_,    openAfterCheck_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -17,7 +17,7 @@ namespace corvane::gui {
 // the settings it was given on OK only.
 class CIcs309Dialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     CIcs309Dialog(ProgramSettings& settings, QWidget* parent = nullptr);
 
     void accept() override;
@@ -25,7 +25,7 @@ public:
     // The working copy (what OK hands back).
     const ProgramSettings& workingCopy() const { return copy_; }
 
-private:
+  private:
     void onBrowse();
     void onClearFields();
 

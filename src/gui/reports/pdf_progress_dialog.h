@@ -11,7 +11,7 @@ namespace corvane::gui {
 // stop. The command closes it with finish() when the conversion has ended.
 class CPdfProgressDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CPdfProgressDialog(QWidget* parent = nullptr);
 
     // Ends the dialog's modal run; the only way it closes.
@@ -21,10 +21,10 @@ public:
 
     void reject() override;
 
-signals:
+  signals:
     void cancelClicked();
 
-private:
+  private:
     QPushButton* cancelButton_;
     bool cancelRequested_ = false;
     bool finished_ = false;

@@ -26,14 +26,16 @@ std::optional<Ics309TestOptions>& testOptions() {
 
 // The override cursor for one scope, restored on every way out.
 class CursorScope {
-public:
+  public:
     explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
     ~CursorScope() { QApplication::restoreOverrideCursor(); }
     CursorScope(const CursorScope&) = delete;
     CursorScope& operator=(const CursorScope&) = delete;
 };
 
-QString fromSettings(const std::string& text) { return QString::fromStdString(text); }
+QString fromSettings(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Runs the conversion in a worker thread while the progress dialog is up and
 // modal, so the window keeps painting and Cancel can stop the converter.

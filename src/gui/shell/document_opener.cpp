@@ -47,7 +47,9 @@ QString outputOf(const QString& program, const QStringList& args) {
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return QString::fromLocal8Bit(process.readAllStandardOutput())
+        .section(QLatin1Char('\n'), 0, 0)
+        .trimmed();
 }
 
 QString programOfDesktopFile(const QString& desktopFile) {
@@ -93,13 +95,16 @@ QString findWebBrowser() {
             return program;
     }
     for (const QString& desktopFile :
-         {outputOf(QStringLiteral("xdg-settings"), {QStringLiteral("get"), QStringLiteral("default-web-browser")}),
-          outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")})}) {
+         {outputOf(QStringLiteral("xdg-settings"),
+                   {QStringLiteral("get"), QStringLiteral("default-web-browser")}),
+          outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                QStringLiteral("text/html")})}) {
         const QString program = programOfDesktopFile(desktopFile);
         if (!program.isEmpty())
             return program;
     }
-    for (const QString& name : {QStringLiteral("x-www-browser"), QStringLiteral("sensible-browser")}) {
+    for (const QString& name :
+         {QStringLiteral("x-www-browser"), QStringLiteral("sensible-browser")}) {
         const QString program = executable(name);
         if (!program.isEmpty())
             return program;

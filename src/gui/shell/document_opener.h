@@ -10,7 +10,7 @@ namespace corvane::gui {
 // web browser is found and then used for every later document of the run (a
 // desktop without a PDF or CSV association usually still has a browser).
 class DocumentOpener {
-public:
+  public:
     struct Platform {
         std::function<bool(const QString& path)> openWithDesktop;
         std::function<QString()> findBrowser; // empty when there is none
@@ -25,7 +25,7 @@ public:
     // The browser in use since the first failed association; empty before.
     const QString& viewerProgram() const { return viewer_; }
 
-private:
+  private:
     Platform platform_;
     QString viewer_;
 };

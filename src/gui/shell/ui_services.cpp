@@ -48,11 +48,13 @@ std::optional<QString> UiServices::chooseSaveFile(QWidget* owner, const QString&
     // The first filter is the chosen one until the user picks another.
     auto suffixOfFilter = [&](const QString& selected) {
         const qsizetype index = names.indexOf(selected);
-        return index >= 0 && index < filters.size() ? defaultSuffixOf(filters[index].second) : QString();
+        return index >= 0 && index < filters.size() ? defaultSuffixOf(filters[index].second)
+                                                    : QString();
     };
     dialog.setDefaultSuffix(suffixOfFilter(names.first()));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&](const QString& selected) { dialog.setDefaultSuffix(suffixOfFilter(selected)); });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& selected) {
+        dialog.setDefaultSuffix(suffixOfFilter(selected));
+    });
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
@@ -75,13 +77,17 @@ bool UiServices::openDocument(const QString& path) {
     return documentOpener().open(QFileInfo(path).absoluteFilePath());
 }
 
-bool UiServices::openWebPage(const QUrl& address) { return QDesktopServices::openUrl(address); }
+bool UiServices::openWebPage(const QUrl& address) {
+    return QDesktopServices::openUrl(address);
+}
 
 UiServices& UiServices::instance() {
     static UiServices desktop;
     return installedServices != nullptr ? *installedServices : desktop;
 }
 
-void UiServices::setInstance(UiServices* services) { installedServices = services; }
+void UiServices::setInstance(UiServices* services) {
+    installedServices = services;
+}
 
 } // namespace corvane::gui
