@@ -34,7 +34,9 @@ struct RawText {
 
 RawText readRaw(const std::string& path) {
     RawText result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking open: a FIFO under the file's name must not hang the reader
+    // (it is refused below); for a regular file the flag changes nothing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return result;
     struct stat info {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -275,10 +277,16 @@ TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].subject, "from install folder");
 
-    // A folder where the file should be counts as missing.
+    // A folder or a FIFO where the file should be counts as missing (and the
+    // FIFO must not hang the reader).
     TempFolder odd;
     std::filesystem::create_directories(odd.path() + "/N0CALL/Data/Registry.txt");
-    odd.write("Data/Registry.txt", indexLine("B", kDate, "s", "fallback", "Inbox"));
+    std::filesystem::create_directories(odd.path() + "/Data");
+    ASSERT_EQ(::mkfifo((odd.path() + "/Data/Registry.txt").c_str(), 0600), 0);
+    odd.write("K0TEST/Data/Registry.txt", indexLine("B", kDate, "s", "fallback", "Inbox"));
+    EXPECT_TRUE(loadMessageStore(odd.path(), "N0CALL").empty());
+    std::filesystem::remove(odd.path() + "/Data/Registry.txt");
+    std::filesystem::rename(odd.path() + "/K0TEST/Data/Registry.txt", odd.path() + "/Data/Registry.txt");
     list = loadMessageStore(odd.path(), "N0CALL");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].subject, "fallback");
