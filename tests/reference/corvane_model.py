@@ -1,0 +1,665 @@
+"""Independent reference model of what corvane-cli prints and writes.
+
+Written from the documented behaviour only (standard library, no Corvane code),
+so that the differential test can compare the program against it byte for byte.
+Times are local to the TZ of this process.
+"""
+
+import ctypes
+import math
+import os
+import struct
+import time
+
+# ---------------------------------------------------------------- date serials
+
+INV_DAY = 1.0 / 86400
+INV_HOUR = 1.0 / 3600
+INV_MIN = 1.0 / 60
+DAYS_BEFORE = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334]
+CENTURY = [0, 36524, 73048, 109572, 146096, 182621, 219145, 255669, 292193,
+           328718, 365242, 401766, 438290, 474815, 511339, 547863, 584387,
+           620912, 657436, 693960, 730484]
+UNIX_EPOCH_DAY = 719527  # day number of 1 January 1970
+
+
+def is_leap(y):
+    if y < 1:
+        return False  # the notional year 0 counts 365 days
+    return (y % 4 == 0 and y % 100 != 0) or y % 400 == 0
+
+
+def serial_from_date(y, m, d):
+    if y < 1 or m < 1 or m > 12 or d < 1 or d > 31:
+        return 0.0
+    dn = 365 * y + (y - 1) // 4 - (y - 1) // 100 + (y - 1) // 400 + DAYS_BEFORE[m - 1] + (d - 1)
+    if is_leap(y) and m >= 3:
+        dn += 1
+    return dn * 86400.0
+
+
+def to_int32(v):
+    v &= 0xFFFFFFFF
+    return v - (1 << 32) if v & 0x80000000 else v
+
+
+def serial_from_date_time(y, m, d, h, mi, s):
+    return serial_from_date(y, m, d) + float(to_int32(3600 * h + 60 * mi + s))
+
+
+def split_year_day(s):
+    if not (s > 0):
+        return 0, 0
+    n = int((s + 0.49) * INV_DAY)
+    if n >= 726832:
+        y, n = 1990, n - 726832
+    elif n >= 693960:
+        y, n = 1900, n - 693960
+    else:
+        k = 0
+        while k < 18 and CENTURY[k + 1] <= n:
+            k += 1
+        y, n = 100 * k, n - CENTURY[k]
+    while True:
+        ln = 366 if is_leap(y) else 365
+        if n < ln:
+            break
+        n -= ln
+        y += 1
+    return y, n
+
+
+def split_date(s):
+    if not (s > 0):
+        return 0, 0, 0
+    y, r = split_year_day(s)
+    lengths = [31, 29 if is_leap(y) else 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
+    m = 0
+    while m < 11 and r >= lengths[m]:
+        r -= lengths[m]
+        m += 1
+    return y, m + 1, r + 1
+
+
+def utc_to_local(s):
+    """Per-instant local time: the zone's offset in force at that UTC instant."""
+    if s <= 0:
+        return s
+    unix = math.floor(s - UNIX_EPOCH_DAY * 86400.0)
+    return s + time.localtime(unix).tm_gmtoff
+
+
+def local_to_utc_guess(s):
+    return s - time.localtime(math.floor(s - UNIX_EPOCH_DAY * 86400.0)).tm_gmtoff
+
+
+MONTHS3 = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+
+
+def trunc(x):
+    return int(x)  # toward zero
+
+
+def format_serial(fmt, s):
+    y, mo, d = split_date(s)
+    hour = trunc(math.fmod((s + 0.49) * INV_HOUR, 24))
+    minute = trunc(math.fmod((s + 0.49) * INV_MIN, 60))
+    mon3 = MONTHS3[mo - 1] if 1 <= mo <= 12 else ""
+    out = []
+    i = 0
+    while i < len(fmt):
+        c = fmt[i]
+        if c != "%":
+            out.append(c)
+            i += 1
+            continue
+        if i + 1 >= len(fmt):
+            break  # a lone trailing per cent sign: never used here
+        code = fmt[i + 1]
+        i += 2
+        if code == "G":
+            out.append("%4d-%02d-%02d %02d:%02d" % (y, mo, d, hour, minute))
+        elif code == "h":
+            out.append("%02d:%02d" % (hour, minute))
+        elif code == "z":
+            out.append("%2d-%s-%04d" % (d, mon3, y))
+        elif code == "Z":
+            out.append("%2d-%s-%04d %02d:%02d" % (d, mon3, y, hour, minute))
+        elif code == "%":
+            out.append("%")
+        else:
+            raise ValueError("format code not modelled: %" + code)
+    return "".join(out)
+
+
+def entry_time_text(dt, time_mode):
+    if time_mode == 2:
+        return format_serial("%G", utc_to_local(dt))
+    return format_serial("%GZ", dt)
+
+
+# ---------------------------------------------------------------- the store
+
+_libc = ctypes.CDLL(None)
+
+
+def parse_index_time(field):
+    v = [ctypes.c_int(0) for _ in range(5)]
+    _libc.sscanf(field + b"\0", b"%4d/%2d/%2d %2d:%2d", *[ctypes.byref(x) for x in v])
+    y, m, d, h, mi = (x.value for x in v)
+    return serial_from_date_time(y, m, d, h, mi, 0)
+
+
+def store_text(data):
+    nul = data.find(b"\0")
+    if nul >= 0:
+        data = data[:nul]
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
+    return data
+
+
+def store_lines(text):
+    """Lines as kept: CR ends a line, LF dropped, 999 bytes kept, empty skipped."""
+    out = []
+    for raw in text.split(b"\r"):
+        line = raw.replace(b"\n", b"")[:999]
+        if line:
+            out.append(line)
+    return out
+
+
+def line_fields(line, count):
+    parts = [p[:99] for p in line.split(b"\x01")]
+    parts += [b""] * (count - len(parts))
+    return parts
+
+
+def strip_smtp(text):
+    return text[5:] if text[:5].lower() == b"smtp:" else text
+
+
+FOLDER_NAMES = [(b"outbox", 4), (b"sent items", 8), (b"inbox", 1), (b"read items", 2),
+                (b"saved items", 16), (b"drafts", 32), (b"deleted items", 64)]
+FOLDER_WORDS = {1: "Inbox", 2: "Read", 4: "Outbox", 8: "Sent", 16: "Saved", 32: "Drafts",
+                64: "Deleted"}
+
+
+class Entry:
+    __slots__ = ("message_id", "date_time", "sender", "subject", "folder", "load_order",
+                 "recipients")
+
+
+def store_file(install_folder, call_sign, name):
+    base = install_folder if install_folder.endswith(b"/") else install_folder + b"/"
+    for path in (base + call_sign + b"/Data/" + name, base + b"Data/" + name):
+        try:
+            with open(path, "rb") as f:
+                return f.read()
+        except OSError:
+            continue
+    return None
+
+
+def load_store(install_folder, call_sign):
+    """The ordered message list, recipients attached."""
+    reg = store_file(install_folder, call_sign, b"Registry.txt")
+    entries = []
+    if reg is not None:
+        for line in store_lines(store_text(reg)):
+            f = line_fields(line, 9)
+            e = Entry()
+            e.load_order = len(entries)
+            e.message_id = f[0]
+            e.date_time = parse_index_time(f[1])
+            e.sender = strip_smtp(f[2])
+            e.subject = f[7]
+            low = f[8].lower()
+            e.folder = next((v for n, v in FOLDER_NAMES if n == low), 128)
+            e.recipients = []
+            entries.append(e)
+    dest = store_file(install_folder, call_sign, b"Destinations.txt")
+    if dest is not None:
+        first = {}
+        for e in entries:
+            first.setdefault(e.message_id, e)
+        for line in store_lines(store_text(dest)):
+            f = line_fields(line, 3)
+            e = first.get(f[0])
+            if e is not None:
+                e.recipients.append(strip_smtp(f[2]))
+    entries.sort(key=lambda e: (e.date_time, e.load_order))
+    return entries
+
+
+# ---------------------------------------------------------------- settings
+
+TEXT_CAPS = {"callSign": 15, "installFolder": 300, "icsPdfPath": 300, "csvPath": 300,
+             "icsTaskNumber": 100, "icsOperationalPeriod": 100, "icsTaskName": 100,
+             "icsOperatorName": 100, "icsStationId": 100}
+INT_FIELDS = ["timeMode", "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
+              "messagesPerPage"]
+BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter"]
+
+
+def default_install_folder():
+    return os.path.expanduser("~").encode() + b"/.wine/drive_c/RMS Express"
+
+
+def constructed_settings(program_folder, now):
+    return {
+        "callSign": b"", "programFolder": program_folder, "installFolder": default_install_folder(),
+        "icsPdfPath": b"", "csvPath": b"", "installFolderHistory": None,
+        "startLimit": now - 2592000, "noStartLimit": 1, "endLimit": now, "timeMode": 2,
+        "noEndLimit": 1, "folderMask": 15, "columnWidths": [43, 107, 135, 135, 400],
+        "listSortKey": 1, "pageWidth": 1200, "columnWidth": 150, "reservedLayoutValue": 11,
+        "messagesPerPage": 40, "combineRecipients": 1, "icsTaskNumber": b"",
+        "icsOperationalPeriod": b"", "icsTaskName": b"", "icsOperatorName": b"",
+        "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1,
+    }
+
+
+def varint(n):
+    out = bytearray()
+    while True:
+        b = n & 0x7F
+        n >>= 7
+        if n:
+            out.append(b | 0x80)
+        else:
+            out.append(b)
+            return bytes(out)
+
+
+def enc_int(tag, v):
+    u = v & 0xFFFFFFFF
+    val = bytearray()
+    while True:
+        val.append(u & 0xFF)
+        u >>= 8
+        if u == 0:
+            break
+    return varint(tag) + bytes([len(val)]) + bytes(val)
+
+
+def enc_text(tag, t):
+    t = t or b""
+    return varint(tag) + varint(len(t)) + t
+
+
+def enc_double(tag, d):
+    return varint(tag) + b"\x08" + struct.pack("<d", d)
+
+
+def encode_settings(s):
+    """The whole Config.ini file: length prefix and item image."""
+    img = b"".join([
+        enc_text(34, s["callSign"]), enc_int(12, s["folderMask"]), enc_double(10, s["startLimit"]),
+        enc_int(31, 1 if s["noStartLimit"] else 0), enc_double(11, s["endLimit"]),
+        enc_int(20, 1 if s["noEndLimit"] else 0), enc_int(33, s["timeMode"]),
+        enc_int(15, s["listSortKey"]),
+        enc_text(13, ("%d,%d,%d,%d,%d" % tuple(s["columnWidths"])).encode()),
+        enc_text(14, s["installFolder"]), enc_text(28, s["icsPdfPath"]), enc_text(21, s["csvPath"]),
+        enc_int(16, s["pageWidth"]), enc_int(17, s["columnWidth"]), enc_int(18, s["messagesPerPage"]),
+        enc_int(19, s["reservedLayoutValue"]), enc_int(22, 1 if s["combineRecipients"] else 0),
+        enc_text(23, s["icsTaskNumber"]), enc_text(24, s["icsOperationalPeriod"]),
+        enc_text(25, s["icsTaskName"]), enc_text(26, s["icsOperatorName"]),
+        enc_text(27, s["icsStationId"]), enc_int(29, 1 if s["openPdfAfter"] else 0),
+        enc_int(30, 1 if s["openCsvAfter"] else 0), enc_text(32, s["installFolderHistory"]),
+    ]) + b"\0"
+    return struct.pack("<I", len(img)) + img
+
+
+class BadImage(Exception):
+    pass
+
+
+def _varint_at(img, pos):
+    val, shift = 0, 0
+    while True:
+        if pos >= len(img):
+            raise BadImage("varint past the end")
+        b = img[pos]
+        pos += 1
+        val |= (b & 0x7F) << shift
+        shift += 7
+        if not b & 0x80:
+            return val, pos
+
+
+def image_items(img):
+    """(tag, value) in image order; raises BadImage for a damaged image."""
+    items, pos = [], 0
+    while True:
+        tag, pos = _varint_at(img, pos)
+        if tag == 0:
+            return items
+        ln, pos = _varint_at(img, pos)
+        if pos + ln > len(img):
+            raise BadImage("item past the end")
+        items.append((tag, img[pos:pos + ln]))
+        pos += ln
+
+
+def decode_settings(file_bytes, program_folder, now):
+    """Settings after loading the file over freshly constructed ones; None = unreadable."""
+    s = constructed_settings(program_folder, now)
+    if len(file_bytes) < 4:
+        return None
+    n = struct.unpack("<I", file_bytes[:4])[0]
+    if n > 1 << 20 or len(file_bytes) - 4 < n:
+        return None
+    try:
+        items = image_items(file_bytes[4:4 + n])
+    except BadImage:
+        return None
+    first = {}
+    for tag, val in items:
+        first.setdefault(tag, val)
+
+    def get_int(tag):
+        v = first[tag]
+        r = 0
+        for i, b in enumerate(v[:4]):
+            r |= b << (8 * i)
+        return to_int32(r)
+
+    def text(tag, cap):
+        return first[tag][:cap - 1]
+
+    s["callSign"] = text(34, 15) if 34 in first else b""
+    s["folderMask"] = (get_int(12) & 0xFFFFFFFF) if 12 in first else 15
+    s["endLimit"] = struct.unpack("<d", first[11][:8])[0] if 11 in first else None
+    s["startLimit"] = struct.unpack("<d", first[10][:8])[0] if 10 in first else None
+    s["noStartLimit"] = (1 if get_int(31) else 0) if 31 in first else 1
+    s["noEndLimit"] = (1 if get_int(20) else 0) if 20 in first else 1
+    s["timeMode"] = get_int(33) if 33 in first else 2
+    if 13 in first:
+        widths = parse_widths(text(13, 200))
+        for i, w in enumerate(widths):
+            s["columnWidths"][i] = w
+    s["installFolder"] = text(14, 300) if 14 in first else default_install_folder()
+    s["icsPdfPath"] = text(28, 300) if 28 in first else b""
+    s["csvPath"] = text(21, 300) if 21 in first else program_folder + b"Data/MessageLog.csv"
+    s["pageWidth"] = get_int(16) if 16 in first else 1500
+    s["columnWidth"] = get_int(17) if 17 in first else 150
+    s["messagesPerPage"] = get_int(18) if 18 in first else 40
+    s["reservedLayoutValue"] = get_int(19) if 19 in first else 11
+    s["combineRecipients"] = (1 if get_int(22) else 0) if 22 in first else 1
+    for tag, name in ((23, "icsTaskNumber"), (24, "icsOperationalPeriod"), (25, "icsTaskName"),
+                      (26, "icsOperatorName"), (27, "icsStationId")):
+        s[name] = text(tag, 100) if tag in first else b""
+    s["openPdfAfter"] = (1 if get_int(29) else 0) if 29 in first else 1
+    s["openCsvAfter"] = (1 if get_int(30) else 0) if 30 in first else 1
+    if 32 in first:
+        s["installFolderHistory"] = first[32]
+        s["installFolder"] = first[32].split(b"\n")[0][:299]
+    elif s["installFolder"]:
+        s["installFolderHistory"] = s["installFolder"] + b"\n"
+    else:
+        s["installFolderHistory"] = None
+    return s
+
+
+def parse_widths(t):
+    """sscanf "%ld,%ld,%ld,%ld,%ld": the widths read before the first mismatch."""
+    v = [ctypes.c_long(0) for _ in range(5)]
+    got = _libc.sscanf(t + b"\0", b"%ld,%ld,%ld,%ld,%ld", *[ctypes.byref(x) for x in v])
+    return [to_int32(x.value) for x in v[:max(got, 0)]]
+
+
+def update_history(s, folder):
+    """The settings dialog's OK: folder goes to the head of the history."""
+    folder = folder[:299]
+    if folder:
+        entry = folder + b"\n"
+        hist = s["installFolderHistory"]
+        if hist is None:
+            hist = entry
+        elif not hist.startswith(entry):
+            lines = hist.split(b"\n")
+            trailing = hist.endswith(b"\n")
+            if trailing:
+                lines = lines[:-1]
+            withnl = [ln + b"\n" for ln in lines]
+            if not trailing and withnl:
+                withnl[-1] = lines[-1]
+            for i, ln in enumerate(withnl):
+                if ln.lower() == entry.lower():
+                    del withnl[i]
+                    break
+            hist = entry + b"".join(withnl[:10])
+        s["installFolderHistory"] = hist
+    h = s["installFolderHistory"]
+    s["installFolder"] = h.split(b"\n")[0][:299] if h is not None else b""
+
+
+# ---------------------------------------------------------------- filter and list
+
+def display_time(e, s):
+    return utc_to_local(e.date_time) if s["timeMode"] == 2 else e.date_time
+
+
+def passes(e, s):
+    if not (e.folder & s["folderMask"]):
+        return False
+    v = display_time(e, s)
+    if not s["noStartLimit"] and v < s["startLimit"]:
+        return False
+    if not s["noEndLimit"] and v > s["endLimit"]:
+        return False
+    return True
+
+
+def list_output(entries, s):
+    out = bytearray()
+    for e in entries:
+        if not passes(e, s):
+            continue
+        out += b"\t".join([FOLDER_WORDS.get(e.folder, "Other").encode(),
+                           entry_time_text(e.date_time, s["timeMode"]).encode(), e.sender,
+                           b";".join(e.recipients), e.subject]) + b"\n"
+    return bytes(out)
+
+
+# ---------------------------------------------------------------- CSV
+
+def csv_quote(t):
+    return b'"' + t.replace(b'"', b'""') + b'"'
+
+
+def csv_output(entries, s):
+    out = bytearray(b"Date,ShortDate,From,To,Subject,MessageID\r\n")
+    rows = 0
+    for e in entries:
+        if not passes(e, s):
+            continue
+        t = display_time(e, s)
+        y, mo, d = split_date(t)
+        u = t + 0.4
+        hour = trunc(math.fmod(u * INV_HOUR, 24))
+        minute = trunc(math.fmod(u * INV_MIN, 60))
+        head = (csv_quote(entry_time_text(e.date_time, s["timeMode"]).encode()) + b","
+                + ('"%04d%02d%02d%02d%02d",' % (y, mo, d, hour, minute)).encode()
+                + csv_quote(e.sender) + b",")
+        mid = e.message_id
+        if b"," in mid or b'"' in mid:
+            mid = csv_quote(mid)
+        tail = b"," + csv_quote(e.subject) + b"," + mid + b"\r\n"
+        tos = [b";".join(e.recipients)] if s["combineRecipients"] else e.recipients
+        for to in tos:
+            out += head + csv_quote(to) + tail
+            rows += 1
+    return bytes(out), rows
+
+
+# ---------------------------------------------------------------- ICS-309
+
+def esc(t):
+    return t.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
+
+
+def _c_div(a, b):
+    q = abs(a) // abs(b)
+    return q if (a >= 0) == (b >= 0) else -q
+
+
+def _i32(v):
+    return to_int32(v)
+
+
+class _Page:
+    pass
+
+
+def _walk_page(entries, start, cursor, s, M, rows):
+    """One page from (start, cursor) by the pagination rule.
+
+    Appends (entry, recipient-or-None-for-combined) to rows; returns
+    (next_start, next_cursor, used) with next_start None when no page follows,
+    or None when there is no page at all.
+    """
+    n = len(entries)
+    i = start
+    while i < n and not passes(entries[i], s):
+        i += 1
+    if i >= n:
+        return None
+    used = 0.0
+    last = None
+    next_cursor = None
+    if s["combineRecipients"]:
+        while i < n:
+            e = entries[i]
+            if not passes(e, s):
+                i += 1
+                continue
+            if last is not None:
+                k = len(e.recipients)
+                t = (k - 1) * 0.703 + used + 1
+                if t > M:
+                    break
+            rows.append((e, None))
+            used += 1
+            for _ in e.recipients[1:]:
+                used += 0.703
+            last = i
+            i += 1
+    else:
+        full = False
+        while i < n and not full:
+            e = entries[i]
+            if not passes(e, s):
+                i += 1
+                continue
+            if used + 1 > M:
+                break
+            last = i
+            r = cursor if cursor is not None else 0
+            cursor = None
+            while r < len(e.recipients):
+                if used + 1 > M:
+                    next_cursor = r
+                    full = True
+                    break
+                rows.append((e, e.recipients[r]))
+                used += 1
+                r += 1
+            i += 1
+    if last is None:
+        return None, None, used
+    if next_cursor is not None:
+        return last, next_cursor, used
+    j = last + 1
+    while j < n and not passes(entries[j], s):
+        j += 1
+    return (j if j < n else None), None, used
+
+
+def ics_document(entries, s, prepared_date="DD-MMM-YYYY", prepared_time="HH:MM",
+                 generated="YYYY-MM-DD HH:MM"):
+    """The HTML document with "\\n" line ends (the file has CR LF)."""
+    W = _i32(s["pageWidth"])
+    C = _i32(s["columnWidth"])
+    M = s["messagesPerPage"]
+    if M < 1:
+        M = 1
+    P = 3
+    out = bytearray(b"<htm><body>\n")
+    # count pass
+    N = 0
+    start, cursor = (0 if entries else None), None
+    while start is not None:
+        res = _walk_page(entries, start, cursor, s, M, [])
+        N += 1
+        if res is None:
+            break
+        start, cursor, _ = res
+    # write pass
+    pn = 1
+    start, cursor = (0 if entries else None), None
+    hdr = {k: esc(s[k]) for k in ("icsTaskNumber", "icsOperationalPeriod", "icsTaskName",
+                                  "icsOperatorName", "icsStationId")}
+    while start is not None:
+        rows = []
+        res = _walk_page(entries, start, cursor, s, M, rows)
+        if res is None:
+            break
+        nstart, ncursor, used = res
+        p = bytearray()
+
+        def a(fmt, *vals):
+            p.extend(fmt % vals if vals else fmt)
+        if pn < N:
+            a(b'<div style="PAGE-BREAK-AFTER:always;">\n')
+        a(b'<table border="1"  cellspacing="0" cellpadding="0" style="font-family:Arial;"width:%dpx;">\n', W)
+        a(b"<tr><td>\n")
+        a(b'<table border="1"  cellspacing="0" cellpadding="%d" frame="void" style="font-family:Arial;"><tr><td width="%d"><b><big>COMMUNICATIONS LOG</big></b></td>', P, _c_div(W, 3))
+        a(b'<td width="%d"><b><big>TASK # %s</big></b></td>', _c_div(W, 3), hdr["icsTaskNumber"])
+        a(b'<td width="%d"><table border="0"  cellspacing="0" cellpadding="%d" frame="void" style="font-family:Arial;"><tr><td>DATE PREPARED: %s</td></tr><tr><td>TIME PREPARED: %s</td></tr></table></td>\n',
+          _c_div(W, 3), P, prepared_date.encode(), prepared_time.encode())
+        a(b"</tr></table></td></tr>\n")
+        a(b'<tr><td><table border="1"  cellspacing="0" cellpadding="%d" frame="void"style="font-family:Arial;">\n', P)
+        a(b'<tr><td width="%d">OPERATIONAL PERIOD # %s</td><td width="%d">TASK NAME: %s</td></tr></table></td></tr>\n',
+          _c_div(W, 2), hdr["icsOperationalPeriod"], _c_div(W, 2), hdr["icsTaskName"])
+        a(b'<tr><td><table border="1"  cellspacing="0" cellpadding="%d" frame="void" style="font-family:Arial;"><tr><td width="%d">RADIO OPERATOR NAME: %s</td><td width="%d">STATION I.D. %s</td></tr></table></td></tr>\n',
+          P, _c_div(_i32(2 * W), 3), hdr["icsOperatorName"], _c_div(W, 3), hdr["icsStationId"])
+        a(b'<tr><td align="center" style="background-color:rgb(210,210,210)"><b>LOG</b></td></tr>\n')
+        a(b'<tr><td><table border="1" cellspacing="0" cellpadding="%d" style="font-family:Arial;"\n', P)
+        a(b'<tr><td style="width:%dpx" align="center"><b>TIME</b></td><td style="width:%dpx" align="center"><b>FROM</b></td><td style="width:%dpx" align="center"><b>TO</b></td><td style="width:%dpx" align="center"><b>SUBJECT</b></td></tr>\n',
+          _c_div(_i32(3 * C), 2), C, C, _i32(W - _i32(3 * C)))
+        for e, rcpt in rows:
+            tt = entry_time_text(e.date_time, s["timeMode"]).encode()
+            if tt.startswith(b" "):
+                tt = b"&nbsp" + tt
+            a(b"<tr>")
+            a(b'<td style="width:%dpx;white-space:nowrap" align="right">%s</td>', C, tt)
+            a(b'<td style="width:%dpx;white-space:nowrap">%s</td>', C, esc(e.sender))
+            a(b'<td style="width:%dpx;white-space:nowrap">', C)
+            if rcpt is None:
+                a(b"<br>".join(esc(r) for r in e.recipients))
+            else:
+                a(esc(rcpt))
+            a(b"</td>")
+            a(b'<td style="width:%dpx;white-space:nowrap">%s</td>', _i32(W - _i32(3 * C)), esc(e.subject))
+            a(b"</font></tr>\n")
+        while used + 1 <= M:
+            a(b"<tr>")
+            for w in (C, C, C, _i32(W - _i32(3 * C))):
+                a(b'<td style="width:%dpx">&nbsp</td>', w)
+            a(b"</tr>\n")
+            used += 1
+        a(b"</table></td></tr>\n")
+        a(b'<tr><td><table border="1"  cellspacing="0" cellpadding="%d" frame="void" style="font-family:Arial;"><tr><td style="width:%dpx">Page %d of %d</td><td  style="width:%dpx" align="center"><b>ICS 309</b></td></tr></table></td></tr>\n',
+          P, _i32(W - C), pn, N, C)
+        a(b'<tr><td><table border="0" cellspacing="0" cellpadding="1" frame="void" style="font-family:Arial;"><tr><td align="right" style="width:%dpx">ICS-309 report generated by Corvane version %s on %s</td></tr></table></td></tr>\n',
+          W, b"1.9.0", generated.encode())
+        a(b"</table>\n")
+        a(b"</table>\n")
+        if pn < N:
+            a(b"</div>\n")
+        out += p
+        pn += 1
+        start, cursor = nstart, ncursor
+    out += b"</body></html>\n"
+    return bytes(out)
