@@ -111,7 +111,7 @@ def make_lines(rng, lines, style):
 def gen_store(rng, root, call):
     """Writes a random store; returns the install folder (bytes)."""
     install = os.path.join(root, "rms" + ("/" if rng.random() < 0.2 else "")).encode()
-    n = rng.randint(0, 30)
+    n = rng.randint(0, 30) if rng.random() < 0.6 else rng.randint(30, 70)
     ids = []
     reg_lines = []
     punct = b'"",,&<>;\'%'
@@ -141,6 +141,12 @@ def gen_store(rng, root, call):
         pos = rng.randrange(len(reg))
         reg = reg[:pos] + b"\0" + reg[pos:]
     dest_lines = []
+    if rng.random() < 0.5:
+        # recipient-heavy: every message gets a chosen number of recipients
+        for mid in ids:
+            for _ in range(rng.choice([0, 1, 2, 2, 3, 5])):
+                dest_lines.append(mid + b"\x01" + b"0\x01" + smtp(rng, rand_text(rng, 1, 12, b"&<")))
+        rng.shuffle(dest_lines)
     for _ in range(rng.randint(0, 2 * n + 2)):
         mid = rng.choice(ids) if ids and rng.random() < 0.85 else rng.choice([b"NOPE", b"", b"msg0001"])
         addr = smtp(rng, rand_text(rng, 1, 25, b"&<>\","))
@@ -217,7 +223,11 @@ def gen_settings(rng, install, call, entries, now_local):
         if rng.random() < 0.2:
             v += 0.5
         s[name] = v
-        s["no" + name[0].upper() + name[1:]] = rng.choice([0, 0, 1])
+        s["no" + name[0].upper() + name[1:]] = rng.choice([0, 1])
+    if rng.random() < 0.4:
+        # report-focused: everything passes, pages of a few rows or the usual 40
+        s.update(folderMask=255, noStartLimit=1, noEndLimit=1,
+                 messagesPerPage=rng.choice([2, 3, 4, 5, 6, 40, 40]))
     return s
 
 
@@ -467,6 +477,42 @@ def image_case(cli, rng, case_no, tz, fails, work):
             if abs(v - want) > 5:
                 fails.add("settings-load", "%s: %s from the clock expected ~%r got %r" % (ctx, name, want, v))
     compare_printed(fails, "settings-load", expected, printed, ctx)
+
+    # change a few settings on top of the loaded ones and compare the saved file
+    hist_lines = (expected["installFolderHistory"] or b"").split(b"\n")
+    folder = rng.choice([b"/srv/new", rng.choice(hist_lines).swapcase(), rng.choice(hist_lines),
+                         b"/srv/" + rand_text(rng, 290, 320)])
+    changes = {"installFolder": folder}
+    if rng.random() < 0.5:
+        changes["icsStationId"] = rand_text(rng, 90, 110, b"&<>")
+    if rng.random() < 0.5:
+        changes["messagesPerPage"] = rng.choice([-2147483648, 2147483647, 0, 65536])
+    if rng.random() < 0.5:
+        changes["endLimit"] = rng.choice([b"2024-03-10 02:30", b"2024-10-27 02:30", b"2000-02-29 00:00"])
+    args = [k.encode() + b"=" + fmt_value(v) for k, v in changes.items()]
+    p = run(cli, home, ["settings"] + args, tz, check=False)
+    if p.returncode != 0:
+        fails.add("settings-set", "%s: exit %d %r for %r" % (ctx, p.returncode, p.stderr, args))
+        return
+    with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
+        saved = fh.read()
+    st = expected
+    for tag, name in ((10, "startLimit"), (11, "endLimit")):
+        if st[name] is None:  # taken from the clock at load time: use the saved value
+            vals = [v for t, v in model.image_items(saved[4:]) if t == tag]
+            st[name] = struct.unpack("<d", vals[0])[0] if vals else 0.0
+    for k, v in changes.items():
+        if k == "endLimit":
+            y, mo, d = int(v[0:4]), int(v[5:7]), int(v[8:10])
+            v = model.serial_from_date_time(y, mo, d, int(v[11:13]), int(v[14:16]), 0)
+        elif k in model.TEXT_CAPS and k != "installFolder":
+            v = v[:model.TEXT_CAPS[k] - 1]
+        if k != "installFolder":
+            st[k] = v
+    model.update_history(st, folder)
+    want = model.encode_settings(st)
+    if saved != want:
+        fails.add("config-resave", "%s\nchanges %r\n%s" % (ctx, changes, first_diff(want, saved)))
 
 
 def main():
