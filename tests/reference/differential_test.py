@@ -192,7 +192,9 @@ def header_text(rng):
 def gen_settings(rng, install, call, entries, now_local):
     """NAME=VALUE pairs (bytes) in a random order."""
     s = {}
-    s["callSign"] = call
+    # typed call signs are upper-cased; a longer one is cut to 14 characters
+    s["callSign"] = rng.choice([call, call.lower(), call + b"XYZ"]) if len(call) == 14 else \
+        rng.choice([call, call.lower()])
     s["installFolder"] = install
     s["timeMode"] = rng.choice([1, 2, 2, 1, 0, 3])
     mask = rng.randint(1, 255)
@@ -326,7 +328,7 @@ def one_case(cli, rng, case_no, tz, fails, work):
     set_zone(tz)
     home = os.path.join(work, "home%d-%s" % (case_no, tz.split("/")[1]))
     os.makedirs(home)
-    call = rng.choice([b"N0CALL", b"KD0XYZ", b"W1AW-10"])
+    call = rng.choice([b"N0CALL", b"KD0XYZ", b"W1AW-10", b"VE3ABCDEFGHIJK"])
     install = gen_store(rng, home, call)
     entries = model.load_store(install, call)
     now = now_local_serial()
@@ -349,6 +351,8 @@ def one_case(cli, rng, case_no, tz, fails, work):
             continue
         if k in model.TEXT_CAPS:
             v = v[:model.TEXT_CAPS[k] - 1]
+        if k == "callSign":
+            v = v.upper()
         st[k] = v
     model.update_history(st, settings["installFolder"])
 
@@ -437,6 +441,13 @@ def random_image(rng, pf):
     img = b"".join(items) + b"\0"
     r = rng.random()
     trailing = b"JUNK" if rng.random() < 0.2 else b""
+    if r > 0.96:
+        # a big unknown item bringing N to exactly 1 MiB (readable) or one byte more (refused)
+        target = (1 << 20) + (1 if rng.random() < 0.5 else 0)
+        rest = target - len(img) - 4  # tag byte and a 3-byte length varint
+        img = model.varint(40) + model.varint(rest) + b"B" * rest + img
+        assert len(img) == target
+        return struct.pack("<I", len(img)) + img
     if r < 0.06:
         data = struct.pack("<I", len(img) + 10) + img  # shorter than its prefix says
     elif r < 0.1:
@@ -461,10 +472,13 @@ def image_case(cli, rng, case_no, tz, fails, work):
     ctx = "image case %d (TZ=%s), file %r" % (case_no, tz, data[:400])
     p = run(cli, home, ["settings"], tz, check=False)
     if expected is None:
-        # unreadable: a first run, never a crash
-        if p.returncode not in (0, 1) or b"pageWidth=" in p.stdout and b"pageWidth=1200" not in p.stdout:
-            fails.add("settings-unreadable", "%s: exit %d out %r err %r" % (ctx, p.returncode,
-                                                                            p.stdout[:300], p.stderr))
+        # unreadable: the record stays as constructed, never a crash
+        if p.returncode != 0:
+            fails.add("settings-unreadable", "%s: exit %d err %r" % (ctx, p.returncode, p.stderr))
+            return
+        st = model.constructed_settings(pf, now)
+        st["startLimit"] = st["endLimit"] = None
+        compare_printed(fails, "settings-unreadable", st, parse_printed(p.stdout), ctx)
         return
     if p.returncode != 0:
         fails.add("settings-load", "%s: exit %d %r" % (ctx, p.returncode, p.stderr))
