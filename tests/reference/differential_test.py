@@ -77,11 +77,14 @@ def date_field(rng, serial):
         return b" %d/%d/%d  %d:%02d" % (y, mo, d, h, mi)
     return rng.choice([b"", b"+2024/03/05 10:00", b"2024/13/40 25:61", b"2024/02/30 23:59",
                        b"2024-03-05 10:00", b"garbage", b"2024/03/05", b"12345/1/1 1:1",
-                       b"2024/3/5\t7:05", b"99/12/31 23:59", b"2024/1/1 0:0"])
+                       b"2024/3/5\t7:05", b"99/12/31 23:59", b"2024/1/1 0:0",
+                       b"9999/12/31 23:59", b"0001/01/01 00:00", b"0001/01/01 05:00",
+                       b"2024/02/29 24:00", b"1969/12/31 23:59", b"1900/02/29 12:00"])
 
 
 FOLDERS = [b"Inbox", b"Read Items", b"Outbox", b"Sent Items", b"Saved Items", b"Drafts",
-           b"Deleted Items", b"inbox", b"SENT ITEMS", b"dRaFtS", b"Sent", b"", b"Junk"]
+           b"Deleted Items", b"inbox", b"SENT ITEMS", b"dRaFtS", b"Sent", b"", b"Junk",
+           b"Inbox ", b"READ ITEMS", b"deleted items", b"Saved Items\x01x"]
 
 
 def smtp(rng, addr):
@@ -148,7 +151,8 @@ def gen_store(rng, root, call):
                 dest_lines.append(mid + b"\x01" + b"0\x01" + smtp(rng, rand_text(rng, 1, 12, b"&<")))
         rng.shuffle(dest_lines)
     for _ in range(rng.randint(0, 2 * n + 2)):
-        mid = rng.choice(ids) if ids and rng.random() < 0.85 else rng.choice([b"NOPE", b"", b"msg0001"])
+        mid = rng.choice(ids) if ids and rng.random() < 0.85 else \
+            rng.choice([b"NOPE", b"", b"msg0001", b"MSG0001 ", b"MSG0002"])
         addr = smtp(rng, rand_text(rng, 1, 25, b"&<>\","))
         f = [mid, str(rng.randint(0, 9)).encode(), addr]
         if rng.random() < 0.05:
@@ -438,6 +442,9 @@ def random_image(rng, pf):
         if rng.random() < 0.1:
             items.append(c())  # a duplicate: the first one counts
     rng.shuffle(items)
+    for i, it in enumerate(items):
+        if rng.random() < 0.05:
+            items[i] = bytes([it[0] | 0x80, 0]) + it[1:]  # a tag written in two varint bytes
     img = b"".join(items) + b"\0"
     r = rng.random()
     trailing = b"JUNK" if rng.random() < 0.2 else b""
@@ -454,6 +461,9 @@ def random_image(rng, pf):
         data = struct.pack("<I", len(img) - 1) + img[:-1]  # no terminator
     elif r < 0.12:
         data = b"\x05\x00"
+    elif r < 0.15:
+        img = img[:-1] + bytes([23, 60]) + b"abc\0"  # the last item runs past the end
+        data = struct.pack("<I", len(img)) + img
     else:
         data = struct.pack("<I", len(img)) + img + trailing
     return data
