@@ -330,7 +330,7 @@ def check_prepared_times(fails, doc, ctx):
 
 def one_case(cli, rng, case_no, tz, fails, work):
     set_zone(tz)
-    home = os.path.join(work, "home%d-%s" % (case_no, tz.split("/")[1]))
+    home = os.path.join(work, "home%d-%s" % (case_no, re.sub(r"\W", "_", tz)))
     os.makedirs(home)
     call = rng.choice([b"N0CALL", b"KD0XYZ", b"W1AW-10", b"VE3ABCDEFGHIJK"])
     install = gen_store(rng, home, call)
@@ -471,7 +471,7 @@ def random_image(rng, pf):
 
 def image_case(cli, rng, case_no, tz, fails, work):
     set_zone(tz)
-    home = os.path.join(work, "img%d-%s" % (case_no, tz.split("/")[1]))
+    home = os.path.join(work, "img%d-%s" % (case_no, re.sub(r"\W", "_", tz)))
     os.makedirs(os.path.join(home, "Data"))
     pf = home.encode() + b"/"
     data = random_image(rng, pf)
@@ -545,13 +545,15 @@ def main():
     ap.add_argument("--cases", type=int, default=40)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
+    ap.add_argument("--zones", default=" ".join(ZONES), help="TZ values separated by blanks")
     a = ap.parse_args()
     cli = os.path.abspath(a.cli)
     fails = Failures()
     work = tempfile.mkdtemp(prefix="corvane-diff-")
     start = time.time()
+    zones = a.zones.split()
     for i in range(a.cases):
-        for tz in ZONES:
+        for tz in zones:
             rng = random.Random("%d/%d/%s" % (a.seed, i, tz))
             try:
                 one_case(cli, rng, i, tz, fails, work)
@@ -565,7 +567,7 @@ def main():
         subprocess.run(["rm", "-rf", work])
     else:
         print("work folder:", work)
-    print("%d cases x %d zones in %.1f s" % (a.cases, len(ZONES), time.time() - start))
+    print("%d cases x %d zones in %.1f s" % (a.cases, len(zones), time.time() - start))
     if not fails.counts:
         print("no differences")
         return 0
