@@ -89,10 +89,6 @@ def utc_to_local(s):
     return s + time.localtime(unix).tm_gmtoff
 
 
-def local_to_utc_guess(s):
-    return s - time.localtime(math.floor(s - UNIX_EPOCH_DAY * 86400.0)).tm_gmtoff
-
-
 MONTHS3 = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
 
 
@@ -506,10 +502,6 @@ def _c_div(a, b):
 
 def _i32(v):
     return to_int32(v)
-
-
-class _Page:
-    pass
 
 
 def _walk_page(entries, start, cursor, s, M, rows):
