@@ -171,8 +171,16 @@ def gen_store(rng, root, call):
     where = rng.random()
     reg_dir = base + (call + b"/Data/" if where < 0.7 else b"Data/")
     os.makedirs(reg_dir, exist_ok=True)
-    with open(reg_dir + b"Registry.txt", "wb") as fh:
-        fh.write(reg)
+    r = rng.random()
+    if r < 0.04:
+        reg = b""
+    elif r < 0.06:
+        reg = b"\r\n\n\r" if rng.random() < 0.5 else b"\xef\xbb\xbf\0" + reg
+    if r > 0.97:
+        pass  # no message index at all
+    else:
+        with open(reg_dir + b"Registry.txt", "wb") as fh:
+            fh.write(reg)
     if rng.random() < 0.1:
         # a decoy under the install folder that must not be read
         os.makedirs(base + b"Data", exist_ok=True)
