@@ -441,7 +441,10 @@ def random_image(rng, pf):
         lambda: model.enc_text(27, txt(30)),
         lambda: model.enc_int(29, rng.choice([0, 1])),
         lambda: model.enc_int(30, rng.choice([0, 1])),
-        lambda: model.enc_text(32, rng.choice([b"", b"/a\n", b"/a\n/b\n", b"/only", b"\n/x\n"])),
+        lambda: model.enc_text(32, rng.choice([b"", b"/a\n", b"/a\n/b\n", b"/only", b"\n/x\n",
+                                                b"".join(b"/h%d\n" % i for i in range(13)),
+                                                b"/a\n/SRV/NEW\n/b\n/srv/new\n",
+                                                b"".join(b"/h%d\n" % i for i in range(11)) + b"/srv/new\n"])),
         lambda: model.enc_text(rng.choice([1, 9, 35, 40, 200]), txt(rng.choice([3, 300]))),
     ]
     for c in cands:
