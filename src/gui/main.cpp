@@ -1,4 +1,10 @@
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include "main/main_dialog.h"
 #include "main/program_icon.h"
@@ -6,6 +12,36 @@
 #include "settings/program_folder.h"
 #include "settings/program_settings.h"
 #include "version.h"
+
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+bool terminationRequested = false;
+
+extern "C" void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+// SIGTERM (a logout, a service stop) and SIGINT end the run the way closing
+// the window does, so the buffered activity log still reaches its file.
+void closeOnTerminationSignals(QDialog& window) {
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+        char byte;
+        while (::read(terminationPipe[0], &byte, 1) > 0) {
+        }
+        // Whatever dialog is open on top, end the whole run.
+        terminationRequested = true;
+        QCoreApplication::exit(0);
+        window.reject();
+    });
+    std::signal(SIGTERM, onTerminationSignal);
+    std::signal(SIGINT, onTerminationSignal);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -20,7 +56,8 @@ int main(int argc, char* argv[]) {
     settings.programFolder = corvane::resolveProgramFolder();
 
     corvane::gui::CMainDialog mainDialog(settings);
-    if (mainDialog.initialise()) mainDialog.exec();
+    closeOnTerminationSignals(mainDialog);
+    if (mainDialog.initialise() && !terminationRequested) mainDialog.exec();
 
     // Exit has closed the log already; a window closed otherwise ends here,
     // with every line written so far and no "Program stopping".
