@@ -11,17 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxHistoryLines = 10;
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 std::string homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
@@ -37,6 +26,16 @@ std::string clipText(std::string_view text, std::size_t capacity) {
     if (capacity == 0)
         return {};
     return std::string(text.substr(0, capacity - 1));
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
 std::string upperCaseAscii(std::string_view text) {
@@ -108,7 +107,7 @@ void updateInstallFolderHistory(std::optional<std::string>& history, std::string
         const std::size_t end = newline == std::string_view::npos ? old.size() : newline + 1;
         const std::string_view line = old.substr(pos, end - pos);
         pos = end;
-        if (!removed && equalIgnoringCase(line, entry)) {
+        if (!removed && equalsIgnoringAsciiCase(line, entry)) {
             removed = true;
             continue;
         }

@@ -75,17 +75,6 @@ bool isCSpace(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 // The text after a leading UTF-8 byte-order mark (the line scan stops at the
 // first NUL). RMS Express writes the recipient file with one; without skipping
 // it the first recipient would never attach.
@@ -506,7 +495,7 @@ RawText readStoreFile(const std::string& installFolder, const std::string& callS
 } // namespace
 
 std::string_view stripSmtpPrefix(std::string_view text) {
-    if (text.size() >= 5 && equalsIgnoringCase(text.substr(0, 5), "smtp:"))
+    if (text.size() >= 5 && equalsIgnoringAsciiCase(text.substr(0, 5), "smtp:"))
         return text.substr(5);
     return text;
 }
@@ -623,7 +612,7 @@ uint32_t folderFromName(std::string_view name) {
         {"Deleted Items", DeletedItems},
     };
     for (const auto& [folderName, flag] : kFolders)
-        if (equalsIgnoringCase(name, folderName))
+        if (equalsIgnoringAsciiCase(name, folderName))
             return flag;
     return Other;
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/ok_cancel_row.h"
 #include "settings/program_settings.h"
 #include "text/store_text.h"
 
@@ -24,28 +25,18 @@ CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent)
     row->addWidget(label);
     row->addWidget(callSignEdit_);
 
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch();
+    const OkCancelRow buttons = makeOkCancelRow(this);
+    QPushButton* okButton = buttons.okButton;
+    QPushButton* cancelButton = buttons.cancelButton;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(callSignEdit_, okButton);
     setTabOrder(okButton, cancelButton);
 
-    connect(okButton, &QPushButton::clicked, this, &CCallSignDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CCallSignDialog::reject);
     callSignEdit_->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/ok_cancel_row.h"
 #include "shell/ui_services.h"
 #include "text/store_text.h"
 
@@ -45,23 +46,15 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     hint->setText(QStringLiteral("Specify the folder where RMS Express is installed.  You can change "
                                  "this later by clicking the \"Program Settings\" button."));
 
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch();
+    const OkCancelRow buttons = makeOkCancelRow(this);
+    QPushButton* okButton = buttons.okButton;
+    QPushButton* cancelButton = buttons.cancelButton;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(callSignRow);
     layout->addWidget(folderGroup);
     layout->addWidget(hint);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     setTabOrder(callSignEdit_, installFolderEdit_);
     setTabOrder(installFolderEdit_, browseButton);
@@ -69,8 +62,6 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     setTabOrder(okButton, cancelButton);
 
     connect(browseButton, &QPushButton::clicked, this, &CInstallFolderDialog::onBrowse);
-    connect(okButton, &QPushButton::clicked, this, &CInstallFolderDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &CInstallFolderDialog::reject);
 
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     installFolderEdit_->setText(fromSettingsText(settings_.installFolder));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/ok_cancel_row.h"
 #include "datetime/date_format.h"
 
 namespace corvane::gui {
@@ -65,22 +66,15 @@ CSelectDateDialog::CSelectDateDialog(const QString& title, DateSerial& value, QW
     valueEdit_->setReadOnly(true);
     valueEdit_->setAlignment(Qt::AlignCenter);
 
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch();
+    const OkCancelRow buttons = makeOkCancelRow(this);
+    QPushButton* okButton = buttons.okButton;
+    QPushButton* cancelButton = buttons.cancelButton;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(timeGroup, 0, Qt::AlignHCenter);
     layout->addWidget(calendar_);
     layout->addWidget(valueEdit_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Template order: OK, Cancel, hour, minute, calendar, value box.
@@ -100,8 +94,6 @@ CSelectDateDialog::CSelectDateDialog(const QString& title, DateSerial& value, QW
     if (year >= 1 && date.isValid()) calendar_->setSelectedDate(date);
     showPickedValue();
 
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(calendar_, &QCalendarWidget::selectionChanged, this, &CSelectDateDialog::onPickChanged);
     connect(hourCombo_, &QComboBox::currentIndexChanged, this, &CSelectDateDialog::onPickChanged);
     connect(minuteCombo_, &QComboBox::currentIndexChanged, this, &CSelectDateDialog::onPickChanged);
