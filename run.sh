@@ -4,7 +4,7 @@
 # message log and the ICS-309 PDF, headless.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" corvane-cli corvane corvane_help
 
 home="$root/build/sample-home"
 cli="$root/build/bin/corvane-cli"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvane needs (only those missing) and builds it
-# into build/. Safe to run again: a second run installs nothing and rebuilds
-# only what changed.
+# into build/: the given targets, or everything. Safe to run again: a second
+# run installs nothing and rebuilds only what changed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -25,4 +25,6 @@ fi
 
 jobs=$(nproc)
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$jobs"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$root/build" -j"$jobs" "${targets[@]}"
