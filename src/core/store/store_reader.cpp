@@ -1,5 +1,7 @@
 #include "store/store_reader.h"
 
+#include "store/first_entry_index.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,12 +70,6 @@ RawText readRaw(const std::string& path) {
     ::close(fd);
     return result;
 }
-
-bool isCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text after a leading UTF-8 byte-order mark (the line scan stops at the
 // first NUL). RMS Express writes the recipient file with one; without skipping
@@ -256,105 +252,6 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
     });
     return static_cast<std::size_t>(out - base);
 }
-
-uint64_t hashBytes(std::string_view text) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text.data() + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
-    }
-    uint64_t tail = 0;
-    if (i < text.size()) // an empty view may have no data pointer at all
-        std::memcpy(&tail, text.data() + i, text.size() - i);
-    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 29;
-    return h;
-}
-
-// Identifier -> the entry that comes first in file order with it.
-class FirstEntryIndex {
-public:
-    explicit FirstEntryIndex(const std::vector<MessageEntry>& entries)
-        : entries_(entries), isFirst_(entries.size(), 1) {
-        std::size_t capacity = 16;
-        while (capacity < entries.size() * 2)
-            capacity *= 2;
-        slots_.assign(capacity, Slot{});
-        mask_ = capacity - 1;
-        // Hashes are computed a few entries ahead so that the slots they land
-        // on are already on their way into the cache.
-        constexpr std::size_t kAhead = 8;
-        uint64_t ahead[kAhead];
-        const std::size_t n = entries.size();
-        for (std::size_t i = 0; i < std::min(n, kAhead); ++i) {
-            ahead[i] = hashBytes(entries[i].messageId);
-            __builtin_prefetch(&slots_[ahead[i] & mask_], 1);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const uint64_t h = ahead[i % kAhead];
-            if (i + kAhead < n) {
-                ahead[i % kAhead] = hashBytes(entries[i + kAhead].messageId);
-                __builtin_prefetch(&slots_[ahead[i % kAhead] & mask_], 1);
-            }
-            insert(static_cast<uint32_t>(i), h);
-        }
-    }
-
-    // The entry's index, or -1. Recipient lines mostly follow the index
-    // lines, so the entry after the last one found is tried before the table.
-    int64_t find(std::string_view id) {
-        for (std::size_t guess : {last_, last_ + 1})
-            if (guess < entries_.size() && isFirst_[guess] && entries_[guess].messageId == id)
-                return static_cast<int64_t>(last_ = guess);
-        const uint64_t h = hashBytes(id);
-        const auto tag = static_cast<uint32_t>(h >> 32);
-        for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
-            const Slot& slot = slots_[pos];
-            if (slot.entryPlusOne == 0)
-                return -1;
-            if (slot.tag == tag && entries_[slot.entryPlusOne - 1].messageId == id)
-                return static_cast<int64_t>(last_ = slot.entryPlusOne - 1);
-        }
-    }
-
-private:
-    struct Slot {
-        uint32_t entryPlusOne = 0;
-        uint32_t tag = 0;
-    };
-
-    void insert(uint32_t index, uint64_t h) {
-        const std::string_view id = entries_[index].messageId;
-        const auto tag = static_cast<uint32_t>(h >> 32);
-        for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
-            Slot& slot = slots_[pos];
-            if (slot.entryPlusOne == 0) {
-                slot = {index + 1, tag};
-                return;
-            }
-            const uint32_t heldIndex = slot.entryPlusOne - 1;
-            if (slot.tag == tag && entries_[heldIndex].messageId == id) {
-                // The earlier line keeps the identifier, whatever order the list is in.
-                if (entries_[index].loadOrder < entries_[heldIndex].loadOrder) {
-                    slot.entryPlusOne = index + 1;
-                    isFirst_[heldIndex] = 0;
-                } else {
-                    isFirst_[index] = 0;
-                }
-                return;
-            }
-        }
-    }
-
-    const std::vector<MessageEntry>& entries_;
-    std::vector<uint8_t> isFirst_; // no earlier entry has the same identifier
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
-    std::size_t last_ = 0;
-};
 
 // Parses the recipient text in place. Each recipient that names an entry is
 // kept as one length byte and its address, compacted toward the front of the
@@ -542,65 +439,6 @@ const char* readField(const char* pos, char* out, std::size_t outSize) {
     while (*pos == '\r' || *pos == '\n')
         ++pos;
     return pos;
-}
-
-int scanIndexTime(std::string_view field, int32_t values[5]) {
-    for (int i = 0; i < 5; ++i)
-        values[i] = 0;
-    const char* p = field.data();
-    const char* end = p + field.size();
-    if (const void* nul = field.empty() ? nullptr : std::memchr(p, '\0', field.size()))
-        end = static_cast<const char*>(nul);
-
-    // "%Nd": white space skipped (not counted), an optional sign counted in the width.
-    auto number = [&](int width, int32_t& value) {
-        while (p < end && isCSpace(*p))
-            ++p;
-        if (p == end)
-            return false;
-        bool negative = false;
-        int used = 0;
-        if (*p == '+' || *p == '-') {
-            negative = *p == '-';
-            ++p;
-            ++used;
-        }
-        int32_t v = 0;
-        int digits = 0;
-        for (; used < width && p < end && isDigit(*p); ++p, ++used, ++digits)
-            v = v * 10 + (*p - '0');
-        if (digits == 0)
-            return false;
-        value = negative ? -v : v;
-        return true;
-    };
-    auto literal = [&](char c) {
-        if (p < end && *p == c) {
-            ++p;
-            return true;
-        }
-        return false;
-    };
-
-    if (!number(4, values[0]))
-        return 0;
-    if (!literal('/') || !number(2, values[1]))
-        return 1;
-    if (!literal('/') || !number(2, values[2]))
-        return 2;
-    while (p < end && isCSpace(*p)) // the format's blank: any run, none included
-        ++p;
-    if (!number(2, values[3]))
-        return 3;
-    if (!literal(':') || !number(2, values[4]))
-        return 4;
-    return 5;
-}
-
-DateSerial parseIndexTime(std::string_view field) {
-    int32_t v[5];
-    scanIndexTime(field, v);
-    return serialFromDateTime(v[0], v[1], v[2], v[3], v[4], 0);
 }
 
 uint32_t folderFromName(std::string_view name) {

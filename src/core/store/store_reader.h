@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "settings/program_settings.h"
+#include "store/index_time.h"
 #include "store/message_entry.h"
 
 namespace corvane {
@@ -34,15 +35,6 @@ const char* readLine(const char* pos, char* out, std::size_t outSize);
 // One field: bytes up to a byte 1, CR, LF or NUL, at most outSize - 1 kept;
 // steps over one byte 1 and any run of CR and LF after it.
 const char* readField(const char* pos, char* out, std::size_t outSize);
-
-// Field 2 read as sscanf("%4d/%2d/%2d %2d:%2d") reads it; numbers the text does
-// not supply count as 0. serialFromDateTime of them with second 0.
-DateSerial parseIndexTime(std::string_view field);
-
-// The five numbers of field 2 (0 where the text does not supply one) and how
-// many sscanf("%4d/%2d/%2d %2d:%2d") would have converted. The text ends at
-// its first NUL.
-int scanIndexTime(std::string_view field, int32_t values[5]);
 
 // The text without a leading "SMTP:" in any letter case (removed once).
 std::string_view stripSmtpPrefix(std::string_view text);
