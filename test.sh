@@ -7,15 +7,31 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
 jobs=$(nproc)
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+
+# Runs ctest in a build folder and adds its counts to the summary.
+run_ctest() {
+    local build=$1 log
+    log=$(mktemp)
+    local status=0
+    (cd "$build" && ctest --output-on-failure -j"$jobs") 2>&1 | tee "$log" || status=$?
+    sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log" >>"$summary"
+    rm -f "$log"
+    return $status
+}
 
 echo "== Tests"
-(cd "$root/build" && ctest --output-on-failure -j"$jobs")
+run_ctest "$root/build"
 
 echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
     -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF >/dev/null
 cmake --build "$root/build-asan" -j"$jobs" >/dev/null
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j"$jobs")
+export ASAN_OPTIONS=detect_leaks=1
+run_ctest "$root/build-asan"
 
 echo "== Fuzz targets"
 "$root/fuzz/run.sh" "${FUZZ_SECONDS:-10}"
+
+awk '{ failed += $1; total += $2 } END { printf "test.sh: %d passed, %d failed\n", total - failed, failed }' "$summary"
