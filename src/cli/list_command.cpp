@@ -39,7 +39,7 @@ int runListCommand(CliContext& context) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "corvane-cli: cannot write the list to standard output\n");
+        std::fprintf(stderr, "corvane-cli: Cannot write the list to standard output\n");
         return kExitFailure;
     }
     return kExitOk;

@@ -139,7 +139,7 @@ int runCsvCommand(CliContext& context) {
     MessageList list = loadSortedStore(settings);
     CsvResult result = writeCsvLog(path, list, settings);
     if (!result.ok)
-        return failure("cannot write the CSV file " + result.error);
+        return failure("Cannot write the CSV file " + result.error);
     std::printf("Wrote %lld entries to %s\n", static_cast<long long>(result.rows), path.c_str());
     return kExitOk;
 }

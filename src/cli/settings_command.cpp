@@ -36,7 +36,7 @@ int runSettingsCommand(CliContext& context) {
     }
     std::string error;
     if (!saveSettings(settings, &error)) {
-        std::fprintf(stderr, "corvane-cli: cannot save the settings: %s\n", error.c_str());
+        std::fprintf(stderr, "corvane-cli: Cannot save the settings: %s\n", error.c_str());
         return kExitFailure;
     }
     return kExitOk;

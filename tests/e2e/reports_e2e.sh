@@ -219,7 +219,7 @@ csv)
     printf 'previous' > "$work/kept.csv"
     run "$cli" --home "$work/home" csv "$work/missing/folder/log.csv"
     check "missing folder: exit status" 1 "$status"
-    check_has "missing folder: reason" "corvane-cli: cannot write the CSV file $work/missing/folder/log.csv" "$err"
+    check_has "missing folder: reason" "corvane-cli: Cannot write the CSV file $work/missing/folder/log.csv" "$err"
     check_lacks "missing folder: no count" "Wrote" "$out"
     check_has "missing folder: log" "Unable to create file: $work/missing/folder/log.csv" \
         "$(tr -d '\r' < "$work/home/LogFile.txt")"
