@@ -21,11 +21,9 @@
 #include "main/program_icon.h"
 #include "reports/activity_log.h"
 #include "reports/report_commands.h"
+#include "run/run_service.h"
 #include "settings/settings_file.h"
-#include "store/message_order.h"
-#include "store/store_reader.h"
 #include "text/store_text.h"
-#include "version.h"
 
 namespace corvane::gui {
 
@@ -70,7 +68,7 @@ const MessageList& CMainDialog::messageList() const { return model_->messageList
 
 bool CMainDialog::initialise() {
     const bool loaded = loadSettings(settings_);
-    if (!loaded || !settings_.installFolderHistory || settings_.installFolder.empty()) {
+    if (needsFirstRun(loaded, settings_)) {
         // The main window is not shown yet, so the first-run dialogs stand alone.
         CInstallFolderDialog installFolderDialog(settings_);
         if (installFolderDialog.exec() != QDialog::Accepted) {
@@ -84,9 +82,7 @@ bool CMainDialog::initialise() {
         callSignDialog.exec();
     }
 
-    openActivityLog(settings_.programFolder);
-    logMessage("Program started.  Version = %s\n", kVersionText);
-    logMessage("Call sign = %s\n", settings_.callSign.c_str());
+    startRunLog(settings_, LogFileMode::Rewrite);
     syncFilterControls();
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     insertListColumns();
@@ -124,9 +120,9 @@ void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
         WaitCursor wait;
-        MessageList list = loadMessageStore(settings_.installFolder, settings_.callSign);
-        sortMessageList(list, settings_.listSortKey);
-        model_->setMessageList(std::move(list), MessageFilter::fromSettings(settings_));
+        storeLoad_ = loadSortedStore(settings_);
+        reportGuard_ = ReportGuard(storeLoad_, settings_);
+        model_->setMessageList(std::move(storeLoad_.list), MessageFilter::fromSettings(settings_));
     }
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
 }
@@ -156,8 +152,7 @@ void CMainDialog::onExit() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     saveColumnWidths();
     saveSettingsOrWarn(this, settings_);
-    logMessage("Program stopping\n");
-    closeActivityLog();
+    stopRunLog();
     accept();
 }
 
@@ -222,9 +217,13 @@ void CMainDialog::onProgramSettings() {
         reloadMessageList();
 }
 
-void CMainDialog::onGenerateCsv() { runCsvReportCommand(this, settings_, model_->messageList()); }
+void CMainDialog::onGenerateCsv() {
+    runCsvReportCommand(this, settings_, model_->messageList(), reportGuard_);
+}
 
-void CMainDialog::onGenerateIcs309() { runIcs309ReportCommand(this, settings_, model_->messageList()); }
+void CMainDialog::onGenerateIcs309() {
+    runIcs309ReportCommand(this, settings_, model_->messageList(), reportGuard_);
+}
 
 void CMainDialog::onProgramInformation() { showProgramInformation(this); }
 

@@ -5,9 +5,11 @@
 
 #include <QDialog>
 
+#include "run/report_targets.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 #include "store/message_filter.h"
+#include "store/store_load.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -47,6 +49,9 @@ public:
     double columnScale() const { return columnScale_; }
 
     const MessageList& messageList() const;
+    // The latest load of the store: its kind, status, reason and paths tried
+    // (its list has moved into the model).
+    const StoreLoad& storeLoad() const { return storeLoad_; }
     MessageListModel* model() const { return model_; }
     QTableView* listView() const { return listView_; }
 
@@ -71,6 +76,8 @@ private:
     ProgramSettings& settings_;
     MessageListModel* model_;
     double columnScale_ = 1.0;
+    StoreLoad storeLoad_;
+    ReportGuard reportGuard_; // the store's files and the program's own: no report replaces them
 
     QPushButton* exitButton_ = nullptr;
     QTableView* listView_ = nullptr;

@@ -78,12 +78,21 @@ void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
     testOptions() = std::move(options);
 }
 
-void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list) {
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                         const ReportGuard& guard) {
     UiServices& ui = UiServices::instance();
     for (;;) {
         CCsvFileDialog dialog(settings, mainWindow);
         if (dialog.exec() != QDialog::Accepted)
             return;
+        const std::string refusal = guard.check({{settings.csvPath, "CSV file"}});
+        if (!refusal.empty()) {
+            ui.showMessage(
+                mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+                QStringLiteral("Unable to create file: %1").arg(fromSettings(settings.csvPath)),
+                fromSettings(refusal));
+            continue;
+        }
 
         CsvResult written;
         {
@@ -109,12 +118,21 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
     }
 }
 
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list) {
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                            const ReportGuard& guard) {
     {
         CIcs309Dialog dialog(settings, mainWindow);
         if (dialog.exec() != QDialog::Accepted)
             return;
+    }
+    const std::string refusal =
+        guard.check({{settings.programFolder + "Data/MessageLog.html", "HTML file"},
+                     {defaultIcs309PdfPath(settings), "PDF file"}});
+    if (!refusal.empty()) {
+        UiServices::instance().showMessage(
+            mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+            QStringLiteral("Unable to create PDF file"), fromSettings(refusal));
+        return;
     }
 
     // The worker reads its own copy: nothing it uses can change under it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/report_targets.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 
@@ -8,12 +9,17 @@ class QWidget;
 namespace corvane::gui {
 
 // "Generate CSV file": the CSV dialog, the file, then opening it or the count.
-void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list);
+// A path that guard refuses (a file of the store shown, the settings file)
+// is not written: the message shows and the dialog comes back.
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                         const ReportGuard& guard = {});
 
 // "Generate ICS-309 report": the ICS-309 dialog, the HTML file, the converter
 // (with the progress dialog up and the window responsive), then opening the
-// PDF or the outcome in a message box.
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list);
+// PDF or the outcome in a message box. Paths that guard refuses, or the
+// same file for the HTML and the PDF, end it with a message before anything
+// is written.
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                            const ReportGuard& guard = {});
 
 } // namespace corvane::gui
