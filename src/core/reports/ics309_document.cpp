@@ -21,7 +21,9 @@ constexpr double kExtraRecipientWeight = 0.703;
 
 // The widths are 32-bit integer arithmetic that truncates; products wrap as
 // they would in 32 bits rather than overflow.
-int32_t wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
 
 struct PageStart {
     std::size_t entry = kNone;
@@ -46,10 +48,10 @@ struct Widths {
 };
 
 class Ics309Writer {
-public:
+  public:
     Ics309Writer(const MessageList& list, const ProgramSettings& settings)
         : list_(list), settings_(settings), filter_(MessageFilter::fromSettings(settings)),
-          widths_(settings), rowsPerPage_(settings.messagesPerPage < 1 ? 1 : settings.messagesPerPage) {
+          widths_(settings), rowsPerPage_(effectiveMessagesPerPage(settings)) {
         buildRowPieces();
     }
 
@@ -62,7 +64,7 @@ public:
 
     PageStart writePage(ReportBuffer& out, PageStart start, int32_t page, int32_t pageCount) const;
 
-private:
+  private:
     bool passes(std::size_t i) const { return passesFilter(list_[i], filter_); }
     std::size_t firstPassingFrom(std::size_t i) const {
         for (; i < list_.size(); ++i)
@@ -190,39 +192,68 @@ void Ics309Writer::writeHeader(ReportBuffer& out, int32_t page, int32_t pageCoun
     const int32_t p = kCellPadding;
     if (page < pageCount)
         out.append("<div style=\"PAGE-BREAK-AFTER:always;\">\n");
-    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"0\" style=\"font-family:Arial;\"width:%dpx;\">\n", w.width);
+    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"0\" "
+                        "style=\"font-family:Arial;\"width:%dpx;\">\n",
+                        w.width);
     out.append("<tr><td>\n");
-    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td width=\"%d\"><b><big>COMMUNICATIONS LOG</big></b></td>", p, w.third);
+    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+                        "style=\"font-family:Arial;\"><tr><td width=\"%d\"><b><big>COMMUNICATIONS "
+                        "LOG</big></b></td>",
+                        p, w.third);
     out.appendFormatted("<td width=\"%d\"><b><big>TASK # ", w.third);
     out.appendEscaped(settings_.icsTaskNumber);
     out.append("</big></b></td>");
     // The prepared date and time are read separately, as the page is written.
     std::string datePrepared = formatDateSerial("%z", currentLocalSerial());
     std::string timePrepared = formatDateSerial("%h", currentLocalSerial());
-    out.appendFormatted("<td width=\"%d\"><table border=\"0\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td>DATE PREPARED: %s</td></tr><tr><td>TIME PREPARED: %s</td></tr></table></td>\n", w.third, p, datePrepared.c_str(), timePrepared.c_str());
+    out.appendFormatted(
+        "<td width=\"%d\"><table border=\"0\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td>DATE PREPARED: %s</td></tr><tr><td>TIME PREPARED: "
+        "%s</td></tr></table></td>\n",
+        w.third, p, datePrepared.c_str(), timePrepared.c_str());
     out.append("</tr></table></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\"style=\"font-family:Arial;\">\n", p);
+    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" "
+                        "frame=\"void\"style=\"font-family:Arial;\">\n",
+                        p);
     out.appendFormatted("<tr><td width=\"%d\">OPERATIONAL PERIOD # ", w.half);
     out.appendEscaped(settings_.icsOperationalPeriod);
     out.appendFormatted("</td><td width=\"%d\">TASK NAME: ", w.half);
     out.appendEscaped(settings_.icsTaskName);
     out.append("</td></tr></table></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td width=\"%d\">RADIO OPERATOR NAME: ", p, w.twoThirds);
+    out.appendFormatted(
+        "<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td width=\"%d\">RADIO OPERATOR NAME: ",
+        p, w.twoThirds);
     out.appendEscaped(settings_.icsOperatorName);
     out.appendFormatted("</td><td width=\"%d\">STATION I.D. ", w.third);
     out.appendEscaped(settings_.icsStationId);
     out.append("</td></tr></table></td></tr>\n");
-    out.append("<tr><td align=\"center\" style=\"background-color:rgb(210,210,210)\"><b>LOG</b></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" style=\"font-family:Arial;\"\n", p);
-    out.appendFormatted("<tr><td style=\"width:%dpx\" align=\"center\"><b>TIME</b></td><td style=\"width:%dpx\" align=\"center\"><b>FROM</b></td><td style=\"width:%dpx\" align=\"center\"><b>TO</b></td><td style=\"width:%dpx\" align=\"center\"><b>SUBJECT</b></td></tr>\n", w.timeHead, w.column, w.column, w.subject);
+    out.append("<tr><td align=\"center\" "
+               "style=\"background-color:rgb(210,210,210)\"><b>LOG</b></td></tr>\n");
+    out.appendFormatted("<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" "
+                        "style=\"font-family:Arial;\"\n",
+                        p);
+    out.appendFormatted("<tr><td style=\"width:%dpx\" align=\"center\"><b>TIME</b></td><td "
+                        "style=\"width:%dpx\" align=\"center\"><b>FROM</b></td><td "
+                        "style=\"width:%dpx\" align=\"center\"><b>TO</b></td><td "
+                        "style=\"width:%dpx\" align=\"center\"><b>SUBJECT</b></td></tr>\n",
+                        w.timeHead, w.column, w.column, w.subject);
 }
 
 void Ics309Writer::writeFooter(ReportBuffer& out, int32_t page, int32_t pageCount) const {
     const Widths& w = widths_;
     out.append("</table></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td style=\"width:%dpx\">Page %d of %d</td><td  style=\"width:%dpx\" align=\"center\"><b>ICS 309</b></td></tr></table></td></tr>\n", kCellPadding, w.pageCell, page, pageCount, w.column);
+    out.appendFormatted(
+        "<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td style=\"width:%dpx\">Page %d of %d</td><td  "
+        "style=\"width:%dpx\" align=\"center\"><b>ICS 309</b></td></tr></table></td></tr>\n",
+        kCellPadding, w.pageCell, page, pageCount, w.column);
     std::string generated = formatDateSerial("%G", currentLocalSerial());
-    out.appendFormatted("<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" frame=\"void\" style=\"font-family:Arial;\"><tr><td align=\"right\" style=\"width:%dpx\">ICS-309 report generated by Corvane version %s on %s</td></tr></table></td></tr>\n", w.width, kVersionText, generated.c_str());
+    out.appendFormatted(
+        "<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td align=\"right\" style=\"width:%dpx\">ICS-309 report "
+        "generated by Corvane version %s on %s</td></tr></table></td></tr>\n",
+        w.width, kVersionText, generated.c_str());
     out.append("</table>\n");
     out.append("</table>\n");
     if (page < pageCount)

@@ -14,7 +14,7 @@ namespace corvane {
 int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings);
 
 // The whole ICS-309 document ("\n" line ends) of the entries that pass the
-// filter. messagesPerPage below 1 counts as 1. The prepared and generated times
+// filter, effectiveMessagesPerPage rows a page. The prepared and generated times
 // are read from the clock as each page is written.
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings);
 
