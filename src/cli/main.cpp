@@ -11,6 +11,7 @@
 #include "cli_commands.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "standard_output.h"
 #include "version.h"
 
 namespace {
@@ -64,12 +65,12 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
+            writeOut(kUsage);
+            return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--version") {
-            std::printf("%s\n", corvane::kVersionText);
-            return kExitOk;
+            writeOut(std::string(corvane::kVersionText) + "\n");
+            return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--verbose" || arg == "-v") {
             verbose = true;

@@ -109,6 +109,30 @@ touch "$work/plainfile"
 check "unwritable settings exit status" 1 $?
 check "unwritable settings message" 1 "$(grep -c '^corvane-cli: ' "$work/err")"
 
+# Output that cannot be written is a failure, with the system's reason.
+for args in "settings" "list" "--version"; do
+    # shellcheck disable=SC2086
+    "$cli" --home "$home" $args >/dev/full 2>"$work/err"
+    check "$args > /dev/full exit status" 1 $?
+    check "$args > /dev/full message" "corvane-cli: Cannot write to standard output: No space left on device" "$(cat "$work/err")"
+done
+
+# Whatever stands at Config.ini that is not a regular file reads as damaged:
+# the first-run values, at once (a FIFO used to hang).
+special="$work/special"
+mkdir -p "$special/Data"
+for kind in fifo folder devzero; do
+    rm -rf "$special/Data/Config.ini"
+    case $kind in
+        fifo) mkfifo "$special/Data/Config.ini" ;;
+        folder) mkdir "$special/Data/Config.ini" ;;
+        devzero) ln -s /dev/zero "$special/Data/Config.ini" ;;
+    esac
+    out=$(timeout 5 "$cli" --home "$special" settings 2>"$work/err")
+    check "Config.ini as $kind exit status" 0 $?
+    check "Config.ini as $kind gives the first-run values" "folderMask=15" "$(grep '^folderMask=' <<<"$out")"
+done
+
 # A store that cannot be read gives an empty list, not an error.
 "$cli" --home "$home" settings "installFolder=$work/nothing-here" >/dev/null
 out=$("$cli" --home "$home" list)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "io/atomic_file.h"
+#include "io/regular_file.h"
 #include "settings/folder_path.h"
 
 namespace corvane {
@@ -364,8 +365,10 @@ bool loadSettings(ProgramSettings& s) {
     if (!createFolderPath(dataFolder))
         return false;
 
-    std::FILE* file = std::fopen(s.configPath.c_str(), "rb");
-    if (!file) {
+    // Read as the store files are read: never block on a FIFO, nothing but a
+    // regular file, and no more than the largest image could need.
+    const RegularFileHead file = readRegularFileHead(s.configPath, 4 + std::size_t{kMaxImageSize});
+    if (file.status == RegularFileStatus::CannotOpen) {
         // A first run.
         s.folderMask = 15;
         const DateSerial now = currentLocalSerial();
@@ -376,22 +379,17 @@ bool loadSettings(ProgramSettings& s) {
         s.csvPath = clipText(dataFolder + "MessageLog.csv", kPathCapacity);
         return false;
     }
-
-    uint8_t prefix[4];
-    std::string image;
-    bool complete = std::fread(prefix, 1, 4, file) == 4;
-    if (complete) {
-        const uint32_t size =
-            static_cast<uint32_t>(prefix[0]) | static_cast<uint32_t>(prefix[1]) << 8 |
-            static_cast<uint32_t>(prefix[2]) << 16 | static_cast<uint32_t>(prefix[3]) << 24;
-        complete = size <= kMaxImageSize;
-        if (complete) {
-            image.resize(size);
-            complete = std::fread(image.data(), 1, size, file) == size;
-        }
-    }
-    std::fclose(file);
-    return complete && decodeSettingsImage(image, s);
+    // A folder, FIFO or device at the path, or a read error: damaged, like a
+    // short file; the record stays as it was.
+    if (file.status != RegularFileStatus::Ok || file.bytes.size() < 4)
+        return false;
+    const auto byte = [&](std::size_t i) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(file.bytes[i]));
+    };
+    const uint32_t size = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (size > kMaxImageSize || file.bytes.size() - 4 < size)
+        return false;
+    return decodeSettingsImage(std::string_view(file.bytes).substr(4, size), s);
 }
 
 bool saveSettings(const ProgramSettings& s, std::string* error) {

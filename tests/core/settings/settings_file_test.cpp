@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "settings/folder_path.h"
 #include "temp_folder.h"
@@ -422,6 +425,51 @@ TEST(SettingsFile, ShortOrOversizedFilesAreUnreadable) {
     s.programFolder = home.path();
     EXPECT_TRUE(loadSettings(s));
     EXPECT_EQ(s.folderMask, 5u);
+}
+
+// Whatever stands at the settings path that is not a regular file reads as a
+// damaged file: loadSettings returns false at once, the record unchanged. Run
+// in a child process so that a hang fails the test instead of stalling it.
+TEST(SettingsFile, SpecialFilesReadAsDamagedWithoutBlocking) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder",
+         [](const std::string& path) { ASSERT_TRUE(std::filesystem::create_directory(path)); }},
+        {"link to /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        TempFolder home;
+        ASSERT_TRUE(createFolderPath(home.path() + "Data"));
+        c.make(home.path() + "Data/Config.ini");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProgramSettings s;
+            s.programFolder = home.path();
+            s.callSign = "KEEP";
+            s.csvPath = "/keep.csv";
+            const bool loaded = loadSettings(s);
+            ::_exit(!loaded && s.callSign == "KEEP" && s.csvPath == "/keep.csv" ? 0 : 1);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < 100 && done == 0; ++waited) {
+            done = ::waitpid(child, &status, WNOHANG);
+            if (done == 0)
+                ::usleep(10000);
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << c.name << ": loadSettings did not return within a second";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    }
 }
 
 TEST(SettingsFile, ImpossibleDataFolder) {
