@@ -58,8 +58,8 @@ MessageList loadSortedStore(const ProgramSettings& settings) {
     return list;
 }
 
-// Ctrl-C or a termination request stops the converter instead of leaving it
-// running after we are gone.
+// Ctrl-C, a termination request or a hang-up (the terminal closed) stops the
+// converter instead of leaving it running after we are gone.
 std::atomic<bool> interrupted{false};
 extern "C" void onInterrupt(int) { interrupted.store(true); }
 
@@ -71,10 +71,12 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt_);
         sigaction(SIGTERM, &action, &oldTerm_);
+        sigaction(SIGHUP, &action, &oldHup_);
     }
     ~InterruptGuard() {
         sigaction(SIGINT, &oldInt_, nullptr);
         sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGHUP, &oldHup_, nullptr);
     }
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
@@ -82,6 +84,7 @@ public:
 private:
     struct sigaction oldInt_ {};
     struct sigaction oldTerm_ {};
+    struct sigaction oldHup_ {};
 };
 
 // "--name VALUE" or "--name=VALUE"; true when arg is that option.
