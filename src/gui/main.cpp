@@ -38,9 +38,10 @@ void closeOnTerminationSignals(QDialog& window) {
         QCoreApplication::exit(0);
         window.reject();
     });
-    std::signal(SIGTERM, onTerminationSignal);
-    std::signal(SIGINT, onTerminationSignal);
-    std::signal(SIGHUP, onTerminationSignal);
+    // A signal ignored from the start (`nohup corvane &`) stays ignored.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        if (std::signal(signal, onTerminationSignal) == SIG_IGN)
+            std::signal(signal, SIG_IGN);
 }
 
 } // namespace
