@@ -2,6 +2,7 @@
 // and machines without a display. It shares the program folder and its
 // settings file with the desktop program.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,6 +55,10 @@ int usageError(const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace corvane::cli;
+
+    // A write beyond the file-size limit (ulimit -f) then fails with "File too
+    // large" and is reported, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     std::string home;
     std::string command;

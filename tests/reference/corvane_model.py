@@ -477,6 +477,15 @@ def csv_quote(t):
     return b'"' + t.replace(b'"', b'""') + b'"'
 
 
+# Cells from the store that a spreadsheet would take for a formula are
+# written with an apostrophe in front (OWASP's rule for CSV).
+FORMULA_LEADS = (b"=", b"+", b"-", b"@", b"\t", b"\r")
+
+
+def as_text_cell(t):
+    return b"'" + t if t and t[:1] in FORMULA_LEADS else t
+
+
 def csv_output(entries, s):
     out = bytearray(b"Date,ShortDate,From,To,Subject,MessageID\r\n")
     rows = 0
@@ -490,14 +499,16 @@ def csv_output(entries, s):
         minute = trunc(math.fmod(u * INV_MIN, 60))
         head = (csv_quote(entry_time_text(e.date_time, s["timeMode"]).encode()) + b","
                 + ('"%04d%02d%02d%02d%02d",' % (y, mo, d, hour, minute)).encode()
-                + csv_quote(e.sender) + b",")
+                + csv_quote(as_text_cell(e.sender)) + b",")
         mid = e.message_id
-        if b"," in mid or b'"' in mid:
+        quote_mid = b"," in mid or b'"' in mid
+        mid = as_text_cell(mid)
+        if quote_mid:
             mid = csv_quote(mid)
-        tail = b"," + csv_quote(e.subject) + b"," + mid + b"\r\n"
+        tail = b"," + csv_quote(as_text_cell(e.subject)) + b"," + mid + b"\r\n"
         tos = [b";".join(e.recipients)] if s["combineRecipients"] else e.recipients
         for to in tos:
-            out += head + csv_quote(to) + tail
+            out += head + csv_quote(as_text_cell(to)) + tail
             rows += 1
     return bytes(out), rows
 

@@ -117,10 +117,11 @@ def gen_store(rng, root, call):
     n = rng.randint(0, 30) if rng.random() < 0.6 else rng.randint(30, 70)
     ids = []
     reg_lines = []
-    punct = b'"",,&<>;\'%'
+    punct = b'"",,&<>;\'%=+\t'
     for i in range(n):
         mid = rng.choice([b"MSG%04d" % i, b"MSG%04d" % i, b"" if rng.random() < 0.3 else b"ID,%d" % i,
-                          ids[-1] if ids else b"X", b'Q"%d' % i, b"msg%04d" % i])
+                          ids[-1] if ids else b"X", b'Q"%d' % i, b"msg%04d" % i,
+                          b"=ID%d" % i, b"-%d,x" % i])
         ids.append(mid)
         serial = rand_instant(rng)
         f = [mid, date_field(rng, serial), smtp(rng, rand_text(rng, 0, 30, punct)),
