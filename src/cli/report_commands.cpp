@@ -157,6 +157,7 @@ int runIcs309Command(CliContext& context) {
         const std::string& arg = context.args[i];
         bool missing = false;
         std::string timeout;
+        std::string engine;
         if (arg == "--no-pdf") {
             options.makePdf = false;
         } else if (takeValue(context.args, i, "--html", options.htmlPath, missing) ||
@@ -164,6 +165,18 @@ int runIcs309Command(CliContext& context) {
                    takeValue(context.args, i, "--converter", options.converter, missing)) {
             if (missing)
                 return usageError(arg + " needs a value");
+        } else if (takeValue(context.args, i, "--engine", engine, missing)) {
+            if (missing)
+                return usageError(arg + " needs auto, builtin or converter");
+            if (engine == "auto")
+                options.engine = PdfEngine::Auto;
+            else if (engine == "builtin")
+                options.engine = PdfEngine::Builtin;
+            else if (engine == "converter")
+                options.engine = PdfEngine::Converter;
+            else
+                return usageError("--engine needs auto, builtin or converter, not '" + engine +
+                                  "'");
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
             if (missing)
                 return usageError(arg + " needs a number of seconds");
@@ -181,6 +194,12 @@ int runIcs309Command(CliContext& context) {
             return usageError("unexpected argument '" + arg + "'");
         }
     }
+    // A converter named for the run means the converter.
+    if (!options.converter.empty()) {
+        if (options.engine == PdfEngine::Builtin)
+            return usageError("--converter cannot be used with --engine builtin");
+        options.engine = PdfEngine::Converter;
+    }
     LoggedRun run(context);
     MessageList list = loadSortedStore(context.settings);
     InterruptGuard guard;
@@ -188,7 +207,10 @@ int runIcs309Command(CliContext& context) {
     Ics309Result result = generateIcs309Report(list, context.settings, options);
     if (!result.ok())
         return failure(result.error);
-    std::printf("%s\n", options.makePdf ? result.pdfPath.c_str() : result.htmlPath.c_str());
+    if (options.makePdf)
+        std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
+    else
+        std::printf("%s\n", result.htmlPath.c_str());
     return kExitOk;
 }
 

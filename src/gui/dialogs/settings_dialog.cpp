@@ -1,5 +1,6 @@
 #include "dialogs/settings_dialog.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QComboBox>
@@ -123,6 +124,19 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     timeLayout->addWidget(utcRadio_);
     timeLayout->addStretch();
 
+    // Which program makes the ICS-309 PDF.
+    auto* pdfGroup = new QGroupBox(QStringLiteral("PDF maker for the ICS-309 report"), this);
+    pdfEngineCombo_ = new QComboBox(pdfGroup);
+    pdfEngineCombo_->setObjectName(QStringLiteral("pdfEngineCombo"));
+    pdfEngineCombo_->addItem(QStringLiteral("Automatic (the converter when installed)"),
+                             static_cast<int>(PdfEngine::Auto));
+    pdfEngineCombo_->addItem(QStringLiteral("Built-in writer"), static_cast<int>(PdfEngine::Builtin));
+    pdfEngineCombo_->addItem(QStringLiteral("wkhtmltopdf converter"),
+                             static_cast<int>(PdfEngine::Converter));
+    auto* pdfLayout = new QHBoxLayout(pdfGroup);
+    pdfLayout->addWidget(pdfEngineCombo_);
+    pdfLayout->addStretch();
+
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
@@ -137,6 +151,7 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     layout->addWidget(recipientGroup);
     layout->addWidget(pageGroup);
     layout->addWidget(timeGroup);
+    layout->addWidget(pdfGroup);
     layout->addLayout(buttons);
 
     setTabOrder(installFolderCombo_, browseButton);
@@ -148,7 +163,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     setTabOrder(messagesPerPageEdit_, defaultsButton);
     setTabOrder(defaultsButton, localTimeRadio_);
     setTabOrder(localTimeRadio_, utcRadio_);
-    setTabOrder(utcRadio_, okButton);
+    setTabOrder(utcRadio_, pdfEngineCombo_);
+    setTabOrder(pdfEngineCombo_, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(browseButton, &QPushButton::clicked, this, &CSettingsDialog::onBrowse);
@@ -162,6 +178,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     combineRadio_->setChecked(copy_.combineRecipients);
     separateRadio_->setChecked(!copy_.combineRecipients);
     showPageParameters();
+    pdfEngineCombo_->setCurrentIndex(
+        std::max(0, pdfEngineCombo_->findData(static_cast<int>(copy_.pdfEngine))));
     fillInstallFolderList();
     installFolderCombo_->setFocus();
 }
@@ -240,6 +258,7 @@ void CSettingsDialog::accept() {
     copy_.columnWidth = parsePageNumber(columnWidthEdit_->text());
     copy_.messagesPerPage = messagesPerPage;
     copy_.timeMode = localTimeRadio_->isChecked() ? 2 : 1;
+    copy_.pdfEngine = static_cast<PdfEngine>(pdfEngineCombo_->currentData().toInt());
     updateInstallFolderHistory();
     copy_.installFolderFromHistory();
     settings_.copySettings(copy_);

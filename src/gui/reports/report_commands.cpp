@@ -45,11 +45,13 @@ Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
     if (testOptions()) {
         options.converter = testOptions()->converter;
         options.timeout = testOptions()->timeout;
+        options.engine = testOptions()->engine;
     }
     std::atomic<bool> cancel{false};
     options.cancel = &cancel;
 
     CPdfProgressDialog progress(mainWindow);
+    progress.setMakerName(QString::fromStdString(ics309MakerName(settings, options)));
     QObject::connect(&progress, &CPdfProgressDialog::cancelClicked, &progress,
                      [&cancel] { cancel.store(true); });
 
@@ -132,7 +134,8 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
             ui.openDocument(pdfPath);
         } else {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
-                           QStringLiteral("Successfully created %1").arg(pdfPath));
+                           QStringLiteral("Successfully created %1").arg(pdfPath),
+                           QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));
         }
         break;
     case Ics309Result::Status::HtmlFailed:
