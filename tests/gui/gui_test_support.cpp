@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +27,30 @@ QMessageBox::StandardButton FakeUiServices::showMessage(QWidget*, QMessageBox::I
     messages.append(message);
     if (onMessage) onMessage(message);
     return messageAnswers.isEmpty() ? QMessageBox::Ok : messageAnswers.dequeue();
+}
+
+QMessageBox::StandardButton FakeUiServices::askQuestion(QWidget*, QMessageBox::Icon icon,
+                                                        const QString& caption, const QString& text,
+                                                        const QList<gui::MessageChoice>& choices,
+                                                        QMessageBox::StandardButton defaultButton,
+                                                        const QString& details) {
+    RecordedMessage message{icon, caption, text, details, {}};
+    for (const gui::MessageChoice& choice : choices) {
+        QString name = choice.text;
+        if (name.isEmpty()) {
+            QMessageBox probe;
+            name = probe.addButton(choice.button)->text().remove(QLatin1Char('&'));
+        }
+        message.buttons.append(name);
+    }
+    messages.append(message);
+    if (onMessage) onMessage(message);
+    return messageAnswers.isEmpty() ? defaultButton : messageAnswers.dequeue();
+}
+
+bool FakeUiServices::openFolder(const QString& folder) {
+    openedFolders.append(folder);
+    return openFolderAnswers.isEmpty() ? true : openFolderAnswers.dequeue();
 }
 
 std::optional<QString> FakeUiServices::chooseSaveFile(QWidget*, const QString& title,

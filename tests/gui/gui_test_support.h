@@ -34,6 +34,7 @@ struct RecordedMessage {
     QString caption;
     QString text;
     QString details;
+    QStringList buttons; // a question's button texts, in order (empty for a plain message)
 };
 
 // One save-file chooser request.
@@ -58,9 +59,16 @@ public:
     std::optional<QString> chooseSaveFile(QWidget* owner, const QString& title,
                                           const QList<QPair<QString, QString>>& filters,
                                           const QString& initialPath) override;
+    QMessageBox::StandardButton askQuestion(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& caption, const QString& text,
+                                            const QList<gui::MessageChoice>& choices,
+                                            QMessageBox::StandardButton defaultButton,
+                                            const QString& details = {}) override;
     std::optional<QString> chooseFolder(QWidget* owner, const QString& title) override;
     bool openDocument(const QString& path) override;
     bool openWebPage(const QUrl& address) override;
+    bool openFolder(const QString& folder) override;
+    bool canOpenFolders() override { return foldersOpenable; }
 
     // What was asked, in order.
     QList<RecordedMessage> messages;
@@ -68,14 +76,17 @@ public:
     QStringList folderRequests; // chooser titles
     QStringList openedDocuments;
     QList<QUrl> openedWebPages;
+    QStringList openedFolders;
 
-    // Answers, taken from the front; when a queue is empty: Ok, cancelled
-    // chooser (nullopt), and a successful open.
+    // Answers, taken from the front; when a queue is empty: Ok (a question's
+    // default button), cancelled chooser (nullopt), and a successful open.
     QQueue<QMessageBox::StandardButton> messageAnswers;
     QQueue<std::optional<QString>> saveFileAnswers;
     QQueue<std::optional<QString>> folderAnswers;
     QQueue<bool> openDocumentAnswers;
     QQueue<bool> openWebPageAnswers;
+    QQueue<bool> openFolderAnswers;
+    bool foldersOpenable = true;
 
     // Called with each message box as it is shown (e.g. to check state then).
     std::function<void(const RecordedMessage&)> onMessage;

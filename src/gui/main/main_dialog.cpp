@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -26,6 +28,8 @@
 #include "store/store_reader.h"
 #include "text/store_text.h"
 #include "version.h"
+#include "widgets/empty_list_overlay.h"
+#include "widgets/search_field.h"
 
 namespace corvane::gui {
 
@@ -34,9 +38,10 @@ namespace {
 // Digit width of the 8-point dialog font the stored column widths were made for.
 constexpr double kReferenceDigitWidth = 6.0;
 
-// The folder bits of the seven boxes, in box order.
-constexpr std::array<uint32_t, 7> kFolderBits = {Inbox,      ReadItems, Outbox,      SentItems,
-                                                 SavedItems, Drafts,    DeletedItems};
+// The folder bits of the boxes, in box order: the seven folders, then the
+// folders the seven do not name.
+constexpr std::array<uint32_t, 8> kFolderBits = {Inbox,  ReadItems,    Outbox, SentItems,
+                                                 SavedItems, Drafts, DeletedItems, Other};
 
 // A wait cursor for as long as a reread lasts.
 class WaitCursor {
@@ -126,14 +131,73 @@ void CMainDialog::reloadMessageList() {
         WaitCursor wait;
         MessageList list = loadMessageStore(settings_.installFolder, settings_.callSign);
         sortMessageList(list, settings_.listSortKey);
-        model_->setMessageList(std::move(list), MessageFilter::fromSettings(settings_));
+        storeOutcome_ = StoreOutcome{};
+        storeOutcome_.installFolder = fromSettingsText(settings_.installFolder);
+        storeOutcome_.callSign = fromSettingsText(settings_.callSign);
+        for (bool withCallSign : {true, false})
+            storeOutcome_.pathsTried.append(QString::fromStdString(
+                storePath(settings_.installFolder, settings_.callSign, "Registry.txt", withCallSign)));
+        storeOutcome_.found = false;
+        for (const QString& path : storeOutcome_.pathsTried)
+            if (QFileInfo(path).isFile()) storeOutcome_.found = true;
+        model_->setMessageList(std::move(list), currentFilter());
     }
+    showListStatus();
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
 }
 
 void CMainDialog::fillMessageList() {
-    model_->setFilter(MessageFilter::fromSettings(settings_));
+    model_->setFilter(currentFilter());
+    showListStatus();
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
+}
+
+MessageFilter CMainDialog::currentFilter() const {
+    MessageFilter filter = MessageFilter::fromSettings(settings_);
+    filter.search = search_;
+    return filter;
+}
+
+void CMainDialog::showListStatus() {
+    const MessageFilter filter = currentFilter();
+    const int total = static_cast<int>(model_->messageList().size());
+    statusLabel_->setText(listStatusText(model_->rowCount(), total, filter));
+    emptyListOverlay_->setReason(emptyListText(storeOutcome_, total, filter));
+}
+
+void CMainDialog::onSearchTextChanged() {
+    search_ = SearchText(searchEdit_->text().toStdString());
+    // As the user types: the rows follow at once; the count is not logged
+    // for every keystroke.
+    model_->setFilter(currentFilter());
+    showListStatus();
+}
+
+void CMainDialog::onSearchReturn() {
+    // Enter in the search field goes to the rows found, not to Exit.
+    listView_->setFocus();
+    if (model_->rowCount() > 0 && !listView_->currentIndex().isValid())
+        listView_->setCurrentIndex(model_->index(0, 0));
+}
+
+void CMainDialog::onFindShortcut() {
+    searchEdit_->setFocus(Qt::ShortcutFocusReason);
+    searchEdit_->selectAll();
+}
+
+void CMainDialog::onHeaderClicked(int column) {
+    // First click: ascending; again: descending; a third time: list order.
+    QHeaderView* header = listView_->horizontalHeader();
+    if (model_->sortColumn() != column) {
+        model_->setSortColumn(column, Qt::AscendingOrder);
+    } else if (model_->sortOrder() == Qt::AscendingOrder) {
+        model_->setSortColumn(column, Qt::DescendingOrder);
+    } else {
+        model_->setSortColumn(-1, Qt::AscendingOrder);
+    }
+    header->setSortIndicatorShown(model_->sortColumn() >= 0);
+    header->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    showListStatus();
 }
 
 void CMainDialog::showStartLimit() {
@@ -222,9 +286,13 @@ void CMainDialog::onProgramSettings() {
         reloadMessageList();
 }
 
-void CMainDialog::onGenerateCsv() { runCsvReportCommand(this, settings_, model_->messageList()); }
+void CMainDialog::onGenerateCsv() {
+    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter());
+}
 
-void CMainDialog::onGenerateIcs309() { runIcs309ReportCommand(this, settings_, model_->messageList()); }
+void CMainDialog::onGenerateIcs309() {
+    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter());
+}
 
 void CMainDialog::onProgramInformation() { showProgramInformation(this); }
 
