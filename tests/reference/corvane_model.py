@@ -491,7 +491,22 @@ def csv_output(entries, s):
 
 # ---------------------------------------------------------------- ICS-309
 
+_CP1252_HIGH = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D,
+                0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178]
+
+
+def decode_text(t):
+    """UTF-8 of a store or header text: the bytes when valid UTF-8, else read as Windows-1252."""
+    try:
+        t.decode("utf-8")
+        return t
+    except UnicodeDecodeError:
+        return "".join(chr(_CP1252_HIGH[b - 0x80] if 0x80 <= b < 0xA0 else b) for b in t).encode("utf-8")
+
+
 def esc(t):
+    t = decode_text(t)
     return t.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
 
 
@@ -583,20 +598,24 @@ def ics_document(entries, s, prepared_date="DD-MMM-YYYY", prepared_time="HH:MM",
     start, cursor = (0 if entries else None), None
     while start is not None:
         res = _walk_page(entries, start, cursor, s, M, [])
-        N += 1
         if res is None:
             break
+        N += 1
         start, cursor, _ = res
+    # A selection without messages is one page of the empty form.
+    N = max(N, 1)
     # write pass
     pn = 1
-    start, cursor = (0 if entries else None), None
+    start, cursor = 0, None
     hdr = {k: esc(s[k]) for k in ("icsTaskNumber", "icsOperationalPeriod", "icsTaskName",
                                   "icsOperatorName", "icsStationId")}
     while start is not None:
         rows = []
         res = _walk_page(entries, start, cursor, s, M, rows)
         if res is None:
-            break
+            if pn > 1:
+                break
+            res = None, None, 0.0  # the empty form
         nstart, ncursor, used = res
         p = bytearray()
 
