@@ -1,21 +1,14 @@
 #include "store/message_filter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "datetime/date_format.h"
 #include "datetime/date_serial.h"
+#include "text/store_text.h"
 
 namespace corvane {
 
 namespace {
-
-// Code points of the Windows-1252 bytes 0x80..0x9F; the rest equals Latin-1.
-constexpr std::array<char32_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // One letter case for the letters of the Latin, Greek and Cyrillic alphabets
 // the store's code pages carry; every other character is its own fold.
@@ -45,52 +38,22 @@ char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Appends the code points of well-formed UTF-8; false when the bytes are not
-// well-formed (out then holds a partial result).
-bool decodeUtf8(std::string_view bytes, std::u32string& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
+// The code points of valid UTF-8.
+std::u32string codePoints(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
     while (p < end) {
         const unsigned char lead = *p;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++p;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t c = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (static_cast<std::size_t>(end - p) < length)
-            return false;
-        for (std::size_t i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length && p + i < end; ++i)
             c = (c << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF.
-        if ((lead == 0xE0 && p[1] < 0xA0) || (lead == 0xED && p[1] > 0x9F) ||
-            (lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F))
-            return false;
         out.push_back(c);
         p += length;
     }
-    return true;
+    return out;
 }
 
 // Case-insensitive (ASCII letters) search of an already folded needle.
@@ -126,13 +89,7 @@ std::string_view trimBlanks(std::string_view text) {
 } // namespace
 
 std::u32string foldedStoreText(std::string_view bytes) {
-    std::u32string out;
-    out.reserve(bytes.size());
-    if (!decodeUtf8(bytes, out)) {
-        out.clear();
-        for (unsigned char c : bytes)
-            out.push_back(c >= 0x80 && c < 0xA0 ? kWindows1252High[c - 0x80] : char32_t(c));
-    }
+    std::u32string out = codePoints(decodeStoreText(bytes));
     for (char32_t& c : out)
         c = foldCase(c);
     return out;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/settings_saving.h"
+#include "main/store_warning.h"
 #include "shell/ui_services.h"
 #include "text/store_text.h"
 
@@ -214,6 +215,14 @@ void CSettingsDialog::onDefaultPageParameters() {
 }
 
 void CSettingsDialog::accept() {
+    // A new folder with no store of the station does not reach the history
+    // (nor the settings) unless the user means it.
+    const std::string folder = toSettingsText(installFolderCombo_->currentText(), kPathCapacity);
+    if (!folder.empty() && folder != settings_.installFolder &&
+        !confirmStoreOrGoBack(this, folder, settings_.callSign)) {
+        installFolderCombo_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     copy_.pageWidth = parsePageNumber(pageWidthEdit_->text());
     copy_.columnWidth = parsePageNumber(columnWidthEdit_->text());
     copy_.messagesPerPage = parsePageNumber(messagesPerPageEdit_->text());

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +20,12 @@
 #include "info/info_commands.h"
 #include "main/message_list_model.h"
 #include "main/program_icon.h"
+#include "main/store_warning.h"
 #include "reports/activity_log.h"
 #include "reports/report_commands.h"
 #include "settings/settings_file.h"
 #include "store/message_order.h"
-#include "store/store_reader.h"
+#include "store/store_load.h"
 #include "text/store_text.h"
 #include "version.h"
 #include "widgets/empty_list_overlay.h"
@@ -40,12 +40,12 @@ constexpr double kReferenceDigitWidth = 6.0;
 
 // The folder bits of the boxes, in box order: the seven folders, then the
 // folders the seven do not name.
-constexpr std::array<uint32_t, 8> kFolderBits = {Inbox,  ReadItems,    Outbox, SentItems,
-                                                 SavedItems, Drafts, DeletedItems, Other};
+constexpr std::array<uint32_t, 8> kFolderBits = {Inbox,      ReadItems, Outbox,       SentItems,
+                                                 SavedItems, Drafts,    DeletedItems, Other};
 
 // A wait cursor for as long as a reread lasts.
 class WaitCursor {
-public:
+  public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
@@ -71,21 +71,32 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
 
 CMainDialog::~CMainDialog() = default;
 
-const MessageList& CMainDialog::messageList() const { return model_->messageList(); }
+const MessageList& CMainDialog::messageList() const {
+    return model_->messageList();
+}
 
 bool CMainDialog::initialise() {
     const bool loaded = loadSettings(settings_);
     if (!loaded || !settings_.installFolderHistory || settings_.installFolder.empty()) {
         // The main window is not shown yet, so the first-run dialogs stand alone.
-        CInstallFolderDialog installFolderDialog(settings_);
-        if (installFolderDialog.exec() != QDialog::Accepted) {
-            done(0);
-            return false;
+        // A folder and call sign with no store there come back to be corrected,
+        // unless the user means them (the call-sign dialog still follows an
+        // empty call sign).
+        for (;;) {
+            CInstallFolderDialog installFolderDialog(settings_);
+            if (installFolderDialog.exec() != QDialog::Accepted) {
+                done(0);
+                return false;
+            }
+            if (settings_.callSign.empty() ||
+                confirmStoreOrGoBack(nullptr, settings_.installFolder, settings_.callSign))
+                break;
         }
         saveSettingsOrWarn(nullptr, settings_);
     }
     if (settings_.callSign.empty()) {
-        CCallSignDialog callSignDialog(settings_.callSign);
+        CCallSignDialog callSignDialog(settings_.callSign, nullptr,
+                                       fromSettingsText(settings_.installFolder));
         callSignDialog.exec();
     }
 
@@ -121,7 +132,8 @@ void CMainDialog::saveColumnWidths() {
         int32_t& stored = settings_.columnWidths[static_cast<std::size_t>(column)];
         const int shown = listView_->columnWidth(column);
         // A column the user left alone keeps its value exactly (no drift from rounding).
-        if (shown != qRound(stored * columnScale_)) stored = qRound(shown / columnScale_);
+        if (shown != qRound(stored * columnScale_))
+            stored = qRound(shown / columnScale_);
     }
 }
 
@@ -129,17 +141,19 @@ void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
         WaitCursor wait;
-        MessageList list = loadMessageStore(settings_.installFolder, settings_.callSign);
-        sortMessageList(list, settings_.listSortKey);
+        StoreLoad load = loadStore(settings_.installFolder, settings_.callSign);
+        sortMessageList(load.list, settings_.listSortKey);
         storeOutcome_ = StoreOutcome{};
+        storeOutcome_.found = load.loaded();
         storeOutcome_.installFolder = fromSettingsText(settings_.installFolder);
         storeOutcome_.callSign = fromSettingsText(settings_.callSign);
-        for (bool withCallSign : {true, false})
-            storeOutcome_.pathsTried.append(QString::fromStdString(
-                storePath(settings_.installFolder, settings_.callSign, "Registry.txt", withCallSign)));
-        storeOutcome_.found = false;
-        for (const QString& path : storeOutcome_.pathsTried)
-            if (QFileInfo(path).isFile()) storeOutcome_.found = true;
+        for (const std::string& path : load.pathsTried)
+            storeOutcome_.pathsTried.append(QString::fromStdString(path));
+        if (load.status != StoreStatus::Loaded && load.status != StoreStatus::NotFound)
+            storeOutcome_.reason = QString::fromStdString(load.reason);
+        MessageList list = std::move(load.list);
+        for (const std::string& line : load.logLines)
+            logMessage("%s\n", line.c_str());
         model_->setMessageList(std::move(list), currentFilter());
     }
     showListStatus();
@@ -203,8 +217,8 @@ void CMainDialog::onHeaderClicked(int column) {
 void CMainDialog::showStartLimit() {
     const bool on = !settings_.noStartLimit;
     startLimitEdit_->setEnabled(on);
-    startLimitEdit_->setText(on ? QString::fromStdString(formatDateSerial("%Z", settings_.startLimit))
-                                : QString());
+    startLimitEdit_->setText(
+        on ? QString::fromStdString(formatDateSerial("%Z", settings_.startLimit)) : QString());
     setStartDateButton_->setEnabled(on);
 }
 
@@ -257,12 +271,25 @@ void CMainDialog::onEndLimitCheckBox() {
     fillMessageList();
 }
 
-void CMainDialog::onRefresh() { reloadMessageList(); }
+void CMainDialog::onRefresh() {
+    reloadMessageList();
+}
+
+void CMainDialog::onSetCallSign() {
+    reloadMessageList();
+    if (storeOutcome_.found)
+        return;
+    if (!confirmStoreOrGoBack(this, settings_.installFolder, settings_.callSign)) {
+        callSignEdit_->setFocus(Qt::OtherFocusReason);
+        callSignEdit_->selectAll();
+    }
+}
 
 void CMainDialog::onSetStartDate() {
     DateSerial working = settings_.startLimit;
     CSelectDateDialog dialog(QStringLiteral("Select starting date and time"), working, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     settings_.startLimit = working;
     showStartLimit();
     fillMessageList();
@@ -271,7 +298,8 @@ void CMainDialog::onSetStartDate() {
 void CMainDialog::onSetEndDate() {
     DateSerial working = settings_.endLimit;
     CSelectDateDialog dialog(QStringLiteral("Select ending date and time"), working, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     settings_.endLimit = working;
     showEndLimit();
     fillMessageList();
@@ -281,7 +309,8 @@ void CMainDialog::onProgramSettings() {
     const std::string oldInstallFolder = settings_.installFolder;
     const int32_t oldTimeMode = settings_.timeMode;
     CSettingsDialog dialog(settings_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     if (settings_.installFolder != oldInstallFolder || settings_.timeMode != oldTimeMode)
         reloadMessageList();
 }
@@ -294,10 +323,16 @@ void CMainDialog::onGenerateIcs309() {
     runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter());
 }
 
-void CMainDialog::onProgramInformation() { showProgramInformation(this); }
+void CMainDialog::onProgramInformation() {
+    showProgramInformation(this);
+}
 
-void CMainDialog::onHelp() { openHelpDocument(this, settings_); }
+void CMainDialog::onHelp() {
+    openHelpDocument(this, settings_);
+}
 
-void CMainDialog::onAbout() { showAboutBox(this); }
+void CMainDialog::onAbout() {
+    showAboutBox(this);
+}
 
 } // namespace corvane::gui

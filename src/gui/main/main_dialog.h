@@ -71,6 +71,7 @@ class CMainDialog : public QDialog {
     void onStartLimitCheckBox();
     void onEndLimitCheckBox();
     void onRefresh();
+    void onSetCallSign();
     void onSetStartDate();
     void onSetEndDate();
     void onProgramSettings();

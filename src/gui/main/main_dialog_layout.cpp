@@ -60,7 +60,8 @@ QLineEdit* makeLimitEdit(const char* objectName, QWidget* parent) {
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setReadOnly(true);
     // Room for "dd-Mmm-yyyy hh:mm".
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00-May-0000 00:00")) + 16);
+    edit->setMinimumWidth(
+        edit->fontMetrics().horizontalAdvance(QStringLiteral("00-May-0000 00:00")) + 16);
     return edit;
 }
 
@@ -73,7 +74,8 @@ void CMainDialog::buildControls() {
     callSignEdit_ = new QLineEdit(corvaneGroup);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     callSignEdit_->setValidator(new UpperCaseValidator(callSignEdit_));
-    callSignEdit_->setFixedWidth(callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+    callSignEdit_->setFixedWidth(
+        callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     callSignLabel->setBuddy(callSignEdit_);
     setCallSignButton_ = makeButton("Set Callsign", "setCallSignButton", corvaneGroup);
     auto* callSignRow = new QHBoxLayout;
@@ -88,7 +90,8 @@ void CMainDialog::buildControls() {
     searchEdit_ = new SearchField(corvaneGroup);
     searchEdit_->setObjectName(QStringLiteral("searchEdit"));
     searchEdit_->setPlaceholderText(QStringLiteral("Text in any column (Ctrl+F)"));
-    searchEdit_->setMinimumWidth(searchEdit_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
+    searchEdit_->setMinimumWidth(searchEdit_->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
+                                 28);
     searchLabel->setBuddy(searchEdit_);
     callSignRow->addWidget(searchLabel);
     callSignRow->addWidget(searchEdit_, 1);
@@ -177,7 +180,8 @@ void CMainDialog::buildControls() {
     auto* programGroup = makeGroup("Program settings and information", "programGroup", this);
     programSettingsButton_ = makeButton("Program settings", "programSettingsButton", programGroup);
     helpButton_ = makeButton("Help", "helpButton", programGroup);
-    programInformationButton_ = makeButton("Program information", "programInformationButton", programGroup);
+    programInformationButton_ =
+        makeButton("Program information", "programInformationButton", programGroup);
     auto* programLayout = new QHBoxLayout(programGroup);
     programLayout->addWidget(programSettingsButton_);
     programLayout->addWidget(helpButton_);
@@ -189,7 +193,8 @@ void CMainDialog::buildControls() {
 
     exitButton_ = makeButton("Exit", "exitButton", this);
     exitButton_->setDefault(true);
-    exitButton_->setMinimumWidth(exitButton_->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) * 5);
+    exitButton_->setMinimumWidth(
+        exitButton_->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) * 5);
     auto* exitRow = new QHBoxLayout;
     exitRow->addStretch();
     exitRow->addWidget(exitButton_);
@@ -204,12 +209,14 @@ void CMainDialog::buildControls() {
 
     // Tab order of the template: Exit first, then the controls by number.
     QList<QWidget*> order = {exitButton_, searchEdit_, listView_};
-    for (QCheckBox* box : folderChecks_) order.append(box);
+    for (QCheckBox* box : folderChecks_)
+        order.append(box);
     order.append({refreshButton_, csvButton_, ics309Button_, programSettingsButton_,
                   setStartDateButton_, startLimitEdit_, endLimitEdit_, setEndDateButton_,
                   programInformationButton_, helpButton_, startLimitCheck_, endLimitCheck_,
                   callSignEdit_, setCallSignButton_});
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // The About item of the window menu, where a Linux user looks for it.
     auto* aboutAction = new QAction(QStringLiteral("&About Corvane..."), this);
@@ -235,13 +242,14 @@ void CMainDialog::connectControls() {
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
     connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
-    connect(setCallSignButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
+    connect(setCallSignButton_, &QPushButton::clicked, this, &CMainDialog::onSetCallSign);
     connect(setStartDateButton_, &QPushButton::clicked, this, &CMainDialog::onSetStartDate);
     connect(setEndDateButton_, &QPushButton::clicked, this, &CMainDialog::onSetEndDate);
     connect(programSettingsButton_, &QPushButton::clicked, this, &CMainDialog::onProgramSettings);
     connect(csvButton_, &QPushButton::clicked, this, &CMainDialog::onGenerateCsv);
     connect(ics309Button_, &QPushButton::clicked, this, &CMainDialog::onGenerateIcs309);
-    connect(programInformationButton_, &QPushButton::clicked, this, &CMainDialog::onProgramInformation);
+    connect(programInformationButton_, &QPushButton::clicked, this,
+            &CMainDialog::onProgramInformation);
     connect(helpButton_, &QPushButton::clicked, this, &CMainDialog::onHelp);
     connect(searchEdit_, &QLineEdit::textChanged, this, &CMainDialog::onSearchTextChanged);
     connect(searchEdit_, &SearchField::enterPressed, this, &CMainDialog::onSearchReturn);
