@@ -190,4 +190,13 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
     }
 }
 
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list) {
+    runCsvReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
+}
+
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                            const MessageList& list) {
+    runIcs309ReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
+}
+
 } // namespace corvane::gui

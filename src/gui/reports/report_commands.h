@@ -21,4 +21,9 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
                             const MessageList& list, const MessageFilter& filter);
 
+// The same with the settings' folders and dates alone (no search).
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list);
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                            const MessageList& list);
+
 } // namespace corvane::gui
