@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/settings_saving.h"
+#include "main/store_warning.h"
 #include "shell/ui_services.h"
 #include "text/store_text.h"
 
@@ -252,6 +253,14 @@ void CSettingsDialog::accept() {
                 .arg(kMaxMessagesPerPage));
         messagesPerPageEdit_->setFocus();
         messagesPerPageEdit_->selectAll();
+        return;
+    }
+    // A new folder with no store of the station does not reach the history
+    // (nor the settings) unless the user means it.
+    const std::string folder = toSettingsText(installFolderCombo_->currentText(), kPathCapacity);
+    if (!folder.empty() && folder != settings_.installFolder &&
+        !confirmStoreOrGoBack(this, folder, settings_.callSign)) {
+        installFolderCombo_->setFocus(Qt::OtherFocusReason);
         return;
     }
     copy_.pageWidth = parsePageNumber(pageWidthEdit_->text());
