@@ -5,6 +5,7 @@
 
 #include "cli_commands.h"
 #include "run/run_service.h"
+#include "standard_output.h"
 #include "store/message_filter.h"
 
 namespace corvane::cli {
@@ -34,16 +35,12 @@ int runListCommand(CliContext& context) {
             out += text == &row.subject ? '\n' : '\t';
         }
         if (out.size() >= (1 << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            writeOut(out);
             out.clear();
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "corvane-cli: Cannot write the list to standard output\n");
-        return kExitFailure;
-    }
-    return kExitOk;
+    writeOut(out);
+    return finishStandardOutput() ? kExitOk : kExitFailure;
 }
 
 } // namespace corvane::cli
