@@ -17,6 +17,7 @@
 #include "store/pat_header.h"
 #include "store/pat_subject.h"
 #include "store/store_reader.h"
+#include "text/store_text.h"
 
 namespace corvane {
 namespace {
@@ -249,7 +250,9 @@ class MailboxLoader {
             load_.logLines.push_back("Skipped " + joinPath(folder, name) + ": " + reason + ".");
     }
 
-    std::string_view keep(std::string_view text) { return arena_->keep(cutAtCharacter(text)); }
+    std::string_view keep(std::string_view text) {
+        return arena_->keep(cutAtCharacter(text, kPatTextLimit));
+    }
 
     void addEntry(const PatHeader& header, int folderIndex) {
         MessageEntry entry;
