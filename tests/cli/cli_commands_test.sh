@@ -99,7 +99,7 @@ check "unknown command exit status" 2 $?
 check "unknown option exit status" 2 $?
 "$cli" 2>/dev/null
 check "no command exit status" 2 $?
-check "version" "1.9.0" "$("$cli" --version)"
+check "version" "$CORVANE_VERSION" "$("$cli" --version)"
 "$cli" --help | grep -q "^Usage: corvane-cli"
 check "help" 0 $?
 

@@ -115,7 +115,7 @@ pdf)
     check_has "escaped subject shows as typed" "Fuel & oil < 5 gal" "$page1"
     check_has "sans-serif face" "LiberationSans" "$(pdffonts "$pdf")"
     log=$(tr -d '\r' < "$work/home/LogFile.txt")
-    check_has "log: started" "  Program started.  Version = 1.9.0" "$log"
+    check_has "log: started" "  Program started.  Version = $CORVANE_VERSION" "$log"
     check_has "log: html" "  Successfully created $work/home/Data/MessageLog.html" "$log"
     check_has "log: pdf" "  Successfully created pdf file $pdf" "$log"
     check "log: last line" "Program stopping" "$(tail -n 1 <<<"$log" | cut -c11-)"

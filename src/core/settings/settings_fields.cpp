@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -18,6 +19,16 @@ std::string numberText(double value) {
 
 std::string numberText(int64_t value) {
     return std::to_string(value);
+}
+
+// The pieces one after the other. Messages are built with this rather than
+// with "text" + std::string(...): GCC 12 at -O3 takes that form for an
+// overlapping copy and warns (-Wrestrict), which breaks -Werror builds.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces)
+        text.append(piece);
+    return text;
 }
 
 std::string flagText(bool value) {
@@ -186,10 +197,8 @@ std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSet
 
 bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_view value,
                         std::string& error) {
-    const std::string quoted = "'" + std::string(value) + "'";
     auto bad = [&](std::string_view expected) {
-        error = "bad value " + quoted + " for " + std::string(name) + ": " + std::string(expected) +
-                " expected";
+        error = joined({"bad value '", value, "' for ", name, ": ", expected, " expected"});
         return false;
     };
     auto setInt = [&](int32_t& field) {
@@ -272,7 +281,7 @@ bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_v
     if (name == "messagesPerPage") {
         const auto rows = parseWhole<int32_t>(value);
         if (!rows || *rows < 1 || *rows > kMaxMessagesPerPage)
-            return bad("a whole number from 1 to " + std::to_string(kMaxMessagesPerPage));
+            return bad(joined({"a whole number from 1 to ", std::to_string(kMaxMessagesPerPage)}));
         s.messagesPerPage = *rows;
         return true;
     }
@@ -322,10 +331,10 @@ bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_v
     if (name == "windowHeight")
         return setSize(s.windowHeight);
     if (name == "programFolder" || name == "configPath" || name == "listSortKey") {
-        error = std::string(name) + " cannot be set: it is not kept in the settings file";
+        error = joined({name, " cannot be set: it is not kept in the settings file"});
         return false;
     }
-    error = "unknown setting '" + std::string(name) + "'";
+    error = joined({"unknown setting '", name, "'"});
     return false;
 }
 
