@@ -19,7 +19,7 @@ using testing::utcTime;
 
 // 09:05:03 in New York (EST) on a winter day; the tests run with that TZ.
 class ActivityLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(openActivityLog(folder.folder())); }
     void TearDown() override {
         closeActivityLog();
@@ -40,10 +40,10 @@ TEST_F(ActivityLogTest, LinesCarryTheTimeAndEndInCrLf) {
     logMessage("%d entries loaded into message list.\n", 12);
     logMessage("two\nlines\n");
     EXPECT_EQ(content(), "09:05:03  Program started.  Version = " + std::string(kVersionText) +
-                         "\r\n"
-                         "09:05:03  Call sign = \r\n"
-                         "09:05:03  12 entries loaded into message list.\r\n"
-                         "09:05:03  two\r\nlines\r\n");
+                             "\r\n"
+                             "09:05:03  Call sign = \r\n"
+                             "09:05:03  12 entries loaded into message list.\r\n"
+                             "09:05:03  two\r\nlines\r\n");
 }
 
 TEST_F(ActivityLogTest, OpeningAgainEmptiesTheLog) {
