@@ -238,8 +238,8 @@ TEST(Ics309Document, WidthsFollowPageAndColumnWidth) {
     MessageList list = makeMessageList(numberedMessages(1, 1));
     ProgramSettings settings = layoutSettings(true, 2);
     std::string doc = buildIcs309Document(list, settings);
-    for (const char* piece :
-         {"style=\"font-family:Arial;\"width:1200px;\">", "<td width=\"400\"><b><big>COMMUNICATIONS LOG",
+    for (const std::string& piece :
+         std::vector<std::string>{"style=\"font-family:Arial;\"width:1200px;\">", "<td width=\"400\"><b><big>COMMUNICATIONS LOG",
           "<td width=\"400\"><b><big>TASK # ", "<td width=\"400\"><table border=\"0\"",
           "<td width=\"600\">OPERATIONAL PERIOD # ", "<td width=\"600\">TASK NAME: ",
           "<td width=\"800\">RADIO OPERATOR NAME: ", "<td width=\"400\">STATION I.D. ",
