@@ -4,19 +4,8 @@ set -u
 cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
 
-check() { # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 # A store with the call-sign folder: winter and summer messages, a message of
 # an unknown folder, recipients with and without the SMTP: prefix and a
@@ -139,5 +128,4 @@ out=$("$cli" --home "$home" list)
 check "missing store exit status" 0 $?
 check "missing store lists nothing" "" "$out"
 
-echo "cli: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary cli

@@ -8,36 +8,8 @@ data=$2
 case_name=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
 
-check() { # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
-check_has() { # name, needle, haystack
-    if [[ "$3" == *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") not found in:"
-        printf '%s\n' "$3" | head -20 | sed 's/^/    /'
-    fi
-}
-check_lacks() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") found"
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 S=$'\x01'
 pages() { pdfinfo "$1" 2>&1 | awk '/^Pages:/ { print $2 }'; }
@@ -260,5 +232,4 @@ usage)
     ;;
 esac
 
-echo "$case_name: $passes checks passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary "$case_name"
