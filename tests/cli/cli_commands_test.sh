@@ -74,7 +74,7 @@ messagesPerPage=1001|a whole number from 1 to 1000
 messagesPerPage=2147483647|a whole number from 1 to 1000
 paperSize=legal|a4 or letter
 pdfEngine=wkhtml|auto, builtin or converter
-windowHeight=-1|a whole number from 0 (not remembered) to 2147483647
+windowHeight=-1|a whole number from 0 to 2147483647
 TABLE
 check "refused values leave the file" "$before" "$(cat "$home/Data/Config.ini" | od -An -tx1)"
 "$cli" --home "$home" settings paperSize=a4 pdfEngine=auto windowLeft=0 windowWidth=0 >/dev/null
