@@ -116,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     std::string subject;
     decodePatSubject(text, subject);
-    if (!isValidUtf8(subject) || !isValidUtf8(cutAtCharacter(subject)))
+    if (!isValidUtf8(subject) || !isValidUtf8(cutPatText(subject)))
         std::abort();
-    if (cutAtCharacter(text).size() > kPatTextLimit)
+    if (cutPatText(text).size() > kPatTextLimit)
         std::abort();
 
     const DateSerial date = parsePatDate(text.substr(0, 64));

@@ -243,7 +243,7 @@ class MailboxLoader {
             load_.logLines.push_back("Skipped " + joinPath(folder, name) + ": " + reason);
     }
 
-    std::string_view keep(std::string_view text) { return arena_->keep(cutAtCharacter(text)); }
+    std::string_view keep(std::string_view text) { return arena_->keep(cutPatText(text)); }
 
     void addEntry(const PatHeader& header, int folderIndex) {
         MessageEntry entry;

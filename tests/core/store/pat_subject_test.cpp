@@ -72,12 +72,12 @@ TEST(PatSubject, Utf8Validity) {
 }
 
 TEST(PatSubject, CutKeepsCharactersWhole) {
-    EXPECT_EQ(cutAtCharacter("abcdef", 4), "abcd");
-    EXPECT_EQ(cutAtCharacter("ab\xE2\x82\xAC", 4), "ab");
-    EXPECT_EQ(cutAtCharacter("abc\xE2\x82\xAC", 3), "abc");
-    EXPECT_EQ(cutAtCharacter("a\xF0\x9F\x93\xBBz", 4), "a");
+    EXPECT_EQ(cutPatText("abcdef", 4), "abcd");
+    EXPECT_EQ(cutPatText("ab\xE2\x82\xAC", 4), "ab");
+    EXPECT_EQ(cutPatText("abc\xE2\x82\xAC", 3), "abc");
+    EXPECT_EQ(cutPatText("a\xF0\x9F\x93\xBBz", 4), "a");
     // Bytes that are no UTF-8 character are cut like any other byte.
-    EXPECT_EQ(cutAtCharacter("ab\xA9\xA9\xA9\xA9", 4), "ab\xA9\xA9");
+    EXPECT_EQ(cutPatText("ab\xA9\xA9\xA9\xA9", 4), "ab\xA9\xA9");
 }
 
 } // namespace
