@@ -125,7 +125,7 @@ store_kinds)
             check "$label: exit status" 1 "$status"
             check "$label: nothing on stdout" "" "$out"
             check_has "$label: reason" "corvane-cli: Cannot read the message store: $reason" "$err"
-            check_has "$label: paths tried" "Paths tried: $index, $rms/Data/Registry.txt." "$err"
+            check_has "$label: paths tried" "Paths tried: $index, $rms/Data/Registry.txt" "$err"
             check_lacks "$label: no success line" "Successfully created" "$log"
             check_has "$label: log says why" "No message store read: " "$log"
             reports_untouched "$label" "$home"

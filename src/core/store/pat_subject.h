@@ -4,17 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "text/store_text.h"
-
 namespace corvane {
 
 // The longest text a Pat message keeps in the list (bytes).
 inline constexpr std::size_t kPatTextLimit = 255;
-
-// The first `limit` bytes of text, or fewer so that a UTF-8 character is not
-// cut in two (bytes that do not form a UTF-8 character count one each).
-// (isValidUtf8 comes from text/store_text.h.)
-std::string_view cutPatText(std::string_view text, std::size_t limit = kPatTextLimit);
 
 // A Subject value as UTF-8: RFC 2047 encoded words (Q or B) in UTF-8,
 // ISO-8859-1, ISO-8859-15, Windows-1252 or US-ASCII are decoded and the blanks

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,7 +67,7 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
     connectControls();
     columnScale_ = std::max(1.0, listView_->fontMetrics().horizontalAdvance(QLatin1Char('0')) /
                                      kReferenceDigitWidth);
-    resize(980, 660);
+    placeWindow();
 }
 
 CMainDialog::~CMainDialog() = default;
@@ -108,6 +110,20 @@ bool CMainDialog::initialise() {
     showEndLimit();
     exitButton_->setFocus();
     return true;
+}
+
+void CMainDialog::placeWindow() {
+    // The size the window is made for, no larger than the screen's free area
+    // at whatever scale the desktop uses.
+    QSize size(980, 660);
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resize(size);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(available.size());
+    resize(size);
 }
 
 void CMainDialog::syncFilterControls() {

@@ -65,6 +65,8 @@ class CMainDialog : public QDialog {
   private:
     void buildControls();
     void connectControls();
+    // Size (and, when remembered, place) within the screen's free area.
+    void placeWindow();
     // The status line and the empty list's reason, after every refill.
     void showListStatus();
 
