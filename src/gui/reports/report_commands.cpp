@@ -102,6 +102,18 @@ QString noViewerText(const QString& path, const QString& viewer) {
         .arg(path, viewer);
 }
 
+// A store that could not be read gives no report (it would claim an empty
+// log): the reason and the paths tried instead.
+bool refuseUnreadStore(QWidget* mainWindow, const ReportGuard& guard) {
+    if (guard.storeProblem().empty())
+        return false;
+    UiServices::instance().showMessage(
+        mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+        QStringLiteral("No report was written: the message store could not be read."),
+        fromSettings(guard.storeProblem()));
+    return true;
+}
+
 } // namespace
 
 void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
@@ -110,6 +122,8 @@ void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
 
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
                          const MessageFilter& filter, const ReportGuard& guard) {
+    if (refuseUnreadStore(mainWindow, guard))
+        return;
     UiServices& ui = UiServices::instance();
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
@@ -157,6 +171,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
                             const MessageList& list, const MessageFilter& filter,
                             const ReportGuard& guard) {
+    if (refuseUnreadStore(mainWindow, guard))
+        return;
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
         return;
