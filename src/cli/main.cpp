@@ -12,6 +12,7 @@
 #include "cli_commands.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "standard_output.h"
 #include "version.h"
 
 namespace {
@@ -29,10 +30,12 @@ constexpr const char* kUsage =
     "  settings                  print every setting as name=value\n"
     "  settings NAME=VALUE...    change settings and save them\n"
     "  csv [PATH]                write the CSV message log (default: csvPath)\n"
-    "  ics309 [--html PATH] [--pdf PATH] [--no-pdf] [--converter PROGRAM]\n"
-    "         [--timeout SECONDS]\n"
-    "                            write the ICS-309 communications log as HTML and\n"
-    "                            convert it to PDF (default: icsPdfPath)\n"
+    "  ics309 [--html PATH] [--pdf PATH] [--no-pdf] [--engine auto|builtin|converter]\n"
+    "         [--converter PROGRAM] [--timeout SECONDS]\n"
+    "                            write the ICS-309 communications log as HTML and as\n"
+    "                            PDF (default: icsPdfPath) with the built-in writer\n"
+    "                            or the converter (default: pdfEngine; --converter\n"
+    "                            means the converter)\n"
     "\n"
     "Options:\n"
     "  --home DIR   the program folder (settings in DIR/Data/Config.ini, activity\n"
@@ -69,12 +72,12 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
+            writeOut(kUsage);
+            return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--version") {
-            std::printf("%s\n", corvane::kVersionText);
-            return kExitOk;
+            writeOut(std::string(corvane::kVersionText) + "\n");
+            return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--verbose" || arg == "-v") {
             verbose = true;

@@ -11,6 +11,7 @@
 #include "reports/activity_log.h"
 #include "settings/program_folder.h"
 #include "settings/program_settings.h"
+#include "shell/instance_lock.h"
 #include "version.h"
 
 namespace {
@@ -60,6 +61,11 @@ int main(int argc, char* argv[]) {
     // since every file of the run is found from it.
     corvane::ProgramSettings settings;
     settings.programFolder = corvane::resolveProgramFolder();
+
+    // One window per program folder: a second would rewrite the first one's
+    // activity log and settings. The lock lasts until the program ends.
+    corvane::gui::ProgramFolderLock lock(QString::fromStdString(settings.programFolder));
+    if (!corvane::gui::claimProgramFolder(lock, nullptr)) return 0;
 
     corvane::gui::CMainDialog mainDialog(settings);
     closeOnTerminationSignals(mainDialog);

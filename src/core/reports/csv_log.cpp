@@ -142,9 +142,13 @@ int64_t appendCsvRows(std::string& out, const MessageList& list, const MessageEn
 
 CsvResult writeCsvLog(const std::string& path, const MessageList& list,
                       const ProgramSettings& settings) {
+    return writeCsvLog(path, list, settings, MessageFilter::fromSettings(settings));
+}
+
+CsvResult writeCsvLog(const std::string& path, const MessageList& list,
+                      const ProgramSettings& settings, const MessageFilter& filter) {
     CsvResult result;
     AtomicFile file(path);
-    const MessageFilter filter = MessageFilter::fromSettings(settings);
 
     bool ok = file.open();
     std::string chunk;
@@ -153,7 +157,7 @@ CsvResult writeCsvLog(const std::string& path, const MessageList& list,
     for (const MessageEntry& entry : list) {
         if (!ok)
             break;
-        if (!passesFilter(entry, filter))
+        if (!passesFilter(list, entry, filter))
             continue;
         result.rows +=
             appendCsvRows(chunk, list, entry, settings.combineRecipients, settings.timeMode);

@@ -1,11 +1,8 @@
 #include "reports/ics309_document.h"
 
 #include <cstddef>
-#include <limits>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
-#include "reports/format_text.h"
+#include "reports/ics309_pages.h"
 #include "reports/report_buffer.h"
 #include "version.h"
 
@@ -13,259 +10,185 @@ namespace corvane {
 
 namespace {
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 constexpr int32_t kCellPadding = 3;
-// Row units of every recipient after the first in the combined layout (its
-// extra line in the TO cell).
-constexpr double kExtraRecipientWeight = 0.703;
 
-// The widths are 32-bit integer arithmetic that truncates; products wrap as
-// they would in 32 bits rather than overflow.
-int32_t wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+// The templates below are the form exactly as Corvane has always written it,
+// and every byte of them stays: the HTML files and the PDFs made from them
+// must not change between versions. Their oddities are kept on purpose:
+//   - the document opens with "<htm>" but closes with "</html>";
+//   - the outer table's style runs into its width ("font-family:Arial;"width:…"),
+//     and one inner table has no blank before style (frame="void"style=…);
+//   - two blanks after border="1" in most table tags;
+//   - the LOG table's tag is never closed ('…style="font-family:Arial;"' then a
+//     line end and "<tr>");
+//   - "&nbsp" has no semicolon (blank cells and a time text that begins with a
+//     blank);
+//   - each message row ends with "</font></tr>" although no <font> was opened;
+//   - "<td  style" with two blanks in the footer.
+// The converter renders all of this as a clean form.
 
-struct PageStart {
-    std::size_t entry = kNone;
-    std::size_t cursor = kNone; // recipient to resume at (one row per recipient)
-};
+class HtmlPageWriter {
+  public:
+    explicit HtmlPageWriter(const Ics309Pages& pages) : pages_(pages) { buildRowPieces(); }
 
-struct Widths {
-    int32_t third, half, twoThirds, timeHead, column, subject, pageCell, width;
-
-    explicit Widths(const ProgramSettings& s) {
-        const int64_t w = s.pageWidth;
-        const int64_t c = s.columnWidth;
-        width = s.pageWidth;
-        column = s.columnWidth;
-        third = wrap32(w) / 3;
-        half = wrap32(w) / 2;
-        twoThirds = wrap32(2 * w) / 3;
-        timeHead = wrap32(3 * c) / 2;
-        subject = wrap32(w - wrap32(3 * c));
-        pageCell = wrap32(w - c);
-    }
-};
-
-class Ics309Writer {
-public:
-    Ics309Writer(const MessageList& list, const ProgramSettings& settings)
-        : list_(list), settings_(settings), filter_(MessageFilter::fromSettings(settings)),
-          widths_(settings), rowsPerPage_(settings.messagesPerPage < 1 ? 1 : settings.messagesPerPage) {
-        buildRowPieces();
+    void write(ReportBuffer& out, const Ics309Page& page) const {
+        writeHeader(out, page);
+        for (const Ics309Row& row : page.rows)
+            writeRow(out, page, row);
+        for (int32_t i = 0; i < page.blankRows; ++i)
+            out.append(blankRow_);
+        writeFooter(out, page);
     }
 
-    PageStart head() const { return {list_.empty() ? kNone : 0, kNone}; }
-
-    // Walks one page by the pagination rule from start, writing its rows into
-    // out when out is given; returns the next page start. used gets the row
-    // units the page's messages take.
-    PageStart walkPage(PageStart start, ReportBuffer* out, double& used) const;
-
-    PageStart writePage(ReportBuffer& out, PageStart start, int32_t page, int32_t pageCount) const;
-
-private:
-    bool passes(std::size_t i) const { return passesFilter(list_[i], filter_); }
-    std::size_t firstPassingFrom(std::size_t i) const {
-        for (; i < list_.size(); ++i)
-            if (passes(i))
-                return i;
-        return kNone;
-    }
+  private:
     void buildRowPieces();
-    void writeRow(ReportBuffer& out, const MessageEntry& entry, std::size_t recipient) const;
-    void writeHeader(ReportBuffer& out, int32_t page, int32_t pageCount) const;
-    void writeFooter(ReportBuffer& out, int32_t page, int32_t pageCount) const;
+    void writeHeader(ReportBuffer& out, const Ics309Page& page) const;
+    void writeRow(ReportBuffer& out, const Ics309Page& page, const Ics309Row& row) const;
+    void writeFooter(ReportBuffer& out, const Ics309Page& page) const;
 
-    const MessageList& list_;
-    const ProgramSettings& settings_;
-    MessageFilter filter_;
-    Widths widths_;
-    int32_t rowsPerPage_;
-    mutable std::string time_; // scratch for a row's time text
+    const Ics309Pages& pages_;
     std::string timeCellOpen_, senderCellOpen_, toCellOpen_, subjectCellOpen_, blankRow_;
 };
 
-void Ics309Writer::buildRowPieces() {
+void HtmlPageWriter::buildRowPieces() {
     auto cell = [](const char* head, int32_t width, const char* tail) {
         std::string piece = head;
-        appendDecimal(piece, width);
+        piece += std::to_string(width);
         piece += tail;
         return piece;
     };
-    const int32_t c = widths_.column;
+    const int32_t c = pages_.widths().column;
+    const int32_t subject = pages_.widths().subject;
     timeCellOpen_ = cell("<tr><td style=\"width:", c, "px;white-space:nowrap\" align=\"right\">");
     senderCellOpen_ = cell("</td><td style=\"width:", c, "px;white-space:nowrap\">");
     toCellOpen_ = cell("</td><td style=\"width:", c, "px;white-space:nowrap\">");
-    subjectCellOpen_ = cell("</td><td style=\"width:", widths_.subject, "px;white-space:nowrap\">");
+    subjectCellOpen_ = cell("</td><td style=\"width:", subject, "px;white-space:nowrap\">");
     blankRow_ = "<tr>";
-    for (int32_t w : {c, c, c, widths_.subject})
+    for (int32_t w : {c, c, c, subject})
         blankRow_ += cell("<td style=\"width:", w, "px\">&nbsp</td>");
     blankRow_ += "</tr>\n";
 }
 
-void Ics309Writer::writeRow(ReportBuffer& out, const MessageEntry& entry,
-                            std::size_t recipient) const {
+void HtmlPageWriter::writeRow(ReportBuffer& out, const Ics309Page& page,
+                              const Ics309Row& row) const {
     out.append(timeCellOpen_);
-    time_.clear();
-    appendEntryTime(time_, entry.dateTime, settings_.timeMode);
-    if (!time_.empty() && time_.front() == ' ')
+    if (!row.time.empty() && row.time.front() == ' ')
         out.append("&nbsp");
-    out.append(time_);
+    out.append(row.time);
     out.append(senderCellOpen_);
-    out.appendEscaped(entry.sender);
+    out.appendEscaped(row.sender);
     out.append(toCellOpen_);
-    auto recipients = list_.recipients(entry);
-    if (recipient != kNone) {
-        out.appendEscaped(recipients[recipient].address);
-    } else {
-        for (std::size_t r = 0; r < recipients.size(); ++r) {
-            if (r > 0)
-                out.append("<br>");
-            out.appendEscaped(recipients[r].address);
-        }
+    bool first = true;
+    for (std::string_view address : page.recipients(row)) {
+        if (!first)
+            out.append("<br>");
+        first = false;
+        out.appendEscaped(address);
     }
     out.append(subjectCellOpen_);
-    out.appendEscaped(entry.subject);
+    out.appendEscaped(row.subject);
     out.append("</td></font></tr>\n");
 }
 
-PageStart Ics309Writer::walkPage(PageStart start, ReportBuffer* out, double& used) const {
-    used = 0;
-    if (start.entry == kNone || firstPassingFrom(start.entry) == kNone)
-        return {};
-    const double limit = rowsPerPage_;
-    std::size_t lastTaken = kNone;
-    std::size_t cursor = start.cursor;
-
-    if (settings_.combineRecipients) {
-        for (std::size_t i = start.entry; i < list_.size(); ++i) {
-            if (!passes(i))
-                continue;
-            const int32_t k = list_[i].recipientCount;
-            if (lastTaken != kNone) {
-                double t = (k - 1) * kExtraRecipientWeight + used + 1;
-                if (t > limit)
-                    break;
-            }
-            if (out != nullptr)
-                writeRow(*out, list_[i], kNone);
-            used += 1;
-            for (int32_t r = 1; r < k; ++r)
-                used += kExtraRecipientWeight;
-            lastTaken = i;
-        }
-        cursor = kNone;
-    } else {
-        bool pageFull = false;
-        for (std::size_t i = start.entry; i < list_.size() && !pageFull; ++i) {
-            if (!passes(i))
-                continue;
-            if (used + 1 > limit)
-                break;
-            lastTaken = i;
-            std::size_t r = cursor != kNone ? cursor : 0;
-            cursor = kNone;
-            const auto count = static_cast<std::size_t>(list_[i].recipientCount);
-            for (; r < count; ++r) {
-                if (used + 1 > limit) {
-                    cursor = r;
-                    pageFull = true;
-                    break;
-                }
-                if (out != nullptr)
-                    writeRow(*out, list_[i], r);
-                used += 1;
-            }
-        }
-    }
-
-    if (lastTaken == kNone)
-        return {};
-    if (cursor != kNone)
-        return {lastTaken, cursor};
-    return {firstPassingFrom(lastTaken + 1), kNone};
-}
-
-void Ics309Writer::writeHeader(ReportBuffer& out, int32_t page, int32_t pageCount) const {
-    const Widths& w = widths_;
+// clang-format off: one template per line, as the form reads.
+void HtmlPageWriter::writeHeader(ReportBuffer& out, const Ics309Page& page) const {
+    const Ics309Widths& w = pages_.widths();
+    const Ics309Header& h = pages_.header();
     const int32_t p = kCellPadding;
-    if (page < pageCount)
+    if (page.number < page.count)
         out.append("<div style=\"PAGE-BREAK-AFTER:always;\">\n");
-    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"0\" style=\"font-family:Arial;\"width:%dpx;\">\n", w.width);
+    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"0\" "
+                        "style=\"font-family:Arial;\"width:%dpx;\">\n",
+                        w.page);
     out.append("<tr><td>\n");
-    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td width=\"%d\"><b><big>COMMUNICATIONS LOG</big></b></td>", p, w.third);
+    out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+                        "style=\"font-family:Arial;\"><tr><td width=\"%d\"><b><big>COMMUNICATIONS "
+                        "LOG</big></b></td>",
+                        p, w.third);
     out.appendFormatted("<td width=\"%d\"><b><big>TASK # ", w.third);
-    out.appendEscaped(settings_.icsTaskNumber);
+    out.appendEscaped(h.taskNumber);
     out.append("</big></b></td>");
-    // The prepared date and time are read separately, as the page is written.
-    std::string datePrepared = formatDateSerial("%z", currentLocalSerial());
-    std::string timePrepared = formatDateSerial("%h", currentLocalSerial());
-    out.appendFormatted("<td width=\"%d\"><table border=\"0\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td>DATE PREPARED: %s</td></tr><tr><td>TIME PREPARED: %s</td></tr></table></td>\n", w.third, p, datePrepared.c_str(), timePrepared.c_str());
+    out.appendFormatted(
+        "<td width=\"%d\"><table border=\"0\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td>DATE PREPARED: %s</td></tr><tr><td>TIME PREPARED: "
+        "%s</td></tr></table></td>\n",
+        w.third, p, page.datePrepared.c_str(), page.timePrepared.c_str());
     out.append("</tr></table></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\"style=\"font-family:Arial;\">\n", p);
+    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" "
+                        "frame=\"void\"style=\"font-family:Arial;\">\n",
+                        p);
     out.appendFormatted("<tr><td width=\"%d\">OPERATIONAL PERIOD # ", w.half);
-    out.appendEscaped(settings_.icsOperationalPeriod);
+    out.appendEscaped(h.operationalPeriod);
     out.appendFormatted("</td><td width=\"%d\">TASK NAME: ", w.half);
-    out.appendEscaped(settings_.icsTaskName);
+    out.appendEscaped(h.taskName);
     out.append("</td></tr></table></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td width=\"%d\">RADIO OPERATOR NAME: ", p, w.twoThirds);
-    out.appendEscaped(settings_.icsOperatorName);
+    out.appendFormatted(
+        "<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td width=\"%d\">RADIO OPERATOR NAME: ",
+        p, w.twoThirds);
+    out.appendEscaped(h.operatorName);
     out.appendFormatted("</td><td width=\"%d\">STATION I.D. ", w.third);
-    out.appendEscaped(settings_.icsStationId);
+    out.appendEscaped(h.stationId);
     out.append("</td></tr></table></td></tr>\n");
-    out.append("<tr><td align=\"center\" style=\"background-color:rgb(210,210,210)\"><b>LOG</b></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" style=\"font-family:Arial;\"\n", p);
-    out.appendFormatted("<tr><td style=\"width:%dpx\" align=\"center\"><b>TIME</b></td><td style=\"width:%dpx\" align=\"center\"><b>FROM</b></td><td style=\"width:%dpx\" align=\"center\"><b>TO</b></td><td style=\"width:%dpx\" align=\"center\"><b>SUBJECT</b></td></tr>\n", w.timeHead, w.column, w.column, w.subject);
+    out.append("<tr><td align=\"center\" "
+               "style=\"background-color:rgb(210,210,210)\"><b>LOG</b></td></tr>\n");
+    out.appendFormatted("<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" "
+                        "style=\"font-family:Arial;\"\n",
+                        p);
+    out.appendFormatted("<tr><td style=\"width:%dpx\" align=\"center\"><b>TIME</b></td><td "
+                        "style=\"width:%dpx\" align=\"center\"><b>FROM</b></td><td "
+                        "style=\"width:%dpx\" align=\"center\"><b>TO</b></td><td "
+                        "style=\"width:%dpx\" align=\"center\"><b>SUBJECT</b></td></tr>\n",
+                        w.timeHead, w.column, w.column, w.subject);
 }
 
-void Ics309Writer::writeFooter(ReportBuffer& out, int32_t page, int32_t pageCount) const {
-    const Widths& w = widths_;
+void HtmlPageWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) const {
+    const Ics309Widths& w = pages_.widths();
     out.append("</table></td></tr>\n");
-    out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" style=\"font-family:Arial;\"><tr><td style=\"width:%dpx\">Page %d of %d</td><td  style=\"width:%dpx\" align=\"center\"><b>ICS 309</b></td></tr></table></td></tr>\n", kCellPadding, w.pageCell, page, pageCount, w.column);
-    std::string generated = formatDateSerial("%G", currentLocalSerial());
-    out.appendFormatted("<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" frame=\"void\" style=\"font-family:Arial;\"><tr><td align=\"right\" style=\"width:%dpx\">ICS-309 report generated by Corvane version %s on %s</td></tr></table></td></tr>\n", w.width, kVersionText, generated.c_str());
+    out.appendFormatted(
+        "<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td style=\"width:%dpx\">Page %d of %d</td><td  "
+        "style=\"width:%dpx\" align=\"center\"><b>ICS 309</b></td></tr></table></td></tr>\n",
+        kCellPadding, w.pageCell, page.number, page.count, w.column);
+    out.appendFormatted(
+        "<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" frame=\"void\" "
+        "style=\"font-family:Arial;\"><tr><td align=\"right\" style=\"width:%dpx\">ICS-309 report "
+        "generated by Corvane version %s on %s</td></tr></table></td></tr>\n",
+        w.page, kVersionText, page.generated.c_str());
     out.append("</table>\n");
     out.append("</table>\n");
-    if (page < pageCount)
+    if (page.number < page.count)
         out.append("</div>\n");
 }
-
-PageStart Ics309Writer::writePage(ReportBuffer& out, PageStart start, int32_t page,
-                                  int32_t pageCount) const {
-    double used = 0;
-    if (start.entry == kNone || firstPassingFrom(start.entry) == kNone)
-        return {};
-    writeHeader(out, page, pageCount);
-    PageStart next = walkPage(start, &out, used);
-    while (used + 1 <= rowsPerPage_) {
-        out.append(blankRow_);
-        used += 1;
-    }
-    writeFooter(out, page, pageCount);
-    return next;
-}
+// clang-format on
 
 } // namespace
 
 int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings) {
-    Ics309Writer writer(list, settings);
-    int32_t pages = 0;
-    double used = 0;
-    for (PageStart start = writer.head(); start.entry != kNone; ++pages)
-        start = writer.walkPage(start, nullptr, used);
-    return pages;
+    return countIcs309Pages(list, settings, MessageFilter::fromSettings(settings));
+}
+
+int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings,
+                         const MessageFilter& filter) {
+    return Ics309Pages(list, settings, filter).pageCount();
 }
 
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings) {
-    Ics309Writer writer(list, settings);
+    return buildIcs309Document(list, settings, MessageFilter::fromSettings(settings));
+}
+
+std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
+                                const MessageFilter& filter) {
+    Ics309Pages pages(list, settings, filter);
+    HtmlPageWriter writer(pages);
     ReportBuffer out;
-    const int32_t pageCount = countIcs309Pages(list, settings);
     // Room for the whole document at once: about 2.6 KB of form per page and
     // 0.4 KB per row, so a large report is not copied while it grows.
-    out.reserve(64 + static_cast<std::size_t>(pageCount) * 8192 + list.size() * 448);
+    out.reserve(64 + static_cast<std::size_t>(pages.pageCount()) * 8192 + list.size() * 448);
     out.append("<htm><body>\n");
-    int32_t page = 1;
-    for (PageStart start = writer.head(); start.entry != kNone; ++page)
-        start = writer.writePage(out, start, page, pageCount);
+    Ics309Page page;
+    while (pages.next(page))
+        writer.write(out, page);
     out.append("</body></html>\n");
     return out.release();
 }

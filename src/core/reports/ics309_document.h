@@ -9,13 +9,18 @@
 
 namespace corvane {
 
-// The number of pages the document of these messages has (0 for an empty
-// list, 1 when no entry passes the filter).
+// The number of pages the document of these messages has; at least 1, as a
+// selection without messages is one page of the empty form.
 int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings);
+int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings,
+                         const MessageFilter& filter);
 
-// The whole ICS-309 document ("\n" line ends) of the entries that pass the
-// filter. messagesPerPage below 1 counts as 1. The prepared and generated times
-// are read from the clock as each page is written.
+// The whole ICS-309 document ("\n" line ends, UTF-8 texts) of the entries
+// that pass the filter (by default the settings' own), effectiveMessagesPerPage
+// rows a page. The prepared and generated times are read from the clock as
+// each page is made.
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings);
+std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
+                                const MessageFilter& filter);
 
 } // namespace corvane

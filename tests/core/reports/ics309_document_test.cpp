@@ -177,20 +177,60 @@ TEST(Ics309Document, FilteredEntriesTakeNoRoom) {
     EXPECT_EQ(pages[1].blanks, 1);
 }
 
-TEST(Ics309Document, NothingToReportGivesAnEmptyDocument) {
-    const std::string empty = "<htm><body>\n</body></html>\n";
+// An empty communications log is still a form: one page with its header,
+// blank rows only and "Page 1 of 1" (it used to be a blank document).
+TEST(Ics309Document, NothingToReportGivesOneEmptyForm) {
     ProgramSettings settings = layoutSettings(true, 40);
-    MessageList none = makeMessageList({});
-    EXPECT_EQ(countIcs309Pages(none, settings), 0);
-    EXPECT_EQ(buildIcs309Document(none, settings), empty);
+    settings.icsTaskName = "Drill";
+    const std::vector<PageContent> emptyForm = {{{}, 40, "Page 1 of 1", false}};
 
+    MessageList none = makeMessageList({});
     std::vector<FixtureMessage> messages = numberedMessages(3, 1);
     for (auto& m : messages)
         m.folder = Drafts;
     MessageList filtered = makeMessageList(messages);
     settings.folderMask = Inbox;
-    EXPECT_EQ(countIcs309Pages(filtered, settings), 1);
-    EXPECT_EQ(buildIcs309Document(filtered, settings), empty);
+
+    for (const MessageList* list : {&none, &filtered}) {
+        EXPECT_EQ(countIcs309Pages(*list, settings), 1);
+        const std::string doc = buildIcs309Document(*list, settings);
+        EXPECT_EQ(readPages(doc), emptyForm);
+        EXPECT_NE(doc.find("<b><big>COMMUNICATIONS LOG</big></b>"), std::string::npos);
+        EXPECT_NE(doc.find("TASK NAME: Drill</td>"), std::string::npos);
+        EXPECT_TRUE(doc.starts_with("<htm><body>\n<table border=\"1\""));
+        EXPECT_TRUE(doc.ends_with("</table>\n</table>\n</body></html>\n"));
+    }
+}
+
+// The window's search narrows the filter further than the settings do.
+TEST(Ics309Document, RowsComeFromTheFilterPassedIn) {
+    MessageList list = makeMessageList(numberedMessages(4, 1));
+    ProgramSettings settings = layoutSettings(true, 2);
+    MessageFilter filter = MessageFilter::fromSettings(settings);
+    filter.folderMask = Drafts; // nothing passes
+    EXPECT_EQ(readPages(buildIcs309Document(list, settings, filter)),
+              (std::vector<PageContent>{{{}, 2, "Page 1 of 1", false}}));
+    EXPECT_EQ(countIcs309Pages(list, settings), 2);
+    EXPECT_EQ(countIcs309Pages(list, settings, filter), 1);
+}
+
+// Texts go into the document as the window shows them, in UTF-8: valid UTF-8
+// and ASCII keep their bytes, anything else is read as Windows-1252.
+TEST(Ics309Document, TextsAreWrittenAsUtf8) {
+    FixtureMessage m = withRecipients("U", {"caf\xe9@x.org", "\xd0\x9f\xd1\x80"});
+    m.sender = "\x93Q\x94\x81";            // Windows-1252 quotes and an unassigned byte
+    m.subject = "\xce\x95\xce\xbb & \x80"; // not UTF-8 as a whole: all Windows-1252
+    MessageList list = makeMessageList({m});
+    ProgramSettings settings = layoutSettings(true, 3);
+    settings.icsTaskName = "Caf\xe9";
+    settings.icsOperatorName = "\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0"; // "Анна"
+    const std::string doc = buildIcs309Document(list, settings);
+    for (const char* piece :
+         {">\xe2\x80\x9cQ\xe2\x80\x9d\xc2\x81</td>", ">caf\xc3\xa9@x.org<br>\xd0\x9f\xd1\x80</td>",
+          ">\xc3\x8e\xe2\x80\xa2\xc3\x8e\xc2\xbb &amp; \xe2\x82\xac</td>",
+          "TASK NAME: Caf\xc3\xa9</td>",
+          "RADIO OPERATOR NAME: \xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0</td>"})
+        EXPECT_NE(doc.find(piece), std::string::npos) << piece;
 }
 
 TEST(Ics309Document, WidthsFollowPageAndColumnWidth) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "settings/program_settings.h"
+#include "store/message_entry.h"
+#include "store/message_filter.h"
+
+namespace corvane {
+
+// A sheet's size in PostScript points (1/72 inch).
+struct PdfPageSize {
+    double widthPt;
+    double heightPt;
+};
+
+// A4 is 595.276 × 841.89 pt, US Letter 612 × 792 pt.
+PdfPageSize pageSizeFor(PaperSize paper);
+
+// The outcome of one PDF run. reportPages counts the report's pages ("Page i
+// of N"); sheets counts the PDF pages, more than reportPages only where a
+// page's rows had to continue on a further sheet. error says what went wrong
+// in words a user can act on, naming the file.
+struct PdfWriteResult {
+    bool ok = false;
+    std::string error;
+    int32_t reportPages = 0;
+    int32_t sheets = 0;
+    // How the pages were laid out: the smallest table text any page needed
+    // (8 pt when every page fitted as it is), the report pages continued on a
+    // further sheet, texts that did not fit their cell or sheet (none is
+    // expected), recipient lines drawn, and characters no font could show.
+    double smallestTablePt = 0;
+    int32_t continuedPages = 0;
+    int32_t overflowingTexts = 0;
+    int32_t recipientsDrawn = 0;
+    int32_t missingGlyphs = 0;
+};
+
+// Draws the ICS-309 report of the entries that pass filter straight to PDF at
+// path, through a temporary file renamed into place only on success (a failed
+// or cancelled run leaves the previous file untouched and no temporary). The
+// cancel flag, when given, is read between pages.
+PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& settings,
+                              const MessageFilter& filter, PaperSize paper, const std::string& path,
+                              const std::atomic<bool>* cancel = nullptr);
+
+} // namespace corvane

@@ -1,0 +1,115 @@
+#include "text/store_text.h"
+
+#include <array>
+#include <cstdint>
+
+namespace corvane {
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F; the rest of the page equals Latin-1.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The length of a UTF-8 sequence whose first byte is lead; 0 when invalid.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+void appendUtf8(std::string& out, char16_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+} // namespace
+
+bool isAscii(std::string_view bytes) {
+    for (unsigned char c : bytes)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t length = sequenceLength(lead);
+        if (length == 0 || static_cast<std::size_t>(end - p) < length)
+            return false;
+        for (std::size_t i = 1; i < length; ++i)
+            if (!isContinuation(p[i]))
+                return false;
+        // Overlong three- and four-byte forms, surrogates, and values past U+10FFFF.
+        if (lead == 0xE0 && p[1] < 0xA0)
+            return false;
+        if (lead == 0xED && p[1] > 0x9F)
+            return false;
+        if (lead == 0xF0 && p[1] < 0x90)
+            return false;
+        if (lead == 0xF4 && p[1] > 0x8F)
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
+    for (unsigned char c : bytes)
+        appendUtf8(out, (c >= 0x80 && c < 0xA0) ? kWindows1252High[c - 0x80] : char16_t(c));
+}
+
+void appendStoreText(std::string& out, std::string_view bytes) {
+    if (isValidUtf8(bytes))
+        out.append(bytes);
+    else
+        appendWindows1252AsUtf8(out, bytes);
+}
+
+std::string decodeStoreText(std::string_view bytes) {
+    std::string text;
+    appendStoreText(text, bytes);
+    return text;
+}
+
+std::string_view cutAtCharacter(std::string_view bytes, std::size_t maxBytes) {
+    if (bytes.size() <= maxBytes)
+        return bytes;
+    std::string_view cut = bytes.substr(0, maxBytes);
+    if (!isValidUtf8(bytes))
+        return cut;
+    std::size_t end = cut.size();
+    while (end > 0 && isContinuation(static_cast<unsigned char>(bytes[end])))
+        --end;
+    return bytes.substr(0, end);
+}
+
+} // namespace corvane
