@@ -4,6 +4,7 @@
 # file-size limit. The real corvane-cli (and corvane, where built) on stores
 # written here; small shell scripts stand in for the converter.
 # Usage: hostile_e2e.sh CORVANE_CLI CASE [CORVANE]
+# Exit status 77: the case cannot run here (and says why).
 set -u
 set -m # background jobs get their own process group and keep SIGINT
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -330,7 +331,7 @@ converter_group)
     mkdir -p "$work/bin"
     if ! command -v wkhtmltopdf >/dev/null; then
         skip "wkhtmltopdf is not installed"
-        exit 0
+        exit 77
     fi
     # The real converter, followed by a helper left running in the background.
     printf '#!/bin/sh\nwkhtmltopdf "$@" || exit $?\nsleep 300 &\necho $! > "$0.helper"\nexit %s\n' 0 >"$work/bin/leaves0"
@@ -360,7 +361,7 @@ error_detail)
 gui_signals)
     if [ -z "$gui" ] || [ ! -x "$gui" ]; then
         skip "the desktop program is not built"
-        exit 0
+        exit 77
     fi
     make_store "$work/rms" 3
     setup_home "$work/home" "$work/rms"
