@@ -203,6 +203,15 @@ def store_file(install_folder, call_sign, name):
     return None
 
 
+def store_found(install_folder, call_sign):
+    """Whether a message index (or a Pat mailbox) can be read at all: without
+    one the report commands fail and write nothing."""
+    call_sign = call_sign.upper()
+    if store_file(install_folder, call_sign, b"Registry.txt") is not None:
+        return True
+    return pat_mailbox(install_folder, call_sign) is not None
+
+
 def load_store(install_folder, call_sign):
     """The ordered message list, recipients attached."""
     call_sign = call_sign.upper()

@@ -542,6 +542,16 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
 
     # CSV
     csv_path = os.path.join(home, "out, \"log\".csv")
+    html_path = os.path.join(home, "report.html")
+    if not model.store_found(install, st["callSign"]):
+        # No index to read: both reports fail and write nothing.
+        for args, path in ((["csv", csv_path], csv_path),
+                           (["ics309", "--no-pdf", "--html", html_path], html_path)):
+            p = run(cli, home, args, tz, check=False)
+            if p.returncode != 1 or p.stdout or os.path.exists(path):
+                fails.add("no-store", "%s: %s exit %d, out %r, written %r"
+                          % (ctx, args[0], p.returncode, p.stdout, os.path.exists(path)))
+        return
     p = run(cli, home, ["csv", csv_path], tz)
     with open(csv_path, "rb") as fh:
         got = fh.read()
@@ -553,7 +563,6 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
         fails.add("csv-message", "%s: expected %r got %r" % (ctx, msg, p.stdout))
 
     # ICS-309 HTML
-    html_path = os.path.join(home, "report.html")
     run(cli, home, ["ics309", "--no-pdf", "--html", html_path], tz)
     with open(html_path, "rb") as fh:
         got = fh.read()
