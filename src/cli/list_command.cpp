@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli_commands.h"
+#include "standard_output.h"
 #include "store/message_filter.h"
 #include "store/message_order.h"
 #include "store/store_reader.h"
@@ -33,16 +34,12 @@ int runListCommand(CliContext& context) {
             out += text == &row.subject ? '\n' : '\t';
         }
         if (out.size() >= (1 << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            writeOut(out);
             out.clear();
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "corvane-cli: Cannot write the list to standard output\n");
-        return kExitFailure;
-    }
-    return kExitOk;
+    writeOut(out);
+    return finishStandardOutput() ? kExitOk : kExitFailure;
 }
 
 } // namespace corvane::cli

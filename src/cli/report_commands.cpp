@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -58,30 +59,36 @@ MessageList loadSortedStore(const ProgramSettings& settings) {
     return list;
 }
 
-// Ctrl-C or a termination request stops the converter instead of leaving it
-// running after we are gone.
+// Ctrl-C, a termination request or a hang-up (the terminal closed) stops the
+// converter instead of leaving it running after we are gone.
 std::atomic<bool> interrupted{false};
 extern "C" void onInterrupt(int) { interrupted.store(true); }
 
 class InterruptGuard {
 public:
     InterruptGuard() {
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            // A signal ignored from the start stays ignored: `nohup` and a
+            // shell's background jobs rely on that.
+            sigaction(kSignals[i], nullptr, &old_[i]);
+            if (old_[i].sa_handler == SIG_IGN)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = onInterrupt;
+            sigemptyset(&action.sa_mask);
+            sigaction(kSignals[i], &action, nullptr);
+        }
     }
     ~InterruptGuard() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &old_[i], nullptr);
     }
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
 private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction old_[std::size(kSignals)]{};
 };
 
 // "--name VALUE" or "--name=VALUE"; true when arg is that option.
@@ -150,6 +157,7 @@ int runIcs309Command(CliContext& context) {
         const std::string& arg = context.args[i];
         bool missing = false;
         std::string timeout;
+        std::string engine;
         if (arg == "--no-pdf") {
             options.makePdf = false;
         } else if (takeValue(context.args, i, "--html", options.htmlPath, missing) ||
@@ -157,6 +165,18 @@ int runIcs309Command(CliContext& context) {
                    takeValue(context.args, i, "--converter", options.converter, missing)) {
             if (missing)
                 return usageError(arg + " needs a value");
+        } else if (takeValue(context.args, i, "--engine", engine, missing)) {
+            if (missing)
+                return usageError(arg + " needs auto, builtin or converter");
+            if (engine == "auto")
+                options.engine = PdfEngine::Auto;
+            else if (engine == "builtin")
+                options.engine = PdfEngine::Builtin;
+            else if (engine == "converter")
+                options.engine = PdfEngine::Converter;
+            else
+                return usageError("--engine needs auto, builtin or converter, not '" + engine +
+                                  "'");
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
             if (missing)
                 return usageError(arg + " needs a number of seconds");
@@ -174,6 +194,12 @@ int runIcs309Command(CliContext& context) {
             return usageError("unexpected argument '" + arg + "'");
         }
     }
+    // A converter named for the run means the converter.
+    if (!options.converter.empty()) {
+        if (options.engine == PdfEngine::Builtin)
+            return usageError("--converter cannot be used with --engine builtin");
+        options.engine = PdfEngine::Converter;
+    }
     LoggedRun run(context);
     MessageList list = loadSortedStore(context.settings);
     InterruptGuard guard;
@@ -181,7 +207,10 @@ int runIcs309Command(CliContext& context) {
     Ics309Result result = generateIcs309Report(list, context.settings, options);
     if (!result.ok())
         return failure(result.error);
-    std::printf("%s\n", options.makePdf ? result.pdfPath.c_str() : result.htmlPath.c_str());
+    if (options.makePdf)
+        std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
+    else
+        std::printf("%s\n", result.htmlPath.c_str());
     return kExitOk;
 }
 

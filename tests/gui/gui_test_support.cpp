@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -14,18 +15,47 @@
 
 namespace corvane::testing {
 
-FakeUiServices::FakeUiServices() { gui::UiServices::setInstance(this); }
+FakeUiServices::FakeUiServices() {
+    gui::UiServices::setInstance(this);
+}
 
-FakeUiServices::~FakeUiServices() { gui::UiServices::setInstance(nullptr); }
+FakeUiServices::~FakeUiServices() {
+    gui::UiServices::setInstance(nullptr);
+}
 
 QMessageBox::StandardButton FakeUiServices::showMessage(QWidget*, QMessageBox::Icon icon,
-                                                        const QString& caption,
-                                                        const QString& text,
+                                                        const QString& caption, const QString& text,
                                                         const QString& details) {
-    RecordedMessage message{icon, caption, text, details};
+    RecordedMessage message{icon, caption, text, details, {}};
     messages.append(message);
-    if (onMessage) onMessage(message);
+    if (onMessage)
+        onMessage(message);
     return messageAnswers.isEmpty() ? QMessageBox::Ok : messageAnswers.dequeue();
+}
+
+QMessageBox::StandardButton FakeUiServices::askQuestion(QWidget*, QMessageBox::Icon icon,
+                                                        const QString& caption, const QString& text,
+                                                        const QList<gui::MessageChoice>& choices,
+                                                        QMessageBox::StandardButton defaultButton,
+                                                        const QString& details) {
+    RecordedMessage message{icon, caption, text, details, {}};
+    for (const gui::MessageChoice& choice : choices) {
+        QString name = choice.text;
+        if (name.isEmpty()) {
+            QMessageBox probe;
+            name = probe.addButton(choice.button)->text().remove(QLatin1Char('&'));
+        }
+        message.buttons.append(name);
+    }
+    messages.append(message);
+    if (onMessage)
+        onMessage(message);
+    return messageAnswers.isEmpty() ? defaultButton : messageAnswers.dequeue();
+}
+
+bool FakeUiServices::openFolder(const QString& folder) {
+    openedFolders.append(folder);
+    return openFolderAnswers.isEmpty() ? true : openFolderAnswers.dequeue();
 }
 
 std::optional<QString> FakeUiServices::chooseSaveFile(QWidget*, const QString& title,
@@ -53,26 +83,42 @@ bool FakeUiServices::openWebPage(const QUrl& address) {
 TempProgramFolder::TempProgramFolder(Setup setup) {
     QDir().mkpath(installFolder());
     writeStore(defaultMessages());
-    if (setup == WithConfig) writeConfig(settings());
+    if (setup == WithConfig)
+        writeConfig(settings());
 }
 
-QString TempProgramFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+QString TempProgramFolder::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
 
-std::string TempProgramFolder::programFolder() const { return path().toStdString(); }
+std::string TempProgramFolder::programFolder() const {
+    return path().toStdString();
+}
 
-QString TempProgramFolder::installFolder() const { return path() + QStringLiteral("RMS Express"); }
+QString TempProgramFolder::installFolder() const {
+    return path() + QStringLiteral("RMS Express");
+}
 
-QString TempProgramFolder::configPath() const { return path() + QStringLiteral("Data/Config.ini"); }
+QString TempProgramFolder::configPath() const {
+    return path() + QStringLiteral("Data/Config.ini");
+}
 
-QString TempProgramFolder::logPath() const { return path() + QStringLiteral("LogFile.txt"); }
+QString TempProgramFolder::logPath() const {
+    return path() + QStringLiteral("LogFile.txt");
+}
 
-bool TempProgramFolder::configExists() const { return QFile::exists(configPath()); }
+bool TempProgramFolder::configExists() const {
+    return QFile::exists(configPath());
+}
 
-bool TempProgramFolder::logExists() const { return QFile::exists(logPath()); }
+bool TempProgramFolder::logExists() const {
+    return QFile::exists(logPath());
+}
 
 QByteArray TempProgramFolder::logText() const {
     QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return file.readAll();
 }
 
@@ -80,8 +126,10 @@ QStringList TempProgramFolder::logMessages() const {
     QStringList lines;
     const QList<QByteArray> raw = logText().split('\n');
     for (QByteArray line : raw) {
-        if (line.endsWith('\r')) line.chop(1);
-        if (line.isEmpty()) continue;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
         // "HH:MM:SS  " comes first.
         lines.append(QString::fromUtf8(line.mid(10)));
     }
@@ -90,9 +138,17 @@ QStringList TempProgramFolder::logMessages() const {
 
 QList<StoreMessage> TempProgramFolder::defaultMessages() {
     return {
-        {"MSG0001", "2024/03/15 13:04", "SMTP:k1abc@example.org", "Net check-in", "Inbox",
+        {"MSG0001",
+         "2024/03/15 13:04",
+         "SMTP:k1abc@example.org",
+         "Net check-in",
+         "Inbox",
          {"ALPHA", "BRAVO"}},
-        {"MSG0002", "2024/03/16 09:30", "N0CALL", "Shelter status", "Sent Items",
+        {"MSG0002",
+         "2024/03/16 09:30",
+         "N0CALL",
+         "Shelter status",
+         "Sent Items",
          {"W1AW", "SMTP:ops@example.org"}},
         {"MSG0003", "2024/03/17 18:45", "K1ABC", "Supply request", "Read Items", {}},
         {"MSG0004", "2024/03/18 07:15", "N0CALL", "Draft report", "Drafts", {}},
@@ -116,9 +172,11 @@ void TempProgramFolder::writeStore(const QList<StoreMessage>& messages, const QS
             recipients += m.id + sep + "0" + sep + address + "\r\n";
     }
     QFile indexFile(data + QStringLiteral("Registry.txt"));
-    if (indexFile.open(QIODevice::WriteOnly)) indexFile.write(index);
+    if (indexFile.open(QIODevice::WriteOnly))
+        indexFile.write(index);
     QFile recipientFile(data + QStringLiteral("Destinations.txt"));
-    if (recipientFile.open(QIODevice::WriteOnly)) recipientFile.write(recipients);
+    if (recipientFile.open(QIODevice::WriteOnly))
+        recipientFile.write(recipients);
 }
 
 ProgramSettings TempProgramFolder::freshSettings() const {
@@ -145,7 +203,8 @@ bool TempProgramFolder::writeConfig(ProgramSettings settings) const {
 
 std::optional<ProgramSettings> TempProgramFolder::readConfig() const {
     ProgramSettings settings = freshSettings();
-    if (!loadSettings(settings)) return std::nullopt;
+    if (!loadSettings(settings))
+        return std::nullopt;
     return settings;
 }
 
@@ -178,7 +237,9 @@ ModalDriver::ModalDriver() : timer_(new QTimer) {
     timer_->start();
 }
 
-ModalDriver::~ModalDriver() { delete timer_; }
+ModalDriver::~ModalDriver() {
+    delete timer_;
+}
 
 ModalDriver& ModalDriver::then(Action action) {
     actions_.enqueue(std::move(action));
@@ -187,16 +248,21 @@ ModalDriver& ModalDriver::then(Action action) {
 
 void ModalDriver::poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
+    if (modal == nullptr || !modal->isVisible())
+        return;
     for (const QPointer<QWidget>& seen : handled_)
-        if (seen.data() == modal) return;
+        if (seen.data() == modal)
+            return;
     handled_.append(modal);
     seenTitles.append(modal->windowTitle());
     seenClasses.append(QString::fromLatin1(modal->metaObject()->className()));
     auto* dialog = qobject_cast<QDialog*>(modal);
     if (actions_.isEmpty() || dialog == nullptr) {
         ++unexpected;
-        if (dialog) dialog->reject(); else modal->close();
+        if (dialog)
+            dialog->reject();
+        else
+            modal->close();
         return;
     }
     const Action action = actions_.dequeue();
@@ -204,19 +270,24 @@ void ModalDriver::poll() {
     action(dialog);
     // A check that failed inside the action returned early: close the dialog
     // so that the test reports the failure instead of hanging.
-    if (QTest::currentTestFailed() && guard && guard->isVisible()) guard->reject();
+    if (QTest::currentTestFailed() && guard && guard->isVisible())
+        guard->reject();
 }
 
-LogCapture::LogCapture() : stream_(std::tmpfile()) { setActivityLogMirror(stream_); }
+LogCapture::LogCapture() : stream_(std::tmpfile()) {
+    setActivityLogMirror(stream_);
+}
 
 LogCapture::~LogCapture() {
     setActivityLogMirror(nullptr);
-    if (stream_) std::fclose(stream_);
+    if (stream_)
+        std::fclose(stream_);
 }
 
 QStringList LogCapture::lines() const {
     QStringList result;
-    if (stream_ == nullptr) return result;
+    if (stream_ == nullptr)
+        return result;
     std::fflush(stream_);
     const long end = std::ftell(stream_);
     QByteArray bytes(static_cast<qsizetype>(end), '\0');
@@ -225,7 +296,8 @@ QStringList LogCapture::lines() const {
     bytes.truncate(static_cast<qsizetype>(got));
     std::fseek(stream_, 0, SEEK_END);
     for (const QByteArray& line : bytes.split('\n')) {
-        if (line.isEmpty()) continue;
+        if (line.isEmpty())
+            continue;
         result.append(QString::fromUtf8(line.mid(10))); // after "HH:MM:SS  "
     }
     return result;
@@ -234,7 +306,8 @@ QStringList LogCapture::lines() const {
 QStringList LogCapture::linesStartingWith(const QString& prefix) const {
     QStringList result;
     for (const QString& line : lines())
-        if (line.startsWith(prefix)) result.append(line);
+        if (line.startsWith(prefix))
+            result.append(line);
     return result;
 }
 
@@ -242,13 +315,16 @@ QList<int> LogCapture::counts() const {
     const QString suffix = QStringLiteral(" entries loaded into message list.");
     QList<int> result;
     for (const QString& line : lines())
-        if (line.endsWith(suffix)) result.append(line.chopped(suffix.size()).toInt());
+        if (line.endsWith(suffix))
+            result.append(line.chopped(suffix.size()).toInt());
     return result;
 }
 
 namespace {
 std::chrono::system_clock::time_point fixedNow;
-std::chrono::system_clock::time_point fixedClockSource() { return fixedNow; }
+std::chrono::system_clock::time_point fixedClockSource() {
+    return fixedNow;
+}
 } // namespace
 
 FixedClock::FixedClock(int year, int month, int day, int hour, int minute) {
@@ -256,6 +332,8 @@ FixedClock::FixedClock(int year, int month, int day, int hour, int minute) {
     setClockSourceForTesting(&fixedClockSource);
 }
 
-FixedClock::~FixedClock() { setClockSourceForTesting(nullptr); }
+FixedClock::~FixedClock() {
+    setClockSourceForTesting(nullptr);
+}
 
 } // namespace corvane::testing

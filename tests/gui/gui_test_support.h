@@ -9,16 +9,16 @@
 #include <string>
 
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QPair>
 #include <QPointer>
-#include <QDialog>
-#include <QTimer>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include "settings/program_settings.h"
@@ -34,6 +34,7 @@ struct RecordedMessage {
     QString caption;
     QString text;
     QString details;
+    QStringList buttons; // a question's button texts, in order (empty for a plain message)
 };
 
 // One save-file chooser request.
@@ -46,7 +47,7 @@ struct SaveFileRequest {
 // Records every request and answers from queues, so that nothing modal or
 // external ever runs in a test. Installs itself for its lifetime.
 class FakeUiServices : public gui::UiServices {
-public:
+  public:
     FakeUiServices();
     ~FakeUiServices() override;
     FakeUiServices(const FakeUiServices&) = delete;
@@ -58,9 +59,16 @@ public:
     std::optional<QString> chooseSaveFile(QWidget* owner, const QString& title,
                                           const QList<QPair<QString, QString>>& filters,
                                           const QString& initialPath) override;
+    QMessageBox::StandardButton askQuestion(QWidget* parent, QMessageBox::Icon icon,
+                                            const QString& caption, const QString& text,
+                                            const QList<gui::MessageChoice>& choices,
+                                            QMessageBox::StandardButton defaultButton,
+                                            const QString& details = {}) override;
     std::optional<QString> chooseFolder(QWidget* owner, const QString& title) override;
     bool openDocument(const QString& path) override;
     bool openWebPage(const QUrl& address) override;
+    bool openFolder(const QString& folder) override;
+    bool canOpenFolders() override { return foldersOpenable; }
 
     // What was asked, in order.
     QList<RecordedMessage> messages;
@@ -68,14 +76,17 @@ public:
     QStringList folderRequests; // chooser titles
     QStringList openedDocuments;
     QList<QUrl> openedWebPages;
+    QStringList openedFolders;
 
-    // Answers, taken from the front; when a queue is empty: Ok, cancelled
-    // chooser (nullopt), and a successful open.
+    // Answers, taken from the front; when a queue is empty: Ok (a question's
+    // default button), cancelled chooser (nullopt), and a successful open.
     QQueue<QMessageBox::StandardButton> messageAnswers;
     QQueue<std::optional<QString>> saveFileAnswers;
     QQueue<std::optional<QString>> folderAnswers;
     QQueue<bool> openDocumentAnswers;
     QQueue<bool> openWebPageAnswers;
+    QQueue<bool> openFolderAnswers;
+    bool foldersOpenable = true;
 
     // Called with each message box as it is shown (e.g. to check state then).
     std::function<void(const RecordedMessage&)> onMessage;
@@ -95,27 +106,28 @@ struct StoreMessage {
 // the store of one station. By default the store holds defaultMessages() and
 // Config.ini names the install folder and the call sign N0CALL.
 class TempProgramFolder {
-public:
+  public:
     enum Setup { WithConfig, WithoutConfig };
     explicit TempProgramFolder(Setup setup = WithConfig);
 
     bool isValid() const { return dir_.isValid(); }
-    QString path() const;                 // ends in '/'
-    std::string programFolder() const;    // the same, for the core
-    QString installFolder() const;        // path() + "RMS Express"
-    QString configPath() const;           // path() + "Data/Config.ini"
-    QString logPath() const;              // path() + "LogFile.txt"
+    QString path() const;              // ends in '/'
+    std::string programFolder() const; // the same, for the core
+    QString installFolder() const;     // path() + "RMS Express"
+    QString configPath() const;        // path() + "Data/Config.ini"
+    QString logPath() const;           // path() + "LogFile.txt"
     bool configExists() const;
     bool logExists() const;
-    QByteArray logText() const;           // the activity log as written
-    QStringList logMessages() const;      // its lines without time stamps
+    QByteArray logText() const;      // the activity log as written
+    QStringList logMessages() const; // its lines without time stamps
 
     // Eight messages, one in each folder plus one in an unknown folder
     // ("Archive"), 14 to 21 March 2024, two with recipients.
     static QList<StoreMessage> defaultMessages();
 
     // Writes Registry.txt and Destinations.txt under installFolder/callSign/Data.
-    void writeStore(const QList<StoreMessage>& messages, const QString& callSign = QStringLiteral("N0CALL"));
+    void writeStore(const QList<StoreMessage>& messages,
+                    const QString& callSign = QStringLiteral("N0CALL"));
 
     // Settings for this folder: programFolder, configPath, installFolder with
     // its one-line history, call sign N0CALL; everything else initial.
@@ -130,7 +142,7 @@ public:
     // A fresh record with only programFolder set, as the program starts.
     ProgramSettings freshSettings() const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -142,7 +154,7 @@ void whenModalShows(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 // handed to the next queued action; one that nobody expected is recorded and
 // rejected, so that a test never hangs on a dialog it did not plan for.
 class ModalDriver {
-public:
+  public:
     using Action = std::function<void(QDialog*)>;
 
     ModalDriver();
@@ -152,12 +164,12 @@ public:
 
     ModalDriver& then(Action action);
 
-    QStringList seenTitles;   // window titles of the dialogs met, in order
-    QStringList seenClasses;  // their class names
-    int unexpected = 0;       // dialogs rejected because no action was queued
+    QStringList seenTitles;  // window titles of the dialogs met, in order
+    QStringList seenClasses; // their class names
+    int unexpected = 0;      // dialogs rejected because no action was queued
     int pending() const { return static_cast<int>(actions_.size()); }
 
-private:
+  private:
     void poll();
 
     QQueue<Action> actions_;
@@ -166,17 +178,17 @@ private:
 };
 
 // Finds a child of dialog by object name, failing loudly when it is missing.
-template <typename T>
-T* child(QWidget* parent, const char* objectName) {
+template <typename T> T* child(QWidget* parent, const char* objectName) {
     T* widget = parent->findChild<T*>(QString::fromLatin1(objectName));
-    if (widget == nullptr) qFatal("no child %s", objectName);
+    if (widget == nullptr)
+        qFatal("no child %s", objectName);
     return widget;
 }
 
 // Captures the activity log's lines as they are written (through its mirror),
 // without the time stamps, so a test can read them while the log is open.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -188,13 +200,13 @@ public:
     // The "N entries loaded into message list." lines, as their numbers.
     QList<int> counts() const;
 
-private:
+  private:
     std::FILE* stream_;
 };
 
 // Fixes the clock of the core at a UTC date-time for the test's lifetime.
 class FixedClock {
-public:
+  public:
     FixedClock(int year, int month, int day, int hour, int minute);
     ~FixedClock();
     FixedClock(const FixedClock&) = delete;

@@ -32,14 +32,16 @@ class InfoTest : public QObject {
   private slots:
     void programInformationShowsTheVersionAndOpensTheSite() {
         FakeUiServices ui;
-        gui::CProgramInfoDialog dialog;
+        gui::CProgramInfoDialog dialog(nullptr,
+                                       QStringLiteral("https://corvane.example.net/latest"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
                  QStringLiteral("Corvane version 1.9.0"));
         QVERIFY(labelTexts(&dialog).contains(
-            QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF")));
+            QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
+                           "generate PDF")));
         auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
         QCOMPARE(close->text(), QStringLiteral("Close"));
         QVERIFY(close->isDefault());
@@ -50,12 +52,26 @@ class InfoTest : public QObject {
         QCOMPARE(site->text(), QStringLiteral("Site with latest version of program"));
         QTest::mouseClick(site, Qt::LeftButton);
         QCOMPARE(ui.openedWebPages,
-                 QList<QUrl>{QUrl(QStringLiteral("https://example.org/corvane"))});
+                 QList<QUrl>{QUrl(QStringLiteral("https://corvane.example.net/latest"))});
         QVERIFY(ui.messages.isEmpty());
         QVERIFY(dialog.isVisible());
 
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
+    }
+
+    void noSiteAddressHidesTheButton() {
+        gui::CProgramInfoDialog dialog(nullptr, QString());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(
+            !dialog.findChild<QPushButton*>(QStringLiteral("latestVersionButton"))->isVisible());
+        // The build's own address: the button shows exactly when one was configured.
+        gui::CProgramInfoDialog configured;
+        configured.show();
+        QCOMPARE(
+            configured.findChild<QPushButton*>(QStringLiteral("latestVersionButton"))->isVisible(),
+            !gui::latestVersionAddress().isEmpty());
     }
 
     void aboutBoxShowsTheRealVersionAndTheIcon() {
@@ -106,6 +122,31 @@ class InfoTest : public QObject {
         gui::openHelpDocument(nullptr, settings);
         QCOMPARE(ui.openedDocuments, QStringList{candidates.first()});
         QVERIFY(ui.messages.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void helpWithNoViewerSaysSo() {
+        TempProgramFolder folder;
+        const ProgramSettings settings = folder.settings();
+        const QString path = folder.path() + QStringLiteral("Corvane.pdf");
+        QFile document(path);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4");
+        document.close();
+        FakeUiServices ui;
+        ui.openDocumentAnswers.enqueue(false);
+        ui.messageAnswers.enqueue(QMessageBox::Open);
+        gui::openHelpDocument(nullptr, settings);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Open failure"));
+        QCOMPARE(
+            ui.messages[0].text,
+            QStringLiteral("No program was found to open the help file %1. Install a PDF viewer, "
+                           "or open the file from its folder.")
+                .arg(path));
+        QCOMPARE(ui.messages[0].buttons,
+                 (QStringList{QStringLiteral("Open folder"), QStringLiteral("OK")}));
+        QCOMPARE(ui.openedFolders, QStringList{QFileInfo(path).absolutePath()});
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 

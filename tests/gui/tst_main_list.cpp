@@ -22,16 +22,18 @@ using namespace corvane::testing;
 
 namespace {
 
-QString limitText(DateSerial value) { return QString::fromStdString(formatDateSerial("%Z", value)); }
+QString limitText(DateSerial value) {
+    return QString::fromStdString(formatDateSerial("%Z", value));
+}
 
 } // namespace
 
 class MainListTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void rowTextsInTimeOrder_data();
     void rowTextsInTimeOrder();
-    void headerIsFixedAndUnsortable();
+    void headerHeadingsAndWidths();
     void folderBoxesKeepOtherBits_data();
     void folderBoxesKeepOtherBits();
     void otherFolderNeedsItsBit();
@@ -50,19 +52,21 @@ private slots:
 void MainListTest::rowTextsInTimeOrder_data() {
     QTest::addColumn<int>("timeMode");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("UTC") << 1
-                         << QStringList{
-                                QStringLiteral("Outbox|2024-03-14 11:00Z|N0CALL||Outgoing"),
-                                QStringLiteral("Inbox|2024-03-15 13:04Z|k1abc@example.org|ALPHA;BRAVO|Net check-in"),
-                                QStringLiteral("Sent|2024-03-16 09:30Z|N0CALL|W1AW;ops@example.org|Shelter status"),
-                                QStringLiteral("Read|2024-03-17 18:45Z|K1ABC||Supply request")};
+    QTest::newRow("UTC")
+        << 1
+        << QStringList{
+               QStringLiteral("Outbox|2024-03-14 11:00Z|N0CALL||Outgoing"),
+               QStringLiteral("Inbox|2024-03-15 13:04Z|k1abc@example.org|ALPHA;BRAVO|Net check-in"),
+               QStringLiteral("Sent|2024-03-16 09:30Z|N0CALL|W1AW;ops@example.org|Shelter status"),
+               QStringLiteral("Read|2024-03-17 18:45Z|K1ABC||Supply request")};
     // New York keeps daylight-saving time from 10 March 2024: UTC-4.
-    QTest::newRow("local") << 2
-                           << QStringList{
-                                  QStringLiteral("Outbox|2024-03-14 07:00|N0CALL||Outgoing"),
-                                  QStringLiteral("Inbox|2024-03-15 09:04|k1abc@example.org|ALPHA;BRAVO|Net check-in"),
-                                  QStringLiteral("Sent|2024-03-16 05:30|N0CALL|W1AW;ops@example.org|Shelter status"),
-                                  QStringLiteral("Read|2024-03-17 14:45|K1ABC||Supply request")};
+    QTest::newRow("local")
+        << 2
+        << QStringList{
+               QStringLiteral("Outbox|2024-03-14 07:00|N0CALL||Outgoing"),
+               QStringLiteral("Inbox|2024-03-15 09:04|k1abc@example.org|ALPHA;BRAVO|Net check-in"),
+               QStringLiteral("Sent|2024-03-16 05:30|N0CALL|W1AW;ops@example.org|Shelter status"),
+               QStringLiteral("Read|2024-03-17 14:45|K1ABC||Supply request")};
 }
 
 void MainListTest::rowTextsInTimeOrder() {
@@ -83,15 +87,18 @@ void MainListTest::rowTextsInTimeOrder() {
              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void MainListTest::headerIsFixedAndUnsortable() {
+void MainListTest::headerHeadingsAndWidths() {
     MainWindowFixture f;
     QHeaderView* header = f.dialog->listView()->horizontalHeader();
-    QVERIFY(!header->sectionsClickable());
+    // Clicks sort the rows shown (see tst_main_search_sort); the view sorts nothing itself.
+    QVERIFY(header->sectionsClickable());
     QVERIFY(!f.dialog->listView()->isSortingEnabled());
     QStringList headings;
-    for (int i = 0; i < 5; ++i) headings.append(f.model().headerData(i, Qt::Horizontal).toString());
-    QCOMPARE(headings, (QStringList{QStringLiteral("Log"), QStringLiteral("Time"), QStringLiteral("From"),
-                                    QStringLiteral("To"), QStringLiteral("Subject")}));
+    for (int i = 0; i < 5; ++i)
+        headings.append(f.model().headerData(i, Qt::Horizontal).toString());
+    QCOMPARE(headings,
+             (QStringList{QStringLiteral("Log"), QStringLiteral("Time"), QStringLiteral("From"),
+                          QStringLiteral("To"), QStringLiteral("Subject")}));
     // Widths survive a refill.
     f.dialog->listView()->setColumnWidth(2, 222);
     child<QPushButton>(f.dialog.get(), "refreshButton")->click();
@@ -102,17 +109,21 @@ void MainListTest::folderBoxesKeepOtherBits_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<uint>("mask");
     QTest::addColumn<QStringList>("subjects");
-    QTest::newRow("Saved items on") << QStringLiteral("savedItemsCheck") << (15u | 16u | 128u)
-                                    << QStringList{QStringLiteral("Outgoing"), QStringLiteral("Net check-in"),
-                                                   QStringLiteral("Shelter status"), QStringLiteral("Supply request"),
-                                                   QStringLiteral("Filed away"), QStringLiteral("Saved copy")};
+    QTest::newRow("Saved items on")
+        << QStringLiteral("savedItemsCheck") << (15u | 16u | 128u)
+        << QStringList{QStringLiteral("Outgoing"),       QStringLiteral("Net check-in"),
+                       QStringLiteral("Shelter status"), QStringLiteral("Supply request"),
+                       QStringLiteral("Filed away"),     QStringLiteral("Saved copy")};
     QTest::newRow("Inbox off") << QStringLiteral("inboxCheck") << (14u | 128u)
-                               << QStringList{QStringLiteral("Outgoing"), QStringLiteral("Shelter status"),
-                                              QStringLiteral("Supply request"), QStringLiteral("Filed away")};
-    QTest::newRow("Deleted items on") << QStringLiteral("deletedItemsCheck") << (15u | 64u | 128u)
-                                      << QStringList{QStringLiteral("Outgoing"), QStringLiteral("Net check-in"),
-                                                     QStringLiteral("Shelter status"), QStringLiteral("Supply request"),
-                                                     QStringLiteral("Old note"), QStringLiteral("Filed away")};
+                               << QStringList{QStringLiteral("Outgoing"),
+                                              QStringLiteral("Shelter status"),
+                                              QStringLiteral("Supply request"),
+                                              QStringLiteral("Filed away")};
+    QTest::newRow("Deleted items on")
+        << QStringLiteral("deletedItemsCheck") << (15u | 64u | 128u)
+        << QStringList{QStringLiteral("Outgoing"),       QStringLiteral("Net check-in"),
+                       QStringLiteral("Shelter status"), QStringLiteral("Supply request"),
+                       QStringLiteral("Old note"),       QStringLiteral("Filed away")};
 }
 
 void MainListTest::folderBoxesKeepOtherBits() {
@@ -204,7 +215,8 @@ void MainListTest::limitsAreInclusive() {
         s.noEndLimit = false;
         s.endLimit = end;
     });
-    QCOMPARE(f.subjects(), (QStringList{QStringLiteral("Net check-in"), QStringLiteral("Shelter status")}));
+    QCOMPARE(f.subjects(),
+             (QStringList{QStringLiteral("Net check-in"), QStringLiteral("Shelter status")}));
     QVERIFY(child<QCheckBox>(f.dialog.get(), "startLimitCheck")->isChecked());
     QCOMPARE(child<QLineEdit>(f.dialog.get(), "startLimitEdit")->text(), limitText(start));
     QCOMPARE(child<QLineEdit>(f.dialog.get(), "endLimitEdit")->text(), limitText(end));
@@ -235,7 +247,8 @@ void MainListTest::setCallSignReadsThatStation() {
     QCOMPARE(edit->text(), QStringLiteral("W1AW"));
     child<QPushButton>(f.dialog.get(), "setCallSignButton")->click();
     QCOMPARE(f.settings.callSign, std::string("W1AW"));
-    QCOMPARE(f.subjects(), (QStringList{QStringLiteral("Second of W1AW"), QStringLiteral("First of W1AW")}));
+    QCOMPARE(f.subjects(),
+             (QStringList{QStringLiteral("Second of W1AW"), QStringLiteral("First of W1AW")}));
     QCOMPARE(f.folder.readConfig()->callSign, std::string("N0CALL")); // saved only at Exit
 
     edit->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
@@ -269,19 +282,23 @@ void MainListTest::datePickerCopiesBackOnlyOnOk() {
         child<QComboBox>(d, "hourCombo")->setCurrentIndex(13);
         child<QPushButton>(d, ok ? "okButton" : "cancelButton")->click();
     });
-    child<QPushButton>(f.dialog.get(), startLimit ? "setStartDateButton" : "setEndDateButton")->click();
+    child<QPushButton>(f.dialog.get(), startLimit ? "setStartDateButton" : "setEndDateButton")
+        ->click();
 
-    QCOMPARE(f.driver.seenTitles, QStringList{startLimit ? QStringLiteral("Select starting date and time")
-                                                         : QStringLiteral("Select ending date and time")});
+    QCOMPARE(f.driver.seenTitles,
+             QStringList{startLimit ? QStringLiteral("Select starting date and time")
+                                    : QStringLiteral("Select ending date and time")});
     const DateSerial after = startLimit ? f.settings.startLimit : f.settings.endLimit;
     const DateSerial expected = ok ? serialFromDateTime(2024, 3, 15, 13, 30, 0) : before;
     QCOMPARE(after, expected);
-    QCOMPARE(child<QLineEdit>(f.dialog.get(), startLimit ? "startLimitEdit" : "endLimitEdit")->text(),
-             limitText(expected));
+    QCOMPARE(
+        child<QLineEdit>(f.dialog.get(), startLimit ? "startLimitEdit" : "endLimitEdit")->text(),
+        limitText(expected));
     // The list follows a new limit at once (and only then).
     const QList<int> counts = f.log.counts();
     QCOMPARE(counts.size(), ok ? 2 : 1);
-    if (ok) QCOMPARE(counts.last(), 2); // 13:30 on the 15th splits the four in two
+    if (ok)
+        QCOMPARE(counts.last(), 2); // 13:30 on the 15th splits the four in two
 }
 
 void MainListTest::settingsDialogReloadsOnlyOnFolderOrTimeMode_data() {
@@ -318,6 +335,8 @@ void MainListTest::settingsDialogReloadsOnlyOnFolderOrTimeMode() {
             child<QRadioButton>(d, "utcRadio")->click();
         child<QPushButton>(d, ok ? "okButton" : "cancelButton")->click();
     });
+    // The folder in other letter case holds no store here: the user means it.
+    if (change == QLatin1String("folderCase")) f.ui.messageAnswers.enqueue(QMessageBox::Ignore);
     child<QPushButton>(f.dialog.get(), "programSettingsButton")->click();
 
     QCOMPARE(f.driver.seenTitles, QStringList{QStringLiteral("Corvane settings")});
@@ -325,9 +344,12 @@ void MainListTest::settingsDialogReloadsOnlyOnFolderOrTimeMode() {
     if (change == QLatin1String("folder") && ok)
         QCOMPARE(f.rows(), QStringList{QStringLiteral("Inbox|2024-05-14 14:30|K2OTHER||Only one")});
     if (change == QLatin1String("utc"))
-        QCOMPARE(f.model().cellText(0, MessageListModel::TimeColumn), QStringLiteral("2024-03-14 11:00Z"));
-    if (!reload) QCOMPARE(f.model().rowCount(), 4);
-    if (change == QLatin1String("pageWidth")) QCOMPARE(f.folder.readConfig()->pageWidth, 900);
+        QCOMPARE(f.model().cellText(0, MessageListModel::TimeColumn),
+                 QStringLiteral("2024-03-14 11:00Z"));
+    if (!reload)
+        QCOMPARE(f.model().rowCount(), 4);
+    if (change == QLatin1String("pageWidth"))
+        QCOMPARE(f.folder.readConfig()->pageWidth, 900);
 }
 
 QTEST_MAIN(MainListTest)

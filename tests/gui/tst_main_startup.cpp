@@ -22,13 +22,15 @@ using namespace corvane::testing;
 
 namespace {
 
-void clickOk(QDialog* dialog) { child<QPushButton>(dialog, "okButton")->click(); }
+void clickOk(QDialog* dialog) {
+    child<QPushButton>(dialog, "okButton")->click();
+}
 
 } // namespace
 
 class MainStartupTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cleanup() { closeActivityLog(); }
 
     void firstRunOkSavesAtOnceAndSkipsCallSignDialog();
@@ -70,7 +72,8 @@ void MainStartupTest::firstRunOkSavesAtOnceAndSkipsCallSignDialog() {
     QVERIFY(saved);
     QCOMPARE(saved->callSign, std::string("N0CALL"));
     QCOMPARE(saved->installFolder, folder.installFolder().toStdString());
-    QCOMPARE(saved->installFolderHistory, std::optional<std::string>(folder.installFolder().toStdString() + "\n"));
+    QCOMPARE(saved->installFolderHistory,
+             std::optional<std::string>(folder.installFolder().toStdString() + "\n"));
     QCOMPARE(dialog.model()->rowCount(), 4);
 }
 
@@ -127,7 +130,8 @@ void MainStartupTest::firstRunDefaultsThenCallSignDialogCancelled() {
     const std::optional<ProgramSettings> saved = folder.readConfig();
     QVERIFY(saved);
     QCOMPARE(saved->installFolder, defaultInstallFolder());
-    QCOMPARE(saved->installFolderHistory, std::optional<std::string>(defaultInstallFolder() + "\n"));
+    QCOMPARE(saved->installFolderHistory,
+             std::optional<std::string>(defaultInstallFolder() + "\n"));
     closeActivityLog();
     QVERIFY(folder.logMessages().contains(QStringLiteral("Call sign = ")));
 }
@@ -174,7 +178,8 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
     const std::array<int32_t, 5> widths{43, 107, 135, 135, 400};
     QVERIFY(dialog.columnScale() >= 1.0);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(dialog.listView()->columnWidth(i), qRound(widths[static_cast<std::size_t>(i)] * dialog.columnScale()));
+        QCOMPARE(dialog.listView()->columnWidth(i),
+                 qRound(widths[static_cast<std::size_t>(i)] * dialog.columnScale()));
     QVERIFY(!child<QLineEdit>(&dialog, "startLimitEdit")->isEnabled());
     QVERIFY(!child<QPushButton>(&dialog, "setEndDateButton")->isEnabled());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane"));

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -178,16 +179,71 @@ class CsvCommandTest : public QObject {
         QVERIFY(QFile::exists(good));
     }
 
-    void emptyListWritesTheHeaderOnly() {
+    void emptySelectionAsksFirst_data() {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("Yes writes the header only") << true;
+        QTest::newRow("No writes nothing") << false;
+    }
+
+    void emptySelectionAsksFirst() {
+        QFETCH(bool, write);
         FakeUiServices ui;
+        ui.messageAnswers.enqueue(write ? QMessageBox::Yes : QMessageBox::No);
         const QString path = folder_->path() + QStringLiteral("empty.csv");
         const MessageList empty;
-        whenModalShows(
-            [&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
+        ModalDriver driver;
+        if (write)
+            driver.then(
+                [&](QDialog* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
         gui::runCsvReportCommand(nullptr, settings_, empty);
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(driver.pending(), 0);
+        QCOMPARE(ui.messages.size(), write ? 2 : 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Empty report"));
+        QCOMPARE(ui.messages[0].text,
+                 QStringLiteral(
+                     "No message matches the folders and dates chosen. Write an empty report?"));
+        QCOMPARE(ui.messages[0].buttons,
+                 (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+        if (write) {
+            QCOMPARE(ui.messages[1].text, QStringLiteral("Wrote 0 entries to %1").arg(path));
+            QCOMPARE(fileBytes(path), QByteArray("Date,ShortDate,From,To,Subject,MessageID\r\n"));
+        } else {
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
+    void openAfterWithNoOpenerExplains_data() {
+        QTest::addColumn<bool>("foldersOpenable");
+        QTest::addColumn<bool>("openFolder");
+        QTest::newRow("Open folder chosen") << true << true;
+        QTest::newRow("OK chosen") << true << false;
+        QTest::newRow("no file manager either") << false << false;
+    }
+
+    void openAfterWithNoOpenerExplains() {
+        QFETCH(bool, foldersOpenable);
+        QFETCH(bool, openFolder);
+        FakeUiServices ui;
+        ui.foldersOpenable = foldersOpenable;
+        ui.openDocumentAnswers.enqueue(false); // no program for CSV files, no browser
+        if (openFolder)
+            ui.messageAnswers.enqueue(QMessageBox::Open);
+        const QString path = folder_->path() + QStringLiteral("opened.csv");
+        whenModalShows(
+            [&](QWidget* modal) { driveCsvDialog(modal, path, true, "createFileButton"); });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(ui.openedDocuments, QStringList{path});
         QCOMPARE(ui.messages.size(), 1);
-        QCOMPARE(ui.messages[0].text, QStringLiteral("Wrote 0 entries to %1").arg(path));
-        QCOMPARE(fileBytes(path), QByteArray("Date,ShortDate,From,To,Subject,MessageID\r\n"));
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Report written"));
+        QVERIFY(ui.messages[0].text.startsWith(
+            QStringLiteral("The report was written to %1, but no program").arg(path)));
+        QCOMPARE(ui.messages[0].buttons,
+                 foldersOpenable ? QStringList{QStringLiteral("Open folder"), QStringLiteral("OK")}
+                                 : QStringList{});
+        QCOMPARE(ui.openedFolders,
+                 openFolder ? QStringList{QFileInfo(path).absolutePath()} : QStringList{});
     }
 
   private:

@@ -234,7 +234,11 @@ TEXT_CAPS = {"callSign": 15, "installFolder": 300, "icsPdfPath": 300, "csvPath":
              "icsTaskNumber": 100, "icsOperationalPeriod": 100, "icsTaskName": 100,
              "icsOperatorName": 100, "icsStationId": 100}
 INT_FIELDS = ["timeMode", "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
-              "messagesPerPage"]
+              "messagesPerPage", "windowLeft", "windowTop", "windowWidth", "windowHeight"]
+# Enumerated settings: stored number -> the word the print-out and NAME=VALUE use.
+PAPER_WORDS = [b"a4", b"letter"]
+ENGINE_WORDS = [b"auto", b"builtin", b"converter"]
+MAX_MESSAGES_PER_PAGE = 1000
 BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter"]
 
 
@@ -251,7 +255,8 @@ def constructed_settings(program_folder, now):
         "listSortKey": 1, "pageWidth": 1200, "columnWidth": 150, "reservedLayoutValue": 11,
         "messagesPerPage": 40, "combineRecipients": 1, "icsTaskNumber": b"",
         "icsOperationalPeriod": b"", "icsTaskName": b"", "icsOperatorName": b"",
-        "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1,
+        "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1, "paperSize": 0, "pdfEngine": 0,
+        "windowLeft": 0, "windowTop": 0, "windowWidth": 0, "windowHeight": 0,
     }
 
 
@@ -302,6 +307,9 @@ def encode_settings(s):
         enc_text(25, s["icsTaskName"]), enc_text(26, s["icsOperatorName"]),
         enc_text(27, s["icsStationId"]), enc_int(29, 1 if s["openPdfAfter"] else 0),
         enc_int(30, 1 if s["openCsvAfter"] else 0), enc_text(32, s["installFolderHistory"]),
+        # items added in 1.10 follow the history, before the terminator
+        enc_int(35, s["paperSize"]), enc_int(36, s["pdfEngine"]), enc_int(37, s["windowLeft"]),
+        enc_int(38, s["windowTop"]), enc_int(39, s["windowWidth"]), enc_int(40, s["windowHeight"]),
     ]) + b"\0"
     return struct.pack("<I", len(img)) + img
 
@@ -387,6 +395,11 @@ def decode_settings(file_bytes, program_folder, now):
         s[name] = text(tag, 100) if tag in first else b""
     s["openPdfAfter"] = (1 if get_int(29) else 0) if 29 in first else 1
     s["openCsvAfter"] = (1 if get_int(30) else 0) if 30 in first else 1
+    # a number this version does not know reads as the default
+    s["paperSize"] = 1 if 35 in first and get_int(35) == 1 else 0
+    s["pdfEngine"] = get_int(36) if 36 in first and get_int(36) in (1, 2) else 0
+    for tag, name in ((37, "windowLeft"), (38, "windowTop"), (39, "windowWidth"), (40, "windowHeight")):
+        s[name] = get_int(tag) if tag in first else 0
     if 32 in first:
         s["installFolderHistory"] = first[32]
         s["installFolder"] = first[32].split(b"\n")[0][:299]
@@ -464,6 +477,15 @@ def csv_quote(t):
     return b'"' + t.replace(b'"', b'""') + b'"'
 
 
+# Cells from the store that a spreadsheet would take for a formula are
+# written with an apostrophe in front (OWASP's rule for CSV).
+FORMULA_LEADS = (b"=", b"+", b"-", b"@", b"\t", b"\r")
+
+
+def as_text_cell(t):
+    return b"'" + t if t and t[:1] in FORMULA_LEADS else t
+
+
 def csv_output(entries, s):
     out = bytearray(b"Date,ShortDate,From,To,Subject,MessageID\r\n")
     rows = 0
@@ -477,14 +499,16 @@ def csv_output(entries, s):
         minute = trunc(math.fmod(u * INV_MIN, 60))
         head = (csv_quote(entry_time_text(e.date_time, s["timeMode"]).encode()) + b","
                 + ('"%04d%02d%02d%02d%02d",' % (y, mo, d, hour, minute)).encode()
-                + csv_quote(e.sender) + b",")
+                + csv_quote(as_text_cell(e.sender)) + b",")
         mid = e.message_id
-        if b"," in mid or b'"' in mid:
+        quote_mid = b"," in mid or b'"' in mid
+        mid = as_text_cell(mid)
+        if quote_mid:
             mid = csv_quote(mid)
-        tail = b"," + csv_quote(e.subject) + b"," + mid + b"\r\n"
+        tail = b"," + csv_quote(as_text_cell(e.subject)) + b"," + mid + b"\r\n"
         tos = [b";".join(e.recipients)] if s["combineRecipients"] else e.recipients
         for to in tos:
-            out += head + csv_quote(to) + tail
+            out += head + csv_quote(as_text_cell(to)) + tail
             rows += 1
     return bytes(out), rows
 
@@ -588,9 +612,7 @@ def ics_document(entries, s, prepared_date="DD-MMM-YYYY", prepared_time="HH:MM",
     """The HTML document with "\\n" line ends (the file has CR LF)."""
     W = _i32(s["pageWidth"])
     C = _i32(s["columnWidth"])
-    M = s["messagesPerPage"]
-    if M < 1:
-        M = 1
+    M = min(max(s["messagesPerPage"], 1), MAX_MESSAGES_PER_PAGE)
     P = 3
     out = bytearray(b"<htm><body>\n")
     # count pass

@@ -117,10 +117,11 @@ def gen_store(rng, root, call):
     n = rng.randint(0, 30) if rng.random() < 0.6 else rng.randint(30, 70)
     ids = []
     reg_lines = []
-    punct = b'"",,&<>;\'%'
+    punct = b'"",,&<>;\'%=+\t'
     for i in range(n):
         mid = rng.choice([b"MSG%04d" % i, b"MSG%04d" % i, b"" if rng.random() < 0.3 else b"ID,%d" % i,
-                          ids[-1] if ids else b"X", b'Q"%d' % i, b"msg%04d" % i])
+                          ids[-1] if ids else b"X", b'Q"%d' % i, b"msg%04d" % i,
+                          b"=ID%d" % i, b"-%d,x" % i])
         ids.append(mid)
         serial = rand_instant(rng)
         f = [mid, date_field(rng, serial), smtp(rng, rand_text(rng, 0, 30, punct)),
@@ -216,7 +217,7 @@ def gen_settings(rng, install, call, entries, now_local):
     s["combineRecipients"] = rng.randint(0, 1)
     s["pageWidth"] = rng.choice([1200, 1000, 1201, 0, -50, 777, 1500, 149])
     s["columnWidth"] = rng.choice([150, 151, 0, -3, 400, 99])
-    s["messagesPerPage"] = rng.choice([1, 2, 3, 4, 5, 7, 40, 0, -2, 10])
+    s["messagesPerPage"] = rng.choice([1, 2, 3, 4, 5, 7, 40, 10, 1000])
     s["reservedLayoutValue"] = rng.choice([11, 0, -1, 123456])
     for name in ("icsTaskNumber", "icsOperationalPeriod", "icsTaskName", "icsOperatorName",
                  "icsStationId"):
@@ -225,6 +226,13 @@ def gen_settings(rng, install, call, entries, now_local):
     s["openPdfAfter"] = rng.randint(0, 1)
     s["openCsvAfter"] = rng.randint(0, 1)
     s["icsPdfPath"] = rng.choice([b"", b"/tmp/x y/ICS309.pdf"])
+    # words in any case
+    s["paperSize"] = rng.choice(model.PAPER_WORDS + [b"Letter", b"A4"])
+    s["pdfEngine"] = rng.choice(model.ENGINE_WORDS + [b"Builtin", b"CONVERTER"])
+    for name in ("windowLeft", "windowTop"):
+        s[name] = rng.choice([0, -1920, 35, 2147483647])
+    for name in ("windowWidth", "windowHeight"):
+        s[name] = rng.choice([0, 1, 800, 4000])
     # limits: often exactly at a message's display time (both ends are inclusive)
     disp = []
     for e in entries:
@@ -292,6 +300,10 @@ def print_value(name, v):
         return v
     if name == "columnWidths":
         return b"%d,%d,%d,%d,%d" % tuple(v)
+    if name == "paperSize":
+        return model.PAPER_WORDS[v]
+    if name == "pdfEngine":
+        return model.ENGINE_WORDS[v]
     return str(v).encode()
 
 
@@ -365,6 +377,10 @@ def one_case(cli, rng, case_no, tz, fails, work):
             v = v[:model.TEXT_CAPS[k] - 1]
         if k == "callSign":
             v = v.upper()
+        if k == "paperSize":
+            v = model.PAPER_WORDS.index(v.lower())
+        if k == "pdfEngine":
+            v = model.ENGINE_WORDS.index(v.lower())
         st[k] = v
     model.update_history(st, settings["installFolder"])
 
@@ -445,7 +461,13 @@ def random_image(rng, pf):
                                                 b"".join(b"/h%d\n" % i for i in range(13)),
                                                 b"/a\n/SRV/NEW\n/b\n/srv/new\n",
                                                 b"".join(b"/h%d\n" % i for i in range(11)) + b"/srv/new\n"])),
-        lambda: model.enc_text(rng.choice([1, 9, 35, 40, 200]), txt(rng.choice([3, 300]))),
+        lambda: model.enc_int(35, rng.choice([0, 1, 2, -1])),
+        lambda: model.enc_int(36, rng.choice([0, 1, 2, 3, -1])),
+        lambda: model.enc_int(37, rng.choice([0, -1920, 70000])),
+        lambda: model.enc_int(38, rng.choice([0, 35, -5])),
+        lambda: model.enc_int(39, rng.choice([0, 800, -1])),
+        lambda: model.enc_int(40, rng.choice([0, 600, 1 << 30])),
+        lambda: model.enc_text(rng.choice([1, 9, 100, 127, 200]), txt(rng.choice([3, 300]))),
     ]
     for c in cands:
         if rng.random() < 0.75:
@@ -520,12 +542,24 @@ def image_case(cli, rng, case_no, tz, fails, work):
     changes = {"installFolder": folder}
     if rng.random() < 0.5:
         changes["icsStationId"] = rand_text(rng, 90, 110, b"&<>")
+    refused = None
     if rng.random() < 0.5:
-        changes["messagesPerPage"] = rng.choice([-2147483648, 2147483647, 0, 65536])
+        changes["messagesPerPage"] = rng.choice([1, 1000, 65])
+    elif rng.random() < 0.3:
+        # outside 1..1000: refused, and the file stays as it was
+        refused = rng.choice([-2147483648, 2147483647, 0, 1001, 65536])
+        changes["messagesPerPage"] = refused
     if rng.random() < 0.5:
         changes["endLimit"] = rng.choice([b"2024-03-10 02:30", b"2024-10-27 02:30", b"2000-02-29 00:00"])
     args = [k.encode() + b"=" + fmt_value(v) for k, v in changes.items()]
     p = run(cli, home, ["settings"] + args, tz, check=False)
+    if refused is not None:
+        with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
+            kept = fh.read()
+        want_err = b"corvane-cli: bad value '%d' for messagesPerPage: a whole number from 1 to 1000 expected\n" % refused
+        if p.returncode != 2 or p.stderr != want_err or kept != data:
+            fails.add("settings-refuse", "%s: exit %d %r, file kept %r" % (ctx, p.returncode, p.stderr, kept == data))
+        return
     if p.returncode != 0:
         fails.add("settings-set", "%s: exit %d %r for %r" % (ctx, p.returncode, p.stderr, args))
         return

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -22,6 +26,8 @@ namespace {
 
 constexpr std::size_t kErrorTailSize = 4096;
 constexpr std::chrono::milliseconds kTerminateGrace{2000};
+constexpr std::chrono::milliseconds kKillGrace{1000};
+constexpr std::chrono::milliseconds kGroupPollInterval{10};
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
@@ -80,18 +86,110 @@ std::string findConverter(const std::string& programFolder) {
 }
 
 ChildProcess::~ChildProcess() {
-    if (running())
-        terminate();
+    terminate();
     closeFds();
 }
 
+namespace {
+
+struct ChildSetup {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    pid_t parent;
+    int errorFd;  // becomes the child's standard error
+    int statusFd; // receives the errno of a failed exec
+};
+
+// The child's side of start(), between fork() and exec: only
+// async-signal-safe calls, since the parent may have other threads.
+[[noreturn]] void runChild(const ChildSetup& setup) {
+    // A group of its own, so that ending it also ends whatever it started.
+    ::setpgid(0, 0);
+    // Die with the parent, even when the parent is killed outright; the
+    // parent may have gone already between fork() and here.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != setup.parent)
+        ::_exit(127);
+    // Default handling of every signal, whatever the parent has set up.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::sigaction(signal, &defaults, nullptr);
+
+    // Above 2 first, so that no dup2() below overwrites a source still needed.
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int sources[3] = {::fcntl(input, F_DUPFD_CLOEXEC, 3), ::fcntl(output, F_DUPFD_CLOEXEC, 3),
+                            ::fcntl(setup.errorFd, F_DUPFD_CLOEXEC, 3)};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (sources[fd] < 0 || ::dup2(sources[fd], fd) < 0) {
+            const int error = errno;
+            [[maybe_unused]] ssize_t n = ::write(setup.statusFd, &error, sizeof error);
+            ::_exit(127);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(setup.program, setup.argv, setup.envp);
+    const int error = errno;
+    [[maybe_unused]] ssize_t n = ::write(setup.statusFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+// True when a process of group pgid still runs. kill() reaches zombies too
+// (a killed member whose new parent does not reap it), so /proc decides.
+bool groupHasRunningMember(pid_t pgid) {
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
+        return true;
+    bool found = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char text[512];
+        const ssize_t n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        if (n <= 0)
+            continue;
+        text[n] = '\0';
+        // "pid (command) state ppid pgrp ...": the command may hold anything.
+        const char* close = std::strrchr(text, ')');
+        char state = 0;
+        long parent = 0, group = 0;
+        if (close != nullptr &&
+            std::sscanf(close + 1, " %c %ld %ld", &state, &parent, &group) == 3 && group == pgid &&
+            state != 'Z' && state != 'X') {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+void sleepFor(std::chrono::milliseconds duration) {
+    const timespec delay{0, static_cast<long>(duration.count()) * 1000000L};
+    ::nanosleep(&delay, nullptr);
+}
+
+} // namespace
+
 int ChildProcess::start(const std::string& program, const std::vector<std::string>& args,
                         const std::vector<std::string>& extraEnv) {
-    if (running())
-        terminate();
+    terminate();
     closeFds();
     pid_ = -1;
     finished_ = false;
+    groupEnded_ = false;
     exitCode_ = -1;
     termSignal_ = 0;
     errorTail_.clear();
@@ -117,38 +215,50 @@ int ChildProcess::start(const std::string& program, const std::vector<std::strin
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         return errno;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errorPipe[1], 2);
-
-    // Its own process group, so that ending it also ends whatever it started;
-    // default signal handling whatever the parent has set up.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-    sigfillset(&signals);
-    sigdelset(&signals, SIGKILL);
-    sigdelset(&signals, SIGSTOP);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    pid_t pid = -1;
-    int status = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(),
-                               envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(errorPipe[1]);
-    if (status != 0) {
+    int statusPipe[2];
+    if (::pipe2(statusPipe, O_CLOEXEC) != 0) {
+        const int error = errno;
         ::close(errorPipe[0]);
-        return status;
+        ::close(errorPipe[1]);
+        return error;
     }
+
+    const ChildSetup setup{program.c_str(), argv.data(),  envp.data(),
+                           ::getpid(),      errorPipe[1], statusPipe[1]};
+    // No signal handler of ours may run in the child before it resets them.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        runChild(setup);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::close(errorPipe[1]);
+    ::close(statusPipe[1]);
+    if (pid < 0) {
+        ::close(errorPipe[0]);
+        ::close(statusPipe[0]);
+        return forkError;
+    }
+    // Also from this side, so that the group exists before anything signals it.
+    ::setpgid(pid, pid);
+
+    // The status pipe closes on a successful exec; an errno arrives otherwise.
+    int execError = 0;
+    ssize_t n;
+    do {
+        n = ::read(statusPipe[0], &execError, sizeof execError);
+    } while (n < 0 && errno == EINTR);
+    ::close(statusPipe[0]);
+    if (n == static_cast<ssize_t>(sizeof execError)) {
+        ::close(errorPipe[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return execError != 0 ? execError : ENOEXEC;
+    }
+
     pid_ = pid;
     errorFd_ = errorPipe[0];
     ::fcntl(errorFd_, F_SETFL, ::fcntl(errorFd_, F_GETFL) | O_NONBLOCK);
@@ -202,6 +312,9 @@ bool ChildProcess::reap(bool block) {
         exitCode_ = -1;
         termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
+    // What it left running in its group goes with it; terminate() makes sure.
+    if (!groupEnded_)
+        ::kill(-pid_, SIGTERM);
     drainErrorOutput();
     closeFds();
     if (errorTail_.size() > kErrorTailSize)
@@ -233,17 +346,48 @@ bool ChildProcess::waitFor(std::chrono::milliseconds timeout) {
     }
 }
 
-void ChildProcess::terminate() {
-    if (!running())
+bool ChildProcess::groupAlive() const {
+    if (pid_ <= 0 || groupEnded_)
+        return false;
+    if (::kill(-pid_, 0) != 0)
+        return errno == EPERM;
+    return groupHasRunningMember(pid_);
+}
+
+void ChildProcess::signalGroup(int signal) {
+    if (pid_ <= 0 || groupEnded_)
         return;
-    ::kill(-pid_, SIGTERM);
-    ::kill(pid_, SIGTERM);
-    if (!waitFor(kTerminateGrace)) {
-        ::kill(-pid_, SIGKILL);
-        ::kill(pid_, SIGKILL);
+    ::kill(-pid_, signal);
+    if (!finished_)
+        ::kill(pid_, signal); // in case it has left its group
+}
+
+void ChildProcess::terminate() {
+    if (pid_ <= 0 || groupEnded_)
+        return;
+    if (running() || groupAlive()) {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + kTerminateGrace;
+        signalGroup(SIGTERM);
+        while (running() || groupAlive()) {
+            if (Clock::now() >= deadline) {
+                signalGroup(SIGKILL);
+                reap(true);
+                // SIGKILL takes effect a moment later; a process stuck in the
+                // kernel may take longer, and is not waited for beyond this.
+                const auto killDeadline = Clock::now() + kKillGrace;
+                while (groupAlive() && Clock::now() < killDeadline)
+                    sleepFor(kGroupPollInterval);
+                break;
+            }
+            if (running())
+                waitFor(kGroupPollInterval);
+            else
+                sleepFor(kGroupPollInterval);
+        }
         reap(true);
     }
-    ::kill(-pid_, SIGKILL); // anything it left behind in its group
+    groupEnded_ = true;
 }
 
 void ChildProcess::closeFds() {
@@ -257,7 +401,49 @@ void ChildProcess::closeFds() {
     }
 }
 
+std::string validUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char lead = byte(i);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        // The longest valid start of a sequence; a broken one becomes one U+FFFD.
+        std::size_t valid = length == 0 ? 0 : 1;
+        while (valid < length && i + valid < text.size()) {
+            const unsigned char c = byte(i + valid);
+            if (valid == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
+                break;
+            ++valid;
+        }
+        if (length != 0 && valid == length) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out.append("\xEF\xBF\xBD");
+            i += valid == 0 ? 1 : valid;
+        }
+    }
+    return out;
+}
+
 std::string ChildProcess::lastErrorLine() const {
+    constexpr std::size_t kMaxLine = 300;
     std::string_view text = errorTail_;
     while (!text.empty()) {
         std::size_t end = text.find_last_not_of("\r\n \t");
@@ -266,12 +452,24 @@ std::string ChildProcess::lastErrorLine() const {
         text = text.substr(0, end + 1);
         std::size_t begin = text.find_last_of("\r\n");
         std::string_view line = begin == std::string_view::npos ? text : text.substr(begin + 1);
+        // Whole characters only: no control character of either range (a
+        // terminal acts on them), no invalid bytes, no character cut in two.
+        const std::string valid = validUtf8(line);
         std::string clean;
-        for (char c : line)
-            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-                clean.push_back(c);
+        for (std::size_t i = 0; i < valid.size();) {
+            const auto c = static_cast<unsigned char>(valid[i]);
+            const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            const bool control = c < 0x20 || c == 0x7F ||
+                                 (c == 0xC2 && static_cast<unsigned char>(valid[i + 1]) < 0xA0);
+            if (!control) {
+                if (clean.size() + length > kMaxLine)
+                    break;
+                clean.append(valid, i, length);
+            }
+            i += length;
+        }
         if (!clean.empty())
-            return clean.size() > 300 ? clean.substr(0, 300) : clean;
+            return clean;
         text = begin == std::string_view::npos ? std::string_view() : text.substr(0, begin);
     }
     return {};

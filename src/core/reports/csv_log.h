@@ -26,4 +26,9 @@ int64_t appendCsvRows(std::string& out, const MessageList& list, const MessageEn
 CsvResult writeCsvLog(const std::string& path, const MessageList& list,
                       const ProgramSettings& settings);
 
+// The same for the entries that pass filter (the list's folders, dates and
+// search text).
+CsvResult writeCsvLog(const std::string& path, const MessageList& list,
+                      const ProgramSettings& settings, const MessageFilter& filter);
+
 } // namespace corvane

@@ -1,9 +1,135 @@
 #include "store/message_filter.h"
 
+#include <algorithm>
+
 #include "datetime/date_format.h"
 #include "datetime/date_serial.h"
+#include "text/store_text.h"
 
 namespace corvane {
+
+namespace {
+
+// One letter case for the letters of the Latin, Greek and Cyrillic alphabets
+// the store's code pages carry; every other character is its own fold.
+char32_t foldCase(char32_t c) {
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    if (c >= 0x100 && c <= 0x17F) {
+        if (c == 0x178)
+            return 0xFF;
+        const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F)
+            return c;
+        return oddUpper ? ((c & 1) ? c + 1 : c) : ((c & 1) ? c : c + 1);
+    }
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
+        return c + 32;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 32;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 80;
+    return c;
+}
+
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// The code points of valid UTF-8.
+std::u32string codePoints(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t i = 1; i < length && p + i < end; ++i)
+            c = (c << 6) | (p[i] & 0x3F);
+        out.push_back(c);
+        p += length;
+    }
+    return out;
+}
+
+// Case-insensitive (ASCII letters) search of an already folded needle.
+bool containsAscii(std::string_view haystack, std::string_view needle) {
+    if (needle.size() > haystack.size())
+        return false;
+    const std::size_t last = haystack.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (foldAscii(haystack[i]) != needle[0])
+            continue;
+        std::size_t k = 1;
+        while (k < needle.size() && foldAscii(haystack[i + k]) == needle[k])
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
+bool containsFolded(std::string_view haystack, const std::u32string& needle) {
+    return foldedStoreText(haystack).find(needle) != std::u32string::npos;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::u32string foldedStoreText(std::string_view bytes) {
+    std::u32string out = codePoints(decodeStoreText(bytes));
+    for (char32_t& c : out)
+        c = foldCase(c);
+    return out;
+}
+
+SearchText::SearchText(std::string_view utf8) : text_(trimBlanks(utf8)) {
+    needle_ = foldedStoreText(text_);
+    ascii_ = isAscii(text_);
+    if (ascii_)
+        asciiNeedle_.assign(needle_.begin(), needle_.end());
+    mayMatchTime_ = std::all_of(needle_.begin(), needle_.end(), [](char32_t c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == ' ' || c == 'z';
+    });
+    spansRecipients_ = needle_.find(U';') != std::u32string::npos;
+}
+
+bool SearchText::matches(const MessageList& list, const MessageEntry& entry,
+                         int32_t timeMode) const {
+    if (needle_.empty())
+        return true;
+    // An ASCII needle meets only ASCII bytes: the bytes of a multi-byte or
+    // code-page character are all 0x80 or above and fold to no ASCII letter.
+    const auto contains = [this](std::string_view haystack) {
+        return ascii_ ? containsAscii(haystack, asciiNeedle_) : containsFolded(haystack, needle_);
+    };
+    if (ascii_ && containsAscii(folderWord(entry.folder), asciiNeedle_))
+        return true;
+    if (mayMatchTime_ && containsAscii(formatEntryTime(entry.dateTime, timeMode), asciiNeedle_))
+        return true;
+    if (contains(entry.sender) || contains(entry.subject))
+        return true;
+    if (entry.recipientCount == 0)
+        return false;
+    if (spansRecipients_)
+        return contains(joinRecipients(list, entry));
+    for (const RecipientEntry& recipient : list.recipients(entry))
+        if (contains(recipient.address))
+            return true;
+    return false;
+}
 
 MessageFilter MessageFilter::fromSettings(const ProgramSettings& settings) {
     MessageFilter filter;
@@ -32,24 +158,36 @@ bool passesFilter(const MessageEntry& entry, const MessageFilter& filter) {
     return (entry.folder & filter.folderMask) != 0 && passesDateLimits(entry, filter);
 }
 
+bool passesFilter(const MessageList& list, const MessageEntry& entry, const MessageFilter& filter) {
+    return passesFilter(entry, filter) && filter.search.matches(list, entry, filter.timeMode);
+}
+
 std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFilter& filter) {
     std::vector<uint32_t> rows;
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (passesFilter(list[i], filter))
+        if (passesFilter(list, list[i], filter))
             rows.push_back(static_cast<uint32_t>(i));
     return rows;
 }
 
 std::string_view folderWord(uint32_t folder) {
     switch (folder) {
-    case Inbox: return "Inbox";
-    case ReadItems: return "Read";
-    case Outbox: return "Outbox";
-    case SentItems: return "Sent";
-    case SavedItems: return "Saved";
-    case Drafts: return "Drafts";
-    case DeletedItems: return "Deleted";
-    default: return "Other";
+    case Inbox:
+        return "Inbox";
+    case ReadItems:
+        return "Read";
+    case Outbox:
+        return "Outbox";
+    case SentItems:
+        return "Sent";
+    case SavedItems:
+        return "Saved";
+    case Drafts:
+        return "Drafts";
+    case DeletedItems:
+        return "Deleted";
+    default:
+        return "Other";
     }
 }
 

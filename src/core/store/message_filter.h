@@ -10,9 +10,34 @@
 
 namespace corvane {
 
-// The folder and date-time filter shared by the list and both reports. The
-// limits are wall-clock values in the zone the user sees: compared with the
-// local time for timeMode 2, with the UTC time otherwise. Both are inclusive.
+// A text typed into the list's search field, prepared for matching: the rows
+// whose any column, as shown, contains it (letter case ignored) pass.
+// Surrounding blanks are dropped; an empty text matches every row.
+class SearchText {
+  public:
+    SearchText() = default;
+    explicit SearchText(std::string_view utf8);
+
+    bool empty() const { return needle_.empty(); }
+    // As typed (UTF-8, blanks trimmed).
+    const std::string& text() const { return text_; }
+
+    // Whether one of the five column texts of entry contains the text.
+    bool matches(const MessageList& list, const MessageEntry& entry, int32_t timeMode) const;
+
+  private:
+    std::string text_;
+    std::u32string needle_;   // folded code points
+    std::string asciiNeedle_; // folded bytes when the needle is all ASCII
+    bool ascii_ = true;
+    bool mayMatchTime_ = true;     // only digits, '-', ':', ' ' and 'z'
+    bool spansRecipients_ = false; // holds ';', the separator of the To column
+};
+
+// The folder and date-time filter shared by the list and both reports, and
+// the list's search text. The limits are wall-clock values in the zone the
+// user sees: compared with the local time for timeMode 2, with the UTC time
+// otherwise. Both are inclusive.
 struct MessageFilter {
     uint32_t folderMask = 15;
     bool noStartLimit = true;
@@ -20,16 +45,25 @@ struct MessageFilter {
     bool noEndLimit = true;
     DateSerial endLimit = 0;
     int32_t timeMode = 2;
+    SearchText search; // empty unless the user searches the list
 
     static MessageFilter fromSettings(const ProgramSettings& settings);
 };
 
 bool passesDateLimits(const MessageEntry& entry, const MessageFilter& filter);
 
-// The folder bit is in folderMask and passesDateLimits holds.
+// The folder bit is in folderMask and passesDateLimits holds (the search text
+// is not looked at: it needs the list for the recipients).
 bool passesFilter(const MessageEntry& entry, const MessageFilter& filter);
 
-// Positions (into list) of the entries that pass, in list order.
+// The folder, date-time and search tests together, as the list applies them.
+bool passesFilter(const MessageList& list, const MessageEntry& entry, const MessageFilter& filter);
+
+// Unicode code points of a store text, decoded as the list shows it (UTF-8
+// when valid, otherwise Windows-1252), with letters folded to one case.
+std::u32string foldedStoreText(std::string_view bytes);
+
+// Positions (into list) of the entries that pass all three tests, in list order.
 std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFilter& filter);
 
 // "Inbox", "Read", "Outbox", "Sent", "Saved", "Drafts", "Deleted", or "Other".

@@ -28,43 +28,92 @@ struct FreeDeleter {
 };
 using OwnedBuffer = std::unique_ptr<char, FreeDeleter>;
 
-// A whole file in a malloc'd block (so that it can be shrunk after parsing).
+// A whole file in a malloc'd block (so that it can be shrunk after parsing),
+// or why there is none.
 struct RawText {
     OwnedBuffer data;
     std::size_t size = 0;
+    FileReadStatus status = FileReadStatus::NotFound;
+    std::string reason;
 };
 
-RawText readRaw(const std::string& path) {
+RawText failedRead(FileReadStatus status, std::string reason) {
     RawText result;
+    result.status = status;
+    result.reason = std::move(reason);
+    return result;
+}
+
+// What stands at a path instead of a regular file, in a user's words.
+const char* fileKindName(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO (named pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+std::string sizeInMegabytes(std::size_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+RawText readRaw(const std::string& path, std::size_t maxSize) {
     // Non-blocking open: a FIFO under the file's name must not hang the reader
     // (it is refused below); for a regular file the flag changes nothing.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return result;
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return failedRead(FileReadStatus::NotFound, path + " does not exist.");
+        return failedRead(FileReadStatus::Unreadable,
+                          "Cannot open " + path + ": " + std::strerror(error) + ".");
+    }
+    RawText result;
     struct stat info {};
-    // Only regular files: a FIFO or device under that name would block or never end.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+    if (::fstat(fd, &info) != 0) {
+        result = failedRead(FileReadStatus::Unreadable,
+                            "Cannot read " + path + ": " + std::strerror(errno) + ".");
+    } else if (!S_ISREG(info.st_mode) || info.st_size < 0) {
+        // Only regular files: a FIFO or device under that name would block or never end.
+        result = failedRead(FileReadStatus::Unreadable,
+                            path + " is " + fileKindName(info.st_mode) + ", not a file that can be read.");
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
+        result = failedRead(FileReadStatus::TooLarge,
+                            path + " is too large to load (" +
+                                sizeInMegabytes(static_cast<std::size_t>(info.st_size)) +
+                                "; at most " + sizeInMegabytes(maxSize) + " can be read).");
+    } else {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         const auto size = static_cast<std::size_t>(info.st_size);
         OwnedBuffer buffer(static_cast<char*>(std::malloc(size + 1)));
         std::size_t got = 0;
-        bool failed = buffer == nullptr;
-        while (!failed && got < size) {
+        int error = 0;
+        while (buffer != nullptr && error == 0 && got < size) {
             const ssize_t n = ::read(fd, buffer.get() + got, size - got);
             if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                failed = true;
+                if (errno != EINTR)
+                    error = errno;
             } else if (n == 0) {
                 break; // the file shrank while we read it: keep what is there
             } else {
                 got += static_cast<std::size_t>(n);
             }
         }
-        if (!failed) {
+        if (buffer == nullptr) {
+            result = failedRead(FileReadStatus::TooLarge, "Not enough memory to load " + path + " (" +
+                                                              sizeInMegabytes(size) + ").");
+        } else if (error != 0) {
+            result = failedRead(FileReadStatus::Unreadable,
+                                "Cannot read " + path + ": " + std::strerror(error) + ".");
+        } else {
             buffer.get()[got] = '\0';
             result.data = std::move(buffer);
             result.size = got;
+            result.status = FileReadStatus::Ok;
         }
     }
     ::close(fd);
@@ -108,9 +157,11 @@ void findSeparators(LineView& line) {
 // Calls visit(line) for every non-empty line of [begin, end): lines end at CR,
 // LF bytes are dropped (in place) before the 999 bytes are counted, the rest
 // of a longer line is skipped. One pass finds the line end, the separators
-// and any LF, sixteen bytes at a time.
+// and any LF, sixteen bytes at a time. Returns the NUL byte that ended the
+// text early, or nullptr.
 template <typename Visit>
-void forEachLine(char* begin, char* end, Visit&& visit) {
+const char* forEachLine(char* begin, char* end, Visit&& visit) {
+    const char* nul = nullptr;
 #if defined(__SSE2__)
     const __m128i ones = _mm_set1_epi8(kSeparator);
     const __m128i lineFeeds = _mm_set1_epi8('\n');
@@ -132,6 +183,7 @@ void forEachLine(char* begin, char* end, Visit&& visit) {
                 return true;
             if (c == '\0') { // the first NUL ends the text
                 end = at;
+                nul = at;
                 return true;
             }
             if (c == '\n')
@@ -185,6 +237,7 @@ void forEachLine(char* begin, char* end, Visit&& visit) {
         }
         visit(line);
     }
+    return nul;
 }
 
 // The first `count` fields of a line, each cut to 99 bytes; fields the line
@@ -216,8 +269,11 @@ std::string_view keep(char*& out, std::string_view text) {
 
 // Parses the index text in place: the kept texts of each entry are compacted
 // toward the front of the buffer and the entries' views point there. Returns
-// the number of bytes still in use.
-std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
+// the number of bytes still in use; nulOffset receives the file offset of a
+// NUL byte that ended the text early (npos when none did).
+std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list,
+                              std::size_t& nulOffset) {
+    nulOffset = std::string::npos;
     auto& entries = list.entries();
     entries.clear();
     if (base == nullptr)
@@ -236,7 +292,7 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
 
     char* out = base;
     int32_t order = 0;
-    forEachLine(begin, end, [&](const LineView& line) {
+    const char* nul = forEachLine(begin, end, [&](const LineView& line) {
         std::string_view f[9];
         splitFields(line, f, 9);
         MessageEntry entry;
@@ -250,6 +306,8 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
         entry.subject = keep(out, f[7]);
         entries.push_back(entry);
     });
+    if (nul != nullptr)
+        nulOffset = static_cast<std::size_t>(nul - base);
     return static_cast<std::size_t>(out - base);
 }
 
@@ -257,8 +315,9 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list) {
 // kept as one length byte and its address, compacted toward the front of the
 // buffer; owners receives the entry index of each kept recipient, in order.
 std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& list,
-                                   std::vector<uint32_t>& owners) {
+                                   std::vector<uint32_t>& owners, std::size_t& nulOffset) {
     owners.clear();
+    nulOffset = std::string::npos;
     if (base == nullptr || list.empty())
         return 0;
     char* begin;
@@ -266,7 +325,7 @@ std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& li
     textBounds(base, size, begin, end);
     FirstEntryIndex index(list.entries());
     char* out = base;
-    forEachLine(begin, end, [&](const LineView& line) {
+    const char* nul = forEachLine(begin, end, [&](const LineView& line) {
         std::string_view f[3];
         splitFields(line, f, 3);
         const int64_t owner = index.find(f[0]);
@@ -279,6 +338,8 @@ std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& li
         out += address.size();
         owners.push_back(static_cast<uint32_t>(owner));
     });
+    if (nul != nullptr)
+        nulOffset = static_cast<std::size_t>(nul - base);
     return static_cast<std::size_t>(out - base);
 }
 
@@ -335,15 +396,26 @@ std::shared_ptr<const void> share(OwnedBuffer buffer) {
     });
 }
 
+// Why a NUL byte ended a text early, for the activity log.
+std::string nulNote(std::size_t offset, const char* what, const std::string& path) {
+    return "A NUL byte at offset " + std::to_string(offset) + " ends " + what + " " + path +
+           "; the rest of the file is not read.";
+}
+
 // The owned-buffer path of a whole load: parse the index in place and give
 // back what parsing freed before the recipient text is even read, then match
-// and compact the recipients the same way.
+// and compact the recipients the same way. NUL bytes that end a text early
+// are noted in notes (the index's by its offset, the recipients' too).
 template <typename ReadRecipients>
-MessageList loadFromBuffers(RawText index, ReadRecipients&& readRecipients) {
+MessageList loadFromBuffers(RawText index, ReadRecipients&& readRecipients,
+                            std::size_t* indexNul = nullptr, std::size_t* recipientNul = nullptr) {
     MessageList list;
     if (!index.data)
         return list;
-    const std::size_t indexUsed = parseIndexInPlace(index.data.get(), index.size, list);
+    std::size_t nul = std::string::npos;
+    const std::size_t indexUsed = parseIndexInPlace(index.data.get(), index.size, list, nul);
+    if (indexNul != nullptr)
+        *indexNul = nul;
     shrinkBuffer(index.data, indexUsed, [&](std::uintptr_t oldBase, char* newBase) {
         for (auto& entry : list.entries()) {
             entry.messageId = rebase(entry.messageId, oldBase, newBase);
@@ -359,7 +431,9 @@ MessageList loadFromBuffers(RawText index, ReadRecipients&& readRecipients) {
     std::vector<uint32_t> owners;
     if (recipients.data) {
         const std::size_t used =
-            parseRecipientsInPlace(recipients.data.get(), recipients.size, list, owners);
+            parseRecipientsInPlace(recipients.data.get(), recipients.size, list, owners, nul);
+        if (recipientNul != nullptr)
+            *recipientNul = nul;
         // Nothing refers into the recipient text yet, so a moved block needs no rebase.
         shrinkBuffer(recipients.data, used, [](std::uintptr_t, char*) {});
     }
@@ -381,12 +455,26 @@ RawText copyText(std::string_view text) {
     return raw;
 }
 
+// A file of the store from the first of its two paths that can be read. path
+// receives the path read; tried the paths looked at. When neither can be
+// read, the result carries the first failure other than a missing file (or
+// the missing file when both are missing).
 RawText readStoreFile(const std::string& installFolder, const std::string& callSign,
-                      const std::string& name) {
-    RawText text = readRaw(storePath(installFolder, callSign, name, true));
-    if (!text.data)
-        text = readRaw(storePath(installFolder, callSign, name, false));
-    return text;
+                      const std::string& name, std::string& path, std::vector<std::string>* tried) {
+    RawText failure;
+    for (const bool withCallSign : {true, false}) {
+        path = storePath(installFolder, callSign, name, withCallSign);
+        if (tried != nullptr)
+            tried->push_back(path);
+        RawText text = readRaw(path, kMaxStoreFileSize);
+        if (text.data)
+            return text;
+        if (failure.reason.empty() || (failure.status == FileReadStatus::NotFound &&
+                                       text.status != FileReadStatus::NotFound))
+            failure = std::move(text);
+    }
+    path.clear();
+    return failure;
 }
 
 } // namespace
@@ -397,9 +485,11 @@ std::string_view stripSmtpPrefix(std::string_view text) {
     return text;
 }
 
-FileText readWholeFile(const std::string& path) {
-    RawText raw = readRaw(path);
+FileText readWholeFile(const std::string& path, std::size_t maxSize) {
+    RawText raw = readRaw(path, maxSize);
     FileText text;
+    text.status = raw.status;
+    text.reason = std::move(raw.reason);
     if (raw.data) {
         text.size = raw.size;
         text.data = std::shared_ptr<char>(raw.data.release(), [](char* p) { std::free(p); });
@@ -475,7 +565,8 @@ std::string storePath(const std::string& installFolder, const std::string& callS
 void readMessageIndex(const FileText& text, MessageList& list) {
     list = MessageList();
     try {
-        parseIndexInPlace(text.data.get(), text.size, list);
+        std::size_t nul = 0;
+        parseIndexInPlace(text.data.get(), text.size, list, nul);
         if (!list.empty())
             list.keepStorage(text.data);
     } catch (const std::bad_alloc&) {
@@ -486,7 +577,8 @@ void readMessageIndex(const FileText& text, MessageList& list) {
 void attachRecipients(const FileText& text, MessageList& list) {
     try {
         std::vector<uint32_t> owners;
-        parseRecipientsInPlace(text.data.get(), text.size, list, owners);
+        std::size_t nul = 0;
+        parseRecipientsInPlace(text.data.get(), text.size, list, owners, nul);
         placeRecipients(text.data.get(), owners, list);
         if (!owners.empty())
             list.keepStorage(text.data);
@@ -507,17 +599,48 @@ MessageList parseMessageStore(std::string_view indexText, std::string_view recip
     }
 }
 
-MessageList loadMessageStore(const std::string& installFolder, const std::string& callSign) {
-    try {
-        RawText index = readStoreFile(installFolder, callSign, "Registry.txt");
-        if (!index.data)
-            return {};
-        return loadFromBuffers(std::move(index), [&] {
-            return readStoreFile(installFolder, callSign, "Destinations.txt");
-        });
-    } catch (const std::bad_alloc&) {
-        return {};
+RmsStoreRead readRmsExpressStore(const std::string& installFolder, const std::string& callSign) {
+    RmsStoreRead read;
+    std::string indexPath;
+    RawText index = readStoreFile(installFolder, callSign, "Registry.txt", indexPath,
+                                  &read.indexPathsTried);
+    read.status = index.status;
+    if (!index.data) {
+        read.reason = std::move(index.reason);
+        return read;
     }
+    read.indexPath = indexPath;
+    std::size_t indexNul = std::string::npos;
+    std::size_t recipientNul = std::string::npos;
+    try {
+        std::string recipientFailure;
+        read.list = loadFromBuffers(
+            std::move(index),
+            [&] {
+                RawText text = readStoreFile(installFolder, callSign, "Destinations.txt",
+                                             read.recipientPath, nullptr);
+                if (!text.data && text.status != FileReadStatus::NotFound)
+                    recipientFailure = text.reason;
+                return text;
+            },
+            &indexNul, &recipientNul);
+        if (indexNul != std::string::npos)
+            read.notes.push_back(nulNote(indexNul, "the message index", read.indexPath));
+        if (recipientNul != std::string::npos)
+            read.notes.push_back(nulNote(recipientNul, "the recipient file", read.recipientPath));
+        if (!recipientFailure.empty())
+            read.notes.push_back(recipientFailure + " The messages are listed without recipients.");
+    } catch (const std::bad_alloc&) {
+        // Running out of memory on a huge store reads as a store too large to load.
+        read.list = MessageList();
+        read.status = FileReadStatus::TooLarge;
+        read.reason = "Not enough memory to load " + indexPath + ".";
+    }
+    return read;
+}
+
+MessageList loadMessageStore(const std::string& installFolder, const std::string& callSign) {
+    return readRmsExpressStore(installFolder, callSign).list;
 }
 
 } // namespace corvane

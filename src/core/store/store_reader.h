@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/program_settings.h"
 #include "store/index_time.h"
@@ -16,15 +17,28 @@ namespace corvane {
 inline constexpr std::size_t kLineCapacity = 1000;
 inline constexpr std::size_t kFieldCapacity = 100;
 
-// A whole file read into memory, followed by one NUL byte.
+// The largest store file that is loaded (a store of a million messages is
+// about 200 MB); a larger one is refused as too large.
+inline constexpr std::size_t kMaxStoreFileSize = std::size_t{1} << 30;
+
+enum class FileReadStatus { Ok, NotFound, Unreadable, TooLarge };
+
+// A whole file read into memory, followed by one NUL byte; or, when it could
+// not be read, why.
 struct FileText {
-    std::shared_ptr<char> data; // size + 1 bytes
+    std::shared_ptr<char> data; // size + 1 bytes; null unless status is Ok
     std::size_t size = 0;
+    FileReadStatus status = FileReadStatus::NotFound;
+    std::string reason; // one sentence naming the file, when status is not Ok
+    bool ok() const { return status == FileReadStatus::Ok; }
     std::string_view view() const { return {data.get(), size}; }
 };
 
-// Reads a whole file; nullopt-like empty data when it cannot be opened or read.
-FileText readWholeFile(const std::string& path);
+// Reads a whole regular file of at most maxSize bytes. Never blocks on a FIFO;
+// a missing file is NotFound, a folder, FIFO, device or a file that cannot be
+// opened or read is Unreadable (with the system's reason), a larger file or
+// one that does not fit in memory is TooLarge.
+FileText readWholeFile(const std::string& path, std::size_t maxSize = kMaxStoreFileSize);
 
 // One line of the store files: ends at CR, LF bytes dropped, at most
 // outSize - 1 bytes kept (the rest up to the CR skipped), NUL-terminated.
@@ -62,8 +76,28 @@ void attachRecipients(const FileText& text, MessageList& list);
 // file reads as an empty text).
 MessageList parseMessageStore(std::string_view indexText, std::string_view recipientText);
 
-// Reads, parses and attaches both files of the store; an empty list when the
-// index cannot be read. The list is in file order (sort it afterwards).
+// The RMS Express store as read from its files, with what went wrong.
+struct RmsStoreRead {
+    MessageList list; // file order
+    // Of the index: Ok, or why neither of its paths could be read (the first
+    // failure other than a missing file; NotFound when both are missing).
+    FileReadStatus status = FileReadStatus::NotFound;
+    std::string reason;                       // when status is not Ok
+    std::string indexPath;                    // the index read, when status is Ok
+    std::string recipientPath;                // the recipient file read, or empty
+    std::vector<std::string> indexPathsTried; // in order
+    // Activity-log lines: a NUL byte that ended a file early (with its
+    // offset), a recipient file that exists but cannot be read.
+    std::vector<std::string> notes;
+};
+
+// Reads, parses and attaches both files of the store: the index from the
+// first of its two paths that can be read (storePath), the recipient file
+// likewise, read only when the index holds a message.
+RmsStoreRead readRmsExpressStore(const std::string& installFolder, const std::string& callSign);
+
+// readRmsExpressStore's list alone (an empty list when the index cannot be
+// read), for tests and benchmarks; programs use loadStore (store_load.h).
 MessageList loadMessageStore(const std::string& installFolder, const std::string& callSign);
 
 } // namespace corvane

@@ -9,10 +9,12 @@
 #include "dialogs/ok_cancel_row.h"
 #include "settings/program_settings.h"
 #include "text/store_text.h"
+#include "widgets/call_sign_choices.h"
 
 namespace corvane::gui {
 
-CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent)
+CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent,
+                                 const QString& installFolder)
     : QDialog(parent), callSign_(callSign) {
     setObjectName(QStringLiteral("callSignDialog"));
     setWindowTitle(QStringLiteral("Enter your station call sign"));
@@ -37,6 +39,7 @@ CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent)
     setTabOrder(callSignEdit_, okButton);
     setTabOrder(okButton, cancelButton);
 
+    if (!installFolder.isEmpty()) (new CallSignChoices(callSignEdit_))->setInstallFolder(installFolder);
     callSignEdit_->setFocus();
 }
 

@@ -13,7 +13,9 @@ namespace corvane::gui {
 class CCallSignDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CCallSignDialog(std::string& callSign, QWidget* parent = nullptr);
+    // installFolder: where to look for stations to offer as choices.
+    explicit CCallSignDialog(std::string& callSign, QWidget* parent = nullptr,
+                             const QString& installFolder = {});
 
     void accept() override;
 

@@ -10,6 +10,7 @@
 #include "dialogs/ok_cancel_row.h"
 #include "shell/ui_services.h"
 #include "text/store_text.h"
+#include "widgets/call_sign_choices.h"
 
 namespace corvane::gui {
 
@@ -63,8 +64,13 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
 
     connect(browseButton, &QPushButton::clicked, this, &CInstallFolderDialog::onBrowse);
 
+    // The stations found in the folder as it stands, as choices for the call sign.
+    auto* choices = new CallSignChoices(callSignEdit_);
+    connect(installFolderEdit_, &QLineEdit::textChanged, choices, &CallSignChoices::setInstallFolder);
+
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     installFolderEdit_->setText(fromSettingsText(settings_.installFolder));
+    choices->setInstallFolder(installFolderEdit_->text());
     installFolderEdit_->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include "info/about_dialog.h"
 #include "info/program_info_dialog.h"
 #include "settings/program_folder.h"
+#include "shell/open_or_explain.h"
 #include "shell/ui_services.h"
 
 namespace corvane::gui {
@@ -49,16 +50,20 @@ QStringList helpDocumentCandidates(const ProgramSettings& settings) {
 void openHelpDocument(QWidget* mainWindow, const ProgramSettings& settings) {
     for (const QString& candidate : helpDocumentCandidates(settings)) {
         if (QFileInfo(candidate).isFile()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            UiServices::instance().openDocument(candidate);
-            QApplication::restoreOverrideCursor();
+            openDocumentOrExplain(
+                mainWindow, candidate, QStringLiteral("Open failure"),
+                QStringLiteral("No program was found to open the help file %1. Install a PDF "
+                               "viewer, or open the file from its folder.")
+                    .arg(candidate));
             return;
         }
     }
     UiServices::instance().showMessage(
         mainWindow, QMessageBox::Critical, QStringLiteral("Open failure"),
         QStringLiteral("Unable to open the help file: %1")
-            .arg(QString::fromStdString(settings.programFolder) + kHelpDocument));
+            .arg(QString::fromStdString(settings.programFolder) + kHelpDocument),
+        QStringLiteral("The help document comes with Corvane: install the program again to "
+                       "get it back."));
 }
 
 } // namespace corvane::gui

@@ -5,13 +5,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "corvane_homepage.h"
 #include "main/program_icon.h"
 #include "shell/ui_services.h"
 #include "version.h"
 
 namespace corvane::gui {
 
-CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
+QString latestVersionAddress() { return QString::fromUtf8(kHomepageAddress).trimmed(); }
+
+CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddress)
+    : QDialog(parent), siteAddress_(siteAddress) {
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(programIcon());
 
@@ -30,7 +34,9 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
         new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
     contact->setObjectName(QStringLiteral("contactLabel"));
     auto* converter = new QLabel(
-        QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF"), this);
+        QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
+                       "generate PDF"),
+        this);
     converter->setObjectName(QStringLiteral("converterLabel"));
     versionLabel_ =
         new QLabel(QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)), this);
@@ -39,6 +45,8 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
         new QPushButton(QStringLiteral("Site with latest version of program"), this);
     latestVersionButton_->setObjectName(QStringLiteral("latestVersionButton"));
     latestVersionButton_->setAutoDefault(false);
+    // No address configured: no button that would lead nowhere.
+    latestVersionButton_->setVisible(!siteAddress_.isEmpty());
 
     auto* siteRow = new QHBoxLayout;
     siteRow->addStretch(1);
@@ -58,7 +66,7 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(converter);
     layout->addSpacing(14);
     layout->addLayout(siteRow);
-    layout->addSpacing(14);
+    if (!siteAddress_.isEmpty()) layout->addSpacing(14);
     layout->addLayout(closeRow);
 
     setTabOrder(closeButton_, latestVersionButton_);
@@ -71,7 +79,7 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent) : QDialog(parent) {
 
 void CProgramInfoDialog::onLatestVersionSite() {
     // As on the desktop: a page that cannot be opened is not reported.
-    UiServices::instance().openWebPage(QUrl(QLatin1String(kLatestVersionAddress)));
+    UiServices::instance().openWebPage(QUrl(siteAddress_));
 }
 
 } // namespace corvane::gui

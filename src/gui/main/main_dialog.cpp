@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -19,13 +20,16 @@
 #include "info/info_commands.h"
 #include "main/message_list_model.h"
 #include "main/program_icon.h"
+#include "main/store_warning.h"
 #include "reports/activity_log.h"
 #include "reports/report_commands.h"
 #include "settings/settings_file.h"
 #include "store/message_order.h"
-#include "store/store_reader.h"
+#include "store/store_load.h"
 #include "text/store_text.h"
 #include "version.h"
+#include "widgets/empty_list_overlay.h"
+#include "widgets/search_field.h"
 
 namespace corvane::gui {
 
@@ -34,13 +38,14 @@ namespace {
 // Digit width of the 8-point dialog font the stored column widths were made for.
 constexpr double kReferenceDigitWidth = 6.0;
 
-// The folder bits of the seven boxes, in box order.
-constexpr std::array<uint32_t, 7> kFolderBits = {Inbox,      ReadItems, Outbox,      SentItems,
-                                                 SavedItems, Drafts,    DeletedItems};
+// The folder bits of the boxes, in box order: the seven folders, then the
+// folders the seven do not name.
+constexpr std::array<uint32_t, 8> kFolderBits = {Inbox,      ReadItems, Outbox,       SentItems,
+                                                 SavedItems, Drafts,    DeletedItems, Other};
 
 // A wait cursor for as long as a reread lasts.
 class WaitCursor {
-public:
+  public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
@@ -66,21 +71,32 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
 
 CMainDialog::~CMainDialog() = default;
 
-const MessageList& CMainDialog::messageList() const { return model_->messageList(); }
+const MessageList& CMainDialog::messageList() const {
+    return model_->messageList();
+}
 
 bool CMainDialog::initialise() {
     const bool loaded = loadSettings(settings_);
     if (!loaded || !settings_.installFolderHistory || settings_.installFolder.empty()) {
         // The main window is not shown yet, so the first-run dialogs stand alone.
-        CInstallFolderDialog installFolderDialog(settings_);
-        if (installFolderDialog.exec() != QDialog::Accepted) {
-            done(0);
-            return false;
+        // A folder and call sign with no store there come back to be corrected,
+        // unless the user means them (the call-sign dialog still follows an
+        // empty call sign).
+        for (;;) {
+            CInstallFolderDialog installFolderDialog(settings_);
+            if (installFolderDialog.exec() != QDialog::Accepted) {
+                done(0);
+                return false;
+            }
+            if (settings_.callSign.empty() ||
+                confirmStoreOrGoBack(nullptr, settings_.installFolder, settings_.callSign))
+                break;
         }
         saveSettingsOrWarn(nullptr, settings_);
     }
     if (settings_.callSign.empty()) {
-        CCallSignDialog callSignDialog(settings_.callSign);
+        CCallSignDialog callSignDialog(settings_.callSign, nullptr,
+                                       fromSettingsText(settings_.installFolder));
         callSignDialog.exec();
     }
 
@@ -116,7 +132,8 @@ void CMainDialog::saveColumnWidths() {
         int32_t& stored = settings_.columnWidths[static_cast<std::size_t>(column)];
         const int shown = listView_->columnWidth(column);
         // A column the user left alone keeps its value exactly (no drift from rounding).
-        if (shown != qRound(stored * columnScale_)) stored = qRound(shown / columnScale_);
+        if (shown != qRound(stored * columnScale_))
+            stored = qRound(shown / columnScale_);
     }
 }
 
@@ -124,23 +141,84 @@ void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
         WaitCursor wait;
-        MessageList list = loadMessageStore(settings_.installFolder, settings_.callSign);
-        sortMessageList(list, settings_.listSortKey);
-        model_->setMessageList(std::move(list), MessageFilter::fromSettings(settings_));
+        StoreLoad load = loadStore(settings_.installFolder, settings_.callSign);
+        sortMessageList(load.list, settings_.listSortKey);
+        storeOutcome_ = StoreOutcome{};
+        storeOutcome_.found = load.loaded();
+        storeOutcome_.installFolder = fromSettingsText(settings_.installFolder);
+        storeOutcome_.callSign = fromSettingsText(settings_.callSign);
+        for (const std::string& path : load.pathsTried)
+            storeOutcome_.pathsTried.append(QString::fromStdString(path));
+        if (load.status != StoreStatus::Loaded && load.status != StoreStatus::NotFound)
+            storeOutcome_.reason = QString::fromStdString(load.reason);
+        MessageList list = std::move(load.list);
+        for (const std::string& line : load.logLines)
+            logMessage("%s\n", line.c_str());
+        model_->setMessageList(std::move(list), currentFilter());
     }
+    showListStatus();
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
 }
 
 void CMainDialog::fillMessageList() {
-    model_->setFilter(MessageFilter::fromSettings(settings_));
+    model_->setFilter(currentFilter());
+    showListStatus();
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
+}
+
+MessageFilter CMainDialog::currentFilter() const {
+    MessageFilter filter = MessageFilter::fromSettings(settings_);
+    filter.search = search_;
+    return filter;
+}
+
+void CMainDialog::showListStatus() {
+    const MessageFilter filter = currentFilter();
+    const int total = static_cast<int>(model_->messageList().size());
+    statusLabel_->setText(listStatusText(model_->rowCount(), total, filter));
+    emptyListOverlay_->setReason(emptyListText(storeOutcome_, total, filter));
+}
+
+void CMainDialog::onSearchTextChanged() {
+    search_ = SearchText(searchEdit_->text().toStdString());
+    // As the user types: the rows follow at once; the count is not logged
+    // for every keystroke.
+    model_->setFilter(currentFilter());
+    showListStatus();
+}
+
+void CMainDialog::onSearchReturn() {
+    // Enter in the search field goes to the rows found, not to Exit.
+    listView_->setFocus();
+    if (model_->rowCount() > 0 && !listView_->currentIndex().isValid())
+        listView_->setCurrentIndex(model_->index(0, 0));
+}
+
+void CMainDialog::onFindShortcut() {
+    searchEdit_->setFocus(Qt::ShortcutFocusReason);
+    searchEdit_->selectAll();
+}
+
+void CMainDialog::onHeaderClicked(int column) {
+    // First click: ascending; again: descending; a third time: list order.
+    QHeaderView* header = listView_->horizontalHeader();
+    if (model_->sortColumn() != column) {
+        model_->setSortColumn(column, Qt::AscendingOrder);
+    } else if (model_->sortOrder() == Qt::AscendingOrder) {
+        model_->setSortColumn(column, Qt::DescendingOrder);
+    } else {
+        model_->setSortColumn(-1, Qt::AscendingOrder);
+    }
+    header->setSortIndicatorShown(model_->sortColumn() >= 0);
+    header->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+    showListStatus();
 }
 
 void CMainDialog::showStartLimit() {
     const bool on = !settings_.noStartLimit;
     startLimitEdit_->setEnabled(on);
-    startLimitEdit_->setText(on ? QString::fromStdString(formatDateSerial("%Z", settings_.startLimit))
-                                : QString());
+    startLimitEdit_->setText(
+        on ? QString::fromStdString(formatDateSerial("%Z", settings_.startLimit)) : QString());
     setStartDateButton_->setEnabled(on);
 }
 
@@ -193,12 +271,25 @@ void CMainDialog::onEndLimitCheckBox() {
     fillMessageList();
 }
 
-void CMainDialog::onRefresh() { reloadMessageList(); }
+void CMainDialog::onRefresh() {
+    reloadMessageList();
+}
+
+void CMainDialog::onSetCallSign() {
+    reloadMessageList();
+    if (storeOutcome_.found)
+        return;
+    if (!confirmStoreOrGoBack(this, settings_.installFolder, settings_.callSign)) {
+        callSignEdit_->setFocus(Qt::OtherFocusReason);
+        callSignEdit_->selectAll();
+    }
+}
 
 void CMainDialog::onSetStartDate() {
     DateSerial working = settings_.startLimit;
     CSelectDateDialog dialog(QStringLiteral("Select starting date and time"), working, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     settings_.startLimit = working;
     showStartLimit();
     fillMessageList();
@@ -207,7 +298,8 @@ void CMainDialog::onSetStartDate() {
 void CMainDialog::onSetEndDate() {
     DateSerial working = settings_.endLimit;
     CSelectDateDialog dialog(QStringLiteral("Select ending date and time"), working, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     settings_.endLimit = working;
     showEndLimit();
     fillMessageList();
@@ -217,19 +309,30 @@ void CMainDialog::onProgramSettings() {
     const std::string oldInstallFolder = settings_.installFolder;
     const int32_t oldTimeMode = settings_.timeMode;
     CSettingsDialog dialog(settings_, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     if (settings_.installFolder != oldInstallFolder || settings_.timeMode != oldTimeMode)
         reloadMessageList();
 }
 
-void CMainDialog::onGenerateCsv() { runCsvReportCommand(this, settings_, model_->messageList()); }
+void CMainDialog::onGenerateCsv() {
+    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter());
+}
 
-void CMainDialog::onGenerateIcs309() { runIcs309ReportCommand(this, settings_, model_->messageList()); }
+void CMainDialog::onGenerateIcs309() {
+    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter());
+}
 
-void CMainDialog::onProgramInformation() { showProgramInformation(this); }
+void CMainDialog::onProgramInformation() {
+    showProgramInformation(this);
+}
 
-void CMainDialog::onHelp() { openHelpDocument(this, settings_); }
+void CMainDialog::onHelp() {
+    openHelpDocument(this, settings_);
+}
 
-void CMainDialog::onAbout() { showAboutBox(this); }
+void CMainDialog::onAbout() {
+    showAboutBox(this);
+}
 
 } // namespace corvane::gui

@@ -5,17 +5,21 @@
 
 #include <QDialog>
 
+#include "main/list_status.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 #include "store/message_filter.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 
 namespace corvane::gui {
 
+class EmptyListOverlay;
+class SearchField;
 class MessageListModel;
 
 // The main window: the message list of the chosen folders and date-time
@@ -23,7 +27,7 @@ class MessageListModel;
 // modal run; the settings record is the program's global one.
 class CMainDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CMainDialog(ProgramSettings& settings, QWidget* parent = nullptr);
     ~CMainDialog() override;
 
@@ -50,15 +54,24 @@ public:
     MessageListModel* model() const { return model_; }
     QTableView* listView() const { return listView_; }
 
-private:
+    // The folder, date-time and search filter the list shows; the reports
+    // take the same.
+    MessageFilter currentFilter() const;
+    // What the last reread found.
+    const StoreOutcome& storeOutcome() const { return storeOutcome_; }
+
+  private:
     void buildControls();
     void connectControls();
+    // The status line and the empty list's reason, after every refill.
+    void showListStatus();
 
     void onExit();
     void onFolderCheckBox(uint32_t bit, bool checked);
     void onStartLimitCheckBox();
     void onEndLimitCheckBox();
     void onRefresh();
+    void onSetCallSign();
     void onSetStartDate();
     void onSetEndDate();
     void onProgramSettings();
@@ -67,14 +80,23 @@ private:
     void onProgramInformation();
     void onHelp();
     void onAbout();
+    void onSearchTextChanged();
+    void onSearchReturn();
+    void onFindShortcut();
+    void onHeaderClicked(int column);
 
     ProgramSettings& settings_;
     MessageListModel* model_;
     double columnScale_ = 1.0;
+    StoreOutcome storeOutcome_;
+    SearchText search_;
 
     QPushButton* exitButton_ = nullptr;
     QTableView* listView_ = nullptr;
-    std::array<QCheckBox*, 7> folderChecks_{};
+    SearchField* searchEdit_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    EmptyListOverlay* emptyListOverlay_ = nullptr;
+    std::array<QCheckBox*, 8> folderChecks_{}; // the seven folders and "Other folders"
     QPushButton* refreshButton_ = nullptr;
     QPushButton* csvButton_ = nullptr;
     QPushButton* ics309Button_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,6 +18,8 @@
 #include "main/program_icon.h"
 #include "main/upper_case_validator.h"
 #include "store/message_entry.h"
+#include "widgets/empty_list_overlay.h"
+#include "widgets/search_field.h"
 
 namespace corvane::gui {
 
@@ -28,7 +31,7 @@ struct FolderBox {
     uint32_t bit;
 };
 
-constexpr std::array<FolderBox, 7> kFolderBoxes = {{
+constexpr std::array<FolderBox, 8> kFolderBoxes = {{
     {"Inbox", "inboxCheck", Inbox},
     {"Read Items", "readItemsCheck", ReadItems},
     {"Outbox", "outboxCheck", Outbox},
@@ -36,6 +39,8 @@ constexpr std::array<FolderBox, 7> kFolderBoxes = {{
     {"Saved items", "savedItemsCheck", SavedItems},
     {"Drafts", "draftsCheck", Drafts},
     {"Deleted items", "deletedItemsCheck", DeletedItems},
+    // Messages of folders the seven do not name.
+    {"Other folders", "otherFoldersCheck", Other},
 }};
 
 QPushButton* makeButton(const char* caption, const char* objectName, QWidget* parent) {
@@ -55,7 +60,8 @@ QLineEdit* makeLimitEdit(const char* objectName, QWidget* parent) {
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setReadOnly(true);
     // Room for "dd-Mmm-yyyy hh:mm".
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00-May-0000 00:00")) + 16);
+    edit->setMinimumWidth(
+        edit->fontMetrics().horizontalAdvance(QStringLiteral("00-May-0000 00:00")) + 16);
     return edit;
 }
 
@@ -68,7 +74,8 @@ void CMainDialog::buildControls() {
     callSignEdit_ = new QLineEdit(corvaneGroup);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     callSignEdit_->setValidator(new UpperCaseValidator(callSignEdit_));
-    callSignEdit_->setFixedWidth(callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
+    callSignEdit_->setFixedWidth(
+        callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     callSignLabel->setBuddy(callSignEdit_);
     setCallSignButton_ = makeButton("Set Callsign", "setCallSignButton", corvaneGroup);
     auto* callSignRow = new QHBoxLayout;
@@ -78,6 +85,17 @@ void CMainDialog::buildControls() {
     callSignRow->addWidget(setCallSignButton_);
     callSignRow->addStretch();
 
+    // The search field above the list, on the call sign's row.
+    auto* searchLabel = new QLabel(QStringLiteral("&Search:"), corvaneGroup);
+    searchEdit_ = new SearchField(corvaneGroup);
+    searchEdit_->setObjectName(QStringLiteral("searchEdit"));
+    searchEdit_->setPlaceholderText(QStringLiteral("Text in any column (Ctrl+F)"));
+    searchEdit_->setMinimumWidth(searchEdit_->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
+                                 28);
+    searchLabel->setBuddy(searchEdit_);
+    callSignRow->addWidget(searchLabel);
+    callSignRow->addWidget(searchEdit_, 1);
+
     listView_ = new QTableView(corvaneGroup);
     listView_->setObjectName(QStringLiteral("messageList"));
     listView_->setModel(model_);
@@ -86,20 +104,28 @@ void CMainDialog::buildControls() {
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);
-    listView_->setSortingEnabled(false);
+    listView_->setSortingEnabled(false); // the header's clicks sort the model, not the view
+    // Tab moves on to the next control; the arrows, Home, End and the page keys move in the list.
+    listView_->setTabKeyNavigation(false);
     listView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     listView_->verticalHeader()->hide();
     // One fixed row height: the view then never measures rows, whatever the count.
     listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 6);
     QHeaderView* header = listView_->horizontalHeader();
-    header->setSectionsClickable(false);
+    header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionResizeMode(QHeaderView::Interactive);
-    listView_->setMinimumHeight(160);
+    listView_->setMinimumHeight(120);
+    emptyListOverlay_ = new EmptyListOverlay(listView_);
+
+    statusLabel_ = new QLabel(corvaneGroup);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     refreshButton_ = makeButton("Refresh message list", "refreshButton", corvaneGroup);
     auto* refreshRow = new QHBoxLayout;
@@ -110,6 +136,7 @@ void CMainDialog::buildControls() {
     auto* corvaneLayout = new QVBoxLayout(corvaneGroup);
     corvaneLayout->addLayout(callSignRow);
     corvaneLayout->addWidget(listView_, 1);
+    corvaneLayout->addWidget(statusLabel_);
     corvaneLayout->addLayout(refreshRow);
 
     // The folder boxes.
@@ -153,7 +180,8 @@ void CMainDialog::buildControls() {
     auto* programGroup = makeGroup("Program settings and information", "programGroup", this);
     programSettingsButton_ = makeButton("Program settings", "programSettingsButton", programGroup);
     helpButton_ = makeButton("Help", "helpButton", programGroup);
-    programInformationButton_ = makeButton("Program information", "programInformationButton", programGroup);
+    programInformationButton_ =
+        makeButton("Program information", "programInformationButton", programGroup);
     auto* programLayout = new QHBoxLayout(programGroup);
     programLayout->addWidget(programSettingsButton_);
     programLayout->addWidget(helpButton_);
@@ -165,7 +193,8 @@ void CMainDialog::buildControls() {
 
     exitButton_ = makeButton("Exit", "exitButton", this);
     exitButton_->setDefault(true);
-    exitButton_->setMinimumWidth(exitButton_->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) * 5);
+    exitButton_->setMinimumWidth(
+        exitButton_->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) * 5);
     auto* exitRow = new QHBoxLayout;
     exitRow->addStretch();
     exitRow->addWidget(exitButton_);
@@ -179,13 +208,15 @@ void CMainDialog::buildControls() {
     layout->addLayout(exitRow);
 
     // Tab order of the template: Exit first, then the controls by number.
-    QList<QWidget*> order = {exitButton_, listView_};
-    for (QCheckBox* box : folderChecks_) order.append(box);
+    QList<QWidget*> order = {exitButton_, searchEdit_, listView_};
+    for (QCheckBox* box : folderChecks_)
+        order.append(box);
     order.append({refreshButton_, csvButton_, ics309Button_, programSettingsButton_,
                   setStartDateButton_, startLimitEdit_, endLimitEdit_, setEndDateButton_,
                   programInformationButton_, helpButton_, startLimitCheck_, endLimitCheck_,
                   callSignEdit_, setCallSignButton_});
-    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     // The About item of the window menu, where a Linux user looks for it.
     auto* aboutAction = new QAction(QStringLiteral("&About Corvane..."), this);
@@ -195,6 +226,10 @@ void CMainDialog::buildControls() {
     connect(aboutAction, &QAction::triggered, this, &CMainDialog::onAbout);
     addAction(aboutAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    findShortcut->setObjectName(QStringLiteral("findShortcut"));
+    connect(findShortcut, &QShortcut::activated, this, &CMainDialog::onFindShortcut);
 }
 
 void CMainDialog::connectControls() {
@@ -207,14 +242,19 @@ void CMainDialog::connectControls() {
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
     connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
-    connect(setCallSignButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
+    connect(setCallSignButton_, &QPushButton::clicked, this, &CMainDialog::onSetCallSign);
     connect(setStartDateButton_, &QPushButton::clicked, this, &CMainDialog::onSetStartDate);
     connect(setEndDateButton_, &QPushButton::clicked, this, &CMainDialog::onSetEndDate);
     connect(programSettingsButton_, &QPushButton::clicked, this, &CMainDialog::onProgramSettings);
     connect(csvButton_, &QPushButton::clicked, this, &CMainDialog::onGenerateCsv);
     connect(ics309Button_, &QPushButton::clicked, this, &CMainDialog::onGenerateIcs309);
-    connect(programInformationButton_, &QPushButton::clicked, this, &CMainDialog::onProgramInformation);
+    connect(programInformationButton_, &QPushButton::clicked, this,
+            &CMainDialog::onProgramInformation);
     connect(helpButton_, &QPushButton::clicked, this, &CMainDialog::onHelp);
+    connect(searchEdit_, &QLineEdit::textChanged, this, &CMainDialog::onSearchTextChanged);
+    connect(searchEdit_, &SearchField::enterPressed, this, &CMainDialog::onSearchReturn);
+    connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &CMainDialog::onHeaderClicked);
 }
 
 } // namespace corvane::gui

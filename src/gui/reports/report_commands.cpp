@@ -13,7 +13,9 @@
 #include "reports/ics309_report.h"
 #include "reports/pdf_progress_dialog.h"
 #include "reports/report_test_hooks.h"
+#include "shell/open_or_explain.h"
 #include "shell/ui_services.h"
+#include "widgets/search_note.h"
 
 namespace corvane::gui {
 
@@ -45,11 +47,13 @@ Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
     if (testOptions()) {
         options.converter = testOptions()->converter;
         options.timeout = testOptions()->timeout;
+        options.engine = testOptions()->engine;
     }
     std::atomic<bool> cancel{false};
     options.cancel = &cancel;
 
     CPdfProgressDialog progress(mainWindow);
+    progress.setMakerName(QString::fromStdString(ics309MakerName(settings, options)));
     QObject::connect(&progress, &CPdfProgressDialog::cancelClicked, &progress,
                      [&cancel] { cancel.store(true); });
 
@@ -72,35 +76,68 @@ Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
     return result;
 }
 
+int countPassing(const MessageList& list, const MessageFilter& filter) {
+    return static_cast<int>(filterMessageList(list, filter).size());
+}
+
+// With nothing to report, the user decides before any dialog: an empty log
+// is a real form, but usually a sign of a wrong folder, date or search.
+bool confirmEmptyReport(QWidget* mainWindow, int messages, const MessageFilter& filter) {
+    if (messages > 0)
+        return true;
+    const QString what = filter.search.empty()
+                             ? QStringLiteral("No message matches the folders and dates chosen.")
+                             : QStringLiteral(
+                                   "No message matches the folders, dates and search text chosen.");
+    return UiServices::instance().askQuestion(
+               mainWindow, QMessageBox::Question, QStringLiteral("Empty report"),
+               what + QStringLiteral(" Write an empty report?"),
+               {{QMessageBox::Yes, QString()}, {QMessageBox::No, QString()}},
+               QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString noViewerText(const QString& path, const QString& viewer) {
+    return QStringLiteral("The report was written to %1, but no program was found to open it. "
+                          "Install %2, or open the file from its folder.")
+        .arg(path, viewer);
+}
+
 } // namespace
 
 void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
     testOptions() = std::move(options);
 }
 
-void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list) {
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                         const MessageFilter& filter) {
     UiServices& ui = UiServices::instance();
+    const int messages = countPassing(list, filter);
+    if (!confirmEmptyReport(mainWindow, messages, filter))
+        return;
     for (;;) {
         CCsvFileDialog dialog(settings, mainWindow);
+        addSearchNote(&dialog, filter, messages);
         if (dialog.exec() != QDialog::Accepted)
             return;
 
         CsvResult written;
         {
             CursorScope cursor(Qt::WaitCursor);
-            written = writeCsvLog(settings.csvPath, list, settings);
+            written = writeCsvLog(settings.csvPath, list, settings, filter);
         }
         const QString path = fromSettings(settings.csvPath);
         if (!written.ok) {
             // The dialog comes back showing the path, to correct or cancel.
             ui.showMessage(mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
                            QStringLiteral("Unable to create file: %1").arg(path),
-                           fromSettings(written.error));
+                           fromSettings(written.error) +
+                               QStringLiteral("\nChoose a folder you can write to, or close the "
+                                              "program that holds the file open, and try again."));
             continue;
         }
         if (settings.openCsvAfter) {
-            CursorScope cursor(Qt::WaitCursor);
-            ui.openDocument(path);
+            openDocumentOrExplain(mainWindow, path, QStringLiteral("Report written"),
+                                  noViewerText(path, QStringLiteral("a spreadsheet program")));
         } else {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
                            QStringLiteral("Wrote %1 entries to %2").arg(written.rows).arg(path));
@@ -110,9 +147,13 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 }
 
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list) {
+                            const MessageList& list, const MessageFilter& filter) {
+    const int messages = countPassing(list, filter);
+    if (!confirmEmptyReport(mainWindow, messages, filter))
+        return;
     {
         CIcs309Dialog dialog(settings, mainWindow);
+        addSearchNote(&dialog, filter, messages);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
@@ -128,11 +169,12 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
     switch (result.status) {
     case Ics309Result::Status::Success:
         if (copy.openPdfAfter) {
-            CursorScope cursor(Qt::WaitCursor);
-            ui.openDocument(pdfPath);
+            openDocumentOrExplain(mainWindow, pdfPath, QStringLiteral("Report written"),
+                                  noViewerText(pdfPath, QStringLiteral("a PDF viewer")));
         } else {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
-                           QStringLiteral("Successfully created %1").arg(pdfPath));
+                           QStringLiteral("Successfully created %1").arg(pdfPath),
+                           QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));
         }
         break;
     case Ics309Result::Status::HtmlFailed:
@@ -149,6 +191,15 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
         // The user stopped it and knows; the log holds the line. No success claim.
         break;
     }
+}
+
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list) {
+    runCsvReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
+}
+
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                            const MessageList& list) {
+    runIcs309ReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
 }
 
 } // namespace corvane::gui

@@ -2,17 +2,27 @@
 
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
+#include "store/message_filter.h"
 
 class QWidget;
 
 namespace corvane::gui {
 
+// Both commands take the rows the list shows: list order, narrowed by filter
+// (folders, dates and the search text). With no row to report they ask first.
+
 // "Generate CSV file": the CSV dialog, the file, then opening it or the count.
-void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list);
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                         const MessageFilter& filter);
 
 // "Generate ICS-309 report": the ICS-309 dialog, the HTML file, the converter
 // (with the progress dialog up and the window responsive), then opening the
 // PDF or the outcome in a message box.
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                            const MessageList& list, const MessageFilter& filter);
+
+// The same with the settings' folders and dates alone (no search).
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list);
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
                             const MessageList& list);
 

@@ -64,6 +64,25 @@ QString programOfDesktopFile(const QString& desktopFile) {
     return executable(programOfDesktopEntry(QString::fromUtf8(file.read(256 * 1024))));
 }
 
+// Whether the desktop has a program for the file: the desktop services start
+// xdg-open and report success even when it then finds no handler, so ask the
+// MIME database first. Where it cannot be asked, trust the desktop.
+bool desktopHasHandler(const QString& path) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    const QString type =
+        outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (type.isEmpty())
+        return true;
+    return !outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type})
+                .isEmpty();
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
 } // namespace
 
 QString programOfDesktopEntry(const QString& contents) {
@@ -114,7 +133,9 @@ QString findWebBrowser() {
 
 DocumentOpener::DocumentOpener()
     : DocumentOpener(Platform{
-          [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); },
+          [](const QString& path) {
+              return desktopHasHandler(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+          },
           &findWebBrowser,
           // An argument vector, never a shell: the path is one argument whatever it holds.
           [](const QString& program, const QString& path) {

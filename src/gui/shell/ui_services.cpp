@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
 
 #include "shell/document_opener.h"
 #include "shell/save_file_filters.h"
@@ -27,6 +29,26 @@ QMessageBox::StandardButton UiServices::showMessage(QWidget* parent, QMessageBox
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     if (!details.isEmpty())
         box.setInformativeText(details);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+QMessageBox::StandardButton UiServices::askQuestion(QWidget* parent, QMessageBox::Icon icon,
+                                                    const QString& caption, const QString& text,
+                                                    const QList<MessageChoice>& choices,
+                                                    QMessageBox::StandardButton defaultButton,
+                                                    const QString& details) {
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    for (const MessageChoice& choice : choices) {
+        QPushButton* button = box.addButton(choice.button);
+        if (button != nullptr && !choice.text.isEmpty())
+            button->setText(choice.text);
+    }
+    if (!details.isEmpty())
+        box.setInformativeText(details);
+    box.setDefaultButton(defaultButton);
+    if (!choices.isEmpty())
+        box.setEscapeButton(box.button(choices.last().button));
     box.exec();
     return box.standardButton(box.clickedButton());
 }
@@ -79,6 +101,19 @@ bool UiServices::openDocument(const QString& path) {
 
 bool UiServices::openWebPage(const QUrl& address) {
     return QDesktopServices::openUrl(address);
+}
+
+bool UiServices::openFolder(const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+}
+
+bool UiServices::canOpenFolders() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop services hand folders to xdg-open; without it nothing opens.
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+#else
+    return true;
+#endif
 }
 
 UiServices& UiServices::instance() {

@@ -27,7 +27,12 @@ public:
 
     // Writes bytes to a file below the folder, creating the folders on the way.
     void write(const std::string& relative, std::string_view bytes) const {
-        const std::filesystem::path file = std::filesystem::path(path_) / relative;
+        writeTo((std::filesystem::path(path_) / relative).string(), bytes);
+    }
+
+    // Writes bytes to a file at a full path, creating the folders on the way.
+    static void writeTo(const std::string& path, std::string_view bytes) {
+        const std::filesystem::path file = path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

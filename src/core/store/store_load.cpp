@@ -1,0 +1,104 @@
+#include "store/store_load.h"
+
+#include <utility>
+
+#include "settings/program_settings.h"
+#include "store/store_reader.h"
+
+namespace corvane {
+
+namespace {
+
+StoreStatus storeStatus(FileReadStatus status) {
+    switch (status) {
+    case FileReadStatus::Ok:
+        return StoreStatus::Loaded;
+    case FileReadStatus::NotFound:
+        return StoreStatus::NotFound;
+    case FileReadStatus::Unreadable:
+        return StoreStatus::Unreadable;
+    case FileReadStatus::TooLarge:
+        return StoreStatus::TooLarge;
+    }
+    return StoreStatus::Unreadable;
+}
+
+// One store kind: looks for its files and reads them into load. Returns false
+// when none of its files is there (only pathsTried is extended), so that the
+// next kind is tried; true when it found its store, read or not.
+using StoreStage = bool (*)(const std::string& installFolder, const std::string& callSign,
+                            StoreLoad& load);
+
+// RMS Express: installFolder/CALL/Data/Registry.txt, else installFolder/Data/Registry.txt,
+// with the recipient file Destinations.txt beside it.
+bool loadRmsExpressStage(const std::string& installFolder, const std::string& callSign,
+                         StoreLoad& load) {
+    RmsStoreRead read = readRmsExpressStore(installFolder, callSign);
+    load.pathsTried.insert(load.pathsTried.end(), read.indexPathsTried.begin(),
+                           read.indexPathsTried.end());
+    for (const char* name : {"Registry.txt", "Destinations.txt"})
+        for (const bool withCallSign : {true, false})
+            load.storeFiles.push_back(storePath(installFolder, callSign, name, withCallSign));
+    if (read.status == FileReadStatus::NotFound)
+        return false;
+    load.kind = StoreKind::RmsExpress;
+    load.status = storeStatus(read.status);
+    load.list = std::move(read.list);
+    load.reason = std::move(read.reason);
+    load.source = read.status == FileReadStatus::Ok ? read.indexPath : std::string();
+    load.logLines = std::move(read.notes);
+    return true;
+}
+
+// The store kinds in the order they are looked for: the RMS Express index
+// first, then (when neither of its paths exists) further kinds. Adding a
+// store kind is adding its stage here.
+constexpr StoreStage kStoreStages[] = {
+    loadRmsExpressStage,
+};
+
+} // namespace
+
+StoreLoad loadStore(const std::string& installFolder, const std::string& callSign) {
+    const std::string upperCallSign = upperCaseAscii(callSign);
+    StoreLoad load;
+    for (StoreStage stage : kStoreStages)
+        if (stage(installFolder, upperCallSign, load))
+            return load;
+    load.kind = StoreKind::None;
+    load.status = StoreStatus::NotFound;
+    load.reason = upperCallSign.empty()
+                      ? "No message store was found in " + installFolder +
+                            " (no call sign is set); check the install folder and the call sign."
+                      : "No message store was found for " + upperCallSign + " in " + installFolder +
+                            "; check the install folder and the call sign.";
+    return load;
+}
+
+const char* storeKindName(StoreKind kind) {
+    switch (kind) {
+    case StoreKind::RmsExpress:
+        return "RMS Express";
+    case StoreKind::Pat:
+        return "Pat";
+    case StoreKind::None:
+        break;
+    }
+    return "no";
+}
+
+std::string storeFailureText(const StoreLoad& load) {
+    std::string text = load.reason;
+    if (!load.pathsTried.empty()) {
+        text += load.pathsTried.size() == 1 ? " Path tried: " : " Paths tried: ";
+        for (std::size_t i = 0; i < load.pathsTried.size(); ++i) {
+            if (i > 0)
+                text += ", ";
+            text += load.pathsTried[i];
+        }
+        text += '.';
+    }
+    return text;
+}
+
+} // namespace corvane

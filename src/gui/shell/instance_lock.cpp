@@ -1,0 +1,48 @@
+#include "shell/instance_lock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "shell/ui_services.h"
+
+namespace corvane::gui {
+
+ProgramFolderLock::ProgramFolderLock(const QString& programFolder)
+    : path_(QDir(programFolder).filePath(QStringLiteral("corvane.lock"))), lock_(path_) {
+    // Stale only when its process is gone: a long run keeps its lock.
+    lock_.setStaleLockTime(0);
+}
+
+ProgramFolderLock::Outcome ProgramFolderLock::tryLock() {
+    if (lock_.tryLock(0))
+        return Outcome::Locked;
+    return lock_.error() == QLockFile::LockFailedError ? Outcome::HeldByOther
+                                                       : Outcome::Unavailable;
+}
+
+qint64 ProgramFolderLock::holderProcess() const {
+    qint64 pid = 0;
+    QString host, application;
+    return lock_.getLockInfo(&pid, &host, &application) ? pid : 0;
+}
+
+bool claimProgramFolder(ProgramFolderLock& lock, QWidget* parent) {
+    if (lock.tryLock() != ProgramFolderLock::Outcome::HeldByOther)
+        return true;
+    const qint64 holder = lock.holderProcess();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath());
+    const QString who = holder > 0 ? QStringLiteral("Another Corvane (process %1)").arg(holder)
+                                   : QStringLiteral("Another Corvane");
+    const QMessageBox::StandardButton answer = UiServices::instance().askQuestion(
+        parent, QMessageBox::Warning, QStringLiteral("Corvane is already running"),
+        QStringLiteral("%1 is running on the program folder %2. Two at once write over each "
+                       "other's activity log and settings.\n\nQuit this one and use the window "
+                       "already open, or go on anyway?")
+            .arg(who, folder),
+        {{QMessageBox::Ignore, QStringLiteral("Go on")},
+         {QMessageBox::Close, QStringLiteral("Quit")}},
+        QMessageBox::Close);
+    return answer == QMessageBox::Ignore;
+}
+
+} // namespace corvane::gui

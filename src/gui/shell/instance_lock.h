@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+class QWidget;
+
+namespace corvane::gui {
+
+// One window per program folder: the lock file "corvane.lock" there, held
+// for the whole run. A lock left behind by a program that has ended (a
+// crash, a power cut) is taken over without a word.
+class ProgramFolderLock {
+  public:
+    explicit ProgramFolderLock(const QString& programFolder);
+
+    enum class Outcome { Locked, HeldByOther, Unavailable };
+    Outcome tryLock();
+
+    // The process that holds the lock, when another one does (0 if unknown).
+    qint64 holderProcess() const;
+    const QString& path() const { return path_; }
+
+  private:
+    QString path_;
+    QLockFile lock_;
+};
+
+// Takes the lock; when another Corvane holds it, tells the user and asks
+// whether to quit or go on. false when the user chose to quit. A folder where
+// no lock can be made (read-only) does not stop the run.
+bool claimProgramFolder(ProgramFolderLock& lock, QWidget* parent);
+
+} // namespace corvane::gui

@@ -1,0 +1,37 @@
+#include "shell/open_or_explain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "shell/ui_services.h"
+
+namespace corvane::gui {
+
+bool openDocumentOrExplain(QWidget* parent, const QString& path, const QString& caption,
+                           const QString& failureText) {
+    UiServices& ui = UiServices::instance();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = ui.openDocument(path);
+    QApplication::restoreOverrideCursor();
+    if (opened)
+        return true;
+
+    if (!ui.canOpenFolders()) {
+        ui.showMessage(parent, QMessageBox::Warning, caption, failureText);
+        return false;
+    }
+    const QMessageBox::StandardButton answer = ui.askQuestion(
+        parent, QMessageBox::Warning, caption, failureText,
+        {{QMessageBox::Open, QStringLiteral("Open folder")}, {QMessageBox::Ok, QString()}},
+        QMessageBox::Ok);
+    if (answer != QMessageBox::Open)
+        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!ui.openFolder(folder))
+        ui.showMessage(parent, QMessageBox::Warning, caption,
+                       QStringLiteral("Unable to open the folder %1. Open it in your file manager.")
+                           .arg(folder));
+    return false;
+}
+
+} // namespace corvane::gui

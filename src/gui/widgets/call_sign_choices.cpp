@@ -1,0 +1,44 @@
+#include "widgets/call_sign_choices.h"
+
+#include <QAction>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStringListModel>
+#include <QStyle>
+
+#include "store/store_discovery.h"
+#include "text/store_text.h"
+
+namespace corvane::gui {
+
+CallSignChoices::CallSignChoices(QLineEdit* edit)
+    : QObject(edit), edit_(edit), menu_(new QMenu(edit)) {
+    menu_->setObjectName(QStringLiteral("callSignChoicesMenu"));
+    showChoices_ = edit_->addAction(edit_->style()->standardIcon(QStyle::SP_ArrowDown),
+                                    QLineEdit::TrailingPosition);
+    showChoices_->setObjectName(QStringLiteral("callSignChoicesAction"));
+    showChoices_->setToolTip(QStringLiteral("Stations with a message store in this folder"));
+    showChoices_->setVisible(false);
+    connect(showChoices_, &QAction::triggered, this,
+            [this] { menu_->popup(edit_->mapToGlobal(QPoint(0, edit_->height()))); });
+    auto* completer = new QCompleter(new QStringListModel(edit_), edit_);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    edit_->setCompleter(completer);
+}
+
+void CallSignChoices::setInstallFolder(const QString& folder) {
+    choices_.clear();
+    for (const std::string& found : findStoreCallSigns(toSettingsText(folder, 1 << 16)))
+        choices_.append(fromSettingsText(found));
+    menu_->clear();
+    for (const QString& choice : choices_) {
+        QAction* item = menu_->addAction(choice);
+        connect(item, &QAction::triggered, edit_, [this, choice] { edit_->setText(choice); });
+    }
+    showChoices_->setVisible(!choices_.isEmpty());
+    if (auto* model = qobject_cast<QStringListModel*>(edit_->completer()->model()))
+        model->setStringList(choices_);
+}
+
+} // namespace corvane::gui
