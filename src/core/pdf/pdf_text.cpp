@@ -20,22 +20,27 @@ bool isControl(std::string_view text, std::size_t i) {
 
 std::string_view printableText(std::string_view text, std::string& scratch) {
     std::size_t i = 0;
-    while (i < text.size() && !isControl(text, i))
+    while (i < text.size() && !isControl(text, i) && text[i] != '@')
         ++i;
     if (i == text.size())
         return text;
-    // Control characters show as a blank, as a browser shows them: Pango
-    // would draw a tab to its next tab stop (past the cell) and the others as
-    // boxes with their code.
     scratch.assign(text.substr(0, i));
     for (; i < text.size(); ++i) {
-        if (!isControl(text, i)) {
+        if (text[i] == '@') {
+            // An address too long for its cell breaks after the at sign
+            // first: a zero-width space there is a break opportunity that
+            // shows nothing and is not copied out of the PDF.
+            scratch += "@\u200B";
+        } else if (!isControl(text, i)) {
             scratch.push_back(text[i]);
-            continue;
+        } else {
+            // Control characters show as a blank, as a browser shows them:
+            // Pango would draw a tab to its next tab stop (past the cell) and
+            // the others as boxes with their code.
+            scratch.push_back(' ');
+            if (static_cast<unsigned char>(text[i]) == 0xC2)
+                ++i;
         }
-        scratch.push_back(' ');
-        if (static_cast<unsigned char>(text[i]) == 0xC2)
-            ++i;
     }
     return scratch;
 }

@@ -12,8 +12,9 @@ namespace corvane::pdf {
 
 enum class TextAlign { Left, Center, Right };
 
-// text with every control character (C0, DEL, C1) as a blank; scratch holds
-// the result when one had to be made.
+// text as it is drawn: every control character (C0, DEL, C1) as a blank,
+// and a break opportunity after each at sign. scratch holds the result when
+// one had to be made.
 std::string_view printableText(std::string_view text, std::string& scratch);
 
 // A piece of text laid out by Pango in a box of a given width: wrapped at
