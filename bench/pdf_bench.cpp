@@ -99,15 +99,16 @@ void BM_WritePdf(benchmark::State& state) {
         peakGrowthKb = std::max(peakGrowthKb, statusKb("VmHWM") - before);
         state.ResumeTiming();
     }
-    state.counters["ms_per_page"] = benchmark::Counter(
-        static_cast<double>(pages) * 1000,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Time per page (CPU time of this thread: the figure that stays
+    // meaningful on a busy machine), shown with an SI prefix (m: ms).
+    state.counters["s_per_page"] = benchmark::Counter(
+        pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_growth_MB"] = static_cast<double>(peakGrowthKb) / 1024;
     state.counters["pdf_KB_per_page"] =
         static_cast<double>(std::filesystem::file_size(path)) / 1024 / pages;
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_WritePdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WritePdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 #ifdef CORVANE_CLI
 // A program folder whose settings point at a synthetic store of 100 pages.

@@ -209,12 +209,10 @@ void Ics309PdfPainter::cutIntoPieces(const Ics309Page& page) {
 }
 
 void Ics309PdfPainter::drawPage(const Ics309Page& page) {
-    text_.reset();
+    text_.startPage();
     layOutForm(page);
-    const std::size_t formMark = text_.mark();
     const double capacity = tableCapacity();
     auto fits = [&](double pt) {
-        text_.rewind(formMark);
         layOutRows(page, pt);
         return rowsHeight(page) <= capacity;
     };
