@@ -93,7 +93,6 @@ class Ics309PdfPainter {
 
     cairo_t* cr_;
     const Ics309Pages& pages_;
-    PdfPageSize size_;
     TextSetter text_;
     double left_ = 0, top_ = 0, formWidth_ = 0, bottom_ = 0;
 
