@@ -15,6 +15,7 @@
 #include "store/pat_date.h"
 #include "store/pat_header.h"
 #include "store/pat_subject.h"
+#include "text/store_text.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     std::string subject;
     decodePatSubject(text, subject);
-    if (!isValidUtf8(subject) || !isValidUtf8(cutAtCharacter(subject)))
+    if (!isValidUtf8(subject) || !isValidUtf8(cutAtCharacter(subject, kPatTextLimit)))
         std::abort();
-    if (cutAtCharacter(text).size() > kPatTextLimit)
+    if (cutAtCharacter(text, kPatTextLimit).size() > kPatTextLimit)
         std::abort();
 
     const DateSerial date = parsePatDate(text.substr(0, 64));

@@ -17,6 +17,7 @@
 #include "store/pat_header.h"
 #include "store/pat_subject.h"
 #include "store/store_reader.h"
+#include "text/store_text.h"
 
 namespace corvane {
 namespace {
@@ -131,6 +132,11 @@ std::string errorText(int error) {
     return std::strerror(error);
 }
 
+// "1 file", "2 files".
+std::string counted(std::size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 // Reads one message file into entry and the list; an empty reason on success.
 class MessageFileReader {
   public:
@@ -200,7 +206,7 @@ class MailboxLoader {
         if (dirFd < 0) {
             if (errno != ENOENT && errno != ENOTDIR)
                 load_.logLines.push_back("Cannot read the folder " + folder + ": " +
-                                         errorText(errno));
+                                         errorText(errno) + ".");
             return;
         }
         const int listFd = ::dup(dirFd);
@@ -209,7 +215,7 @@ class MailboxLoader {
         int error = 0;
         if (listFd < 0 || !listFolder(listFd, listing, error)) {
             load_.logLines.push_back("Cannot read the folder " + folder + ": " +
-                                     errorText(listFd < 0 ? errno : error));
+                                     errorText(listFd < 0 ? errno : error) + ".");
             if (listFd < 0)
                 return;
         }
@@ -228,11 +234,12 @@ class MailboxLoader {
 
     void finish(const std::string& mailbox) {
         if (load_.filesSkipped > kPatSkipLinesShown)
-            load_.logLines.push_back(std::to_string(load_.filesSkipped - kPatSkipLinesShown) +
-                                     " more message files skipped");
+            load_.logLines.push_back(
+                counted(load_.filesSkipped - kPatSkipLinesShown, "more damaged message file") +
+                " skipped.");
         load_.logLines.push_back("Pat mailbox " + mailbox + ": " +
-                                 std::to_string(load_.list.size()) + " messages read, " +
-                                 std::to_string(load_.filesSkipped) + " files skipped");
+                                 counted(load_.list.size(), "message") + " read, " +
+                                 counted(load_.filesSkipped, "file") + " skipped.");
     }
 
     std::shared_ptr<const void> takeArena() { return std::move(arena_); }
@@ -240,10 +247,12 @@ class MailboxLoader {
   private:
     void skip(const std::string& folder, std::string_view name, const std::string& reason) {
         if (++load_.filesSkipped <= kPatSkipLinesShown)
-            load_.logLines.push_back("Skipped " + joinPath(folder, name) + ": " + reason);
+            load_.logLines.push_back("Skipped " + joinPath(folder, name) + ": " + reason + ".");
     }
 
-    std::string_view keep(std::string_view text) { return arena_->keep(cutAtCharacter(text)); }
+    std::string_view keep(std::string_view text) {
+        return arena_->keep(cutAtCharacter(text, kPatTextLimit));
+    }
 
     void addEntry(const PatHeader& header, int folderIndex) {
         MessageEntry entry;
@@ -303,7 +312,7 @@ PatMailboxLoad loadPatMailbox(const std::string& mailbox) {
     } catch (const std::bad_alloc&) {
         // Out of memory on a huge mailbox reads as an unreadable store.
         load.list = MessageList();
-        load.logLines.push_back("Pat mailbox " + mailbox + ": out of memory");
+        load.logLines.push_back("Pat mailbox " + mailbox + ": out of memory.");
     }
     return load;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "settings/program_settings.h"
+#include "text/store_text.h"
 
 namespace corvane {
 namespace {
@@ -22,14 +23,6 @@ bool charsetByName(std::string_view name, Charset& charset) {
         }
     return false;
 }
-
-// Windows-1252 bytes 0x80..0x9F; the five it leaves undefined stay the C1
-// control of the same number, as browsers and mail programs read them.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 char32_t latin9(unsigned char c) {
     switch (c) {
@@ -168,10 +161,7 @@ bool appendInCharset(std::string& out, Charset charset, std::string_view bytes) 
             appendUtf8(out, latin9(static_cast<unsigned char>(c)));
         return true;
     case Charset::Windows1252:
-        for (char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            appendUtf8(out, b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : b);
-        }
+        appendWindows1252AsUtf8(out, bytes);
         return true;
     }
     return false;
@@ -232,63 +222,6 @@ bool decodeWord(std::string_view charsetName, char encoding, std::string_view en
 }
 
 } // namespace
-
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
-std::string_view cutAtCharacter(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit)
-        return text;
-    // Find the start of the character that byte `limit` belongs to: at most
-    // three continuation bytes back, after a lead byte whose sequence reaches
-    // past the cut.
-    std::size_t start = limit;
-    while (start > 0 && limit - start < 3 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    if (start < limit) {
-        const auto lead = static_cast<unsigned char>(text[start]);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        if (lead >= 0xC0 && start + length > limit)
-            return text.substr(0, start);
-    }
-    return text.substr(0, limit);
-}
 
 void decodePatSubject(std::string_view value, std::string& out) {
     out.clear();

@@ -9,14 +9,6 @@ namespace corvane {
 // The longest text a Pat message keeps in the list (bytes).
 inline constexpr std::size_t kPatTextLimit = 255;
 
-// True when text is well-formed UTF-8 (no overlong forms, surrogates or code
-// points past U+10FFFF).
-bool isValidUtf8(std::string_view text);
-
-// The first `limit` bytes of text, or fewer so that a UTF-8 character is not
-// cut in two (bytes that do not form a UTF-8 character count one each).
-std::string_view cutAtCharacter(std::string_view text, std::size_t limit = kPatTextLimit);
-
 // A Subject value as UTF-8: RFC 2047 encoded words (Q or B) in UTF-8,
 // ISO-8859-1, ISO-8859-15, Windows-1252 or US-ASCII are decoded and the blanks
 // between two adjacent decoded words dropped; a malformed word or one in

@@ -26,7 +26,8 @@ std::string loadOne(const HeaderCase& c) {
         return test::entryText(load.list, load.list[0]);
     if (load.filesSkipped == 1 && !load.logLines.empty()) {
         const std::string& line = load.logLines.front();
-        return "skipped: " + line.substr(line.find(".b2f: ") + 6);
+        return "skipped: " +
+               line.substr(line.find(".b2f: ") + 6, line.size() - line.find(".b2f: ") - 7);
     }
     return "nothing read";
 }

@@ -76,11 +76,11 @@ TEST(PatMailbox, NonRegularFilesAreSkippedWithoutHanging) {
     EXPECT_EQ(ids(load.list), (std::vector<std::string>{"A", "E", "E"}));
     EXPECT_EQ(load.filesSkipped, 4u);
     const std::vector<std::string> expected = {
-        "Skipped " + in + "b-fifo.b2f: not a regular file",
-        "Skipped " + in + "c-dir.b2f: not a regular file",
-        "Skipped " + in + "d-dangling.b2f: cannot be opened: No such file or directory",
-        "Skipped " + in + "d-device.b2f: not a regular file",
-        "Pat mailbox " + box.path() + ": 3 messages read, 4 files skipped",
+        "Skipped " + in + "b-fifo.b2f: not a regular file.",
+        "Skipped " + in + "c-dir.b2f: not a regular file.",
+        "Skipped " + in + "d-dangling.b2f: cannot be opened: No such file or directory.",
+        "Skipped " + in + "d-device.b2f: not a regular file.",
+        "Pat mailbox " + box.path() + ": 3 messages read, 4 files skipped.",
     };
     EXPECT_EQ(load.logLines, expected);
 }
@@ -95,7 +95,7 @@ TEST(PatMailbox, UnreadableFileIsSkipped) {
     EXPECT_TRUE(load.list.empty());
     ASSERT_EQ(load.logLines.size(), 2u);
     EXPECT_EQ(load.logLines[0],
-              "Skipped " + box.path() + "/in/a.b2f: cannot be opened: Permission denied");
+              "Skipped " + box.path() + "/in/a.b2f: cannot be opened: Permission denied.");
 }
 
 TEST(PatMailbox, SkippedFilesLogTwentyLinesThenACount) {
@@ -111,14 +111,14 @@ TEST(PatMailbox, SkippedFilesLogTwentyLinesThenACount) {
     EXPECT_EQ(ids(load.list), std::vector<std::string>{"good"});
     EXPECT_EQ(load.filesSkipped, 24u);
     ASSERT_EQ(load.logLines.size(), 22u);
-    EXPECT_EQ(load.logLines[0], "Skipped " + box.path() + "/out/bad.b2f: no Mid line");
+    EXPECT_EQ(load.logLines[0], "Skipped " + box.path() + "/out/bad.b2f: no Mid line.");
     EXPECT_EQ(load.logLines[1],
-              "Skipped " + box.path() + "/sent/bad00.b2f: the file ends inside its header block");
+              "Skipped " + box.path() + "/sent/bad00.b2f: the file ends inside its header block.");
     EXPECT_EQ(load.logLines[19],
-              "Skipped " + box.path() + "/sent/bad18.b2f: the file ends inside its header block");
-    EXPECT_EQ(load.logLines[20], "4 more message files skipped");
+              "Skipped " + box.path() + "/sent/bad18.b2f: the file ends inside its header block.");
+    EXPECT_EQ(load.logLines[20], "4 more damaged message files skipped.");
     EXPECT_EQ(load.logLines[21],
-              "Pat mailbox " + box.path() + ": 1 messages read, 24 files skipped");
+              "Pat mailbox " + box.path() + ": 1 message read, 24 files skipped.");
 }
 
 TEST(PatMailbox, EmptyMailbox) {
@@ -127,7 +127,7 @@ TEST(PatMailbox, EmptyMailbox) {
     PatMailboxLoad load = loadPatMailbox(box.path());
     EXPECT_TRUE(load.list.empty());
     EXPECT_EQ(load.logLines, std::vector<std::string>{"Pat mailbox " + box.path() +
-                                                      ": 0 messages read, 0 files skipped"});
+                                                      ": 0 messages read, 0 files skipped."});
 }
 
 TEST(PatMailbox, TextsOutliveTheLoader) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/pat_subject.h"
+#include "text/store_text.h"
 
 namespace corvane {
 namespace {
@@ -61,24 +62,6 @@ TEST_P(PatSubjectTable, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(Rfc2047, PatSubjectTable, ::testing::ValuesIn(kSubjects),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PatSubject, Utf8Validity) {
-    EXPECT_TRUE(isValidUtf8(""));
-    EXPECT_TRUE(isValidUtf8("\xF0\x9F\x93\xBB"));
-    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));         // overlong
-    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));     // surrogate
-    EXPECT_FALSE(isValidUtf8("\xF4\x90\x80\x80")); // past U+10FFFF
-    EXPECT_FALSE(isValidUtf8("\xE2\x82"));         // cut short
-}
-
-TEST(PatSubject, CutKeepsCharactersWhole) {
-    EXPECT_EQ(cutAtCharacter("abcdef", 4), "abcd");
-    EXPECT_EQ(cutAtCharacter("ab\xE2\x82\xAC", 4), "ab");
-    EXPECT_EQ(cutAtCharacter("abc\xE2\x82\xAC", 3), "abc");
-    EXPECT_EQ(cutAtCharacter("a\xF0\x9F\x93\xBBz", 4), "a");
-    // Bytes that are no UTF-8 character are cut like any other byte.
-    EXPECT_EQ(cutAtCharacter("ab\xA9\xA9\xA9\xA9", 4), "ab\xA9\xA9");
-}
 
 } // namespace
 } // namespace corvane
