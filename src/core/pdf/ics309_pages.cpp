@@ -82,7 +82,7 @@ std::size_t Ics309Pages::firstPassingFrom(std::size_t i) const {
 }
 
 std::string_view Ics309Pages::decoded(Ics309Page& page, std::string_view bytes) const {
-    if (isWellFormedUtf8(bytes))
+    if (isValidUtf8(bytes))
         return bytes;
     std::string& text = page.newText();
     appendWindows1252AsUtf8(text, bytes);

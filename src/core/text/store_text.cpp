@@ -53,7 +53,7 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
-bool isWellFormedUtf8(std::string_view bytes) {
+bool isValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
@@ -88,7 +88,7 @@ void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
 }
 
 void appendStoreText(std::string& out, std::string_view bytes) {
-    if (isWellFormedUtf8(bytes))
+    if (isValidUtf8(bytes))
         out.append(bytes);
     else
         appendWindows1252AsUtf8(out, bytes);
@@ -100,11 +100,11 @@ std::string decodeStoreText(std::string_view bytes) {
     return text;
 }
 
-std::string_view cutAtCharacterBoundary(std::string_view bytes, std::size_t maxBytes) {
+std::string_view cutAtCharacter(std::string_view bytes, std::size_t maxBytes) {
     if (bytes.size() <= maxBytes)
         return bytes;
     std::string_view cut = bytes.substr(0, maxBytes);
-    if (!isWellFormedUtf8(bytes))
+    if (!isValidUtf8(bytes))
         return cut;
     std::size_t end = cut.size();
     while (end > 0 && isContinuation(static_cast<unsigned char>(bytes[end])))

@@ -13,7 +13,7 @@ namespace corvane {
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
-bool isWellFormedUtf8(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes);
 
 // Whether every byte is below 0x80.
 bool isAscii(std::string_view bytes);
@@ -32,6 +32,6 @@ void appendStoreText(std::string& out, std::string_view bytes);
 
 // The longest prefix of at most maxBytes bytes that ends on a character
 // boundary when bytes are valid UTF-8 (for other text, simply maxBytes).
-std::string_view cutAtCharacterBoundary(std::string_view bytes, std::size_t maxBytes);
+std::string_view cutAtCharacter(std::string_view bytes, std::size_t maxBytes);
 
 } // namespace corvane

@@ -8,7 +8,7 @@
 namespace corvane::gui {
 
 bool isValidUtf8(std::string_view bytes) {
-    return corvane::isWellFormedUtf8(bytes);
+    return corvane::isValidUtf8(bytes);
 }
 
 QString decodeWindows1252(std::string_view bytes) {
@@ -27,11 +27,11 @@ QString decodeStoreText(std::string_view bytes) {
 std::string toSettingsText(const QString& text, std::size_t capacity) {
     const QByteArray utf8 = text.toUtf8();
     const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    return std::string(corvane::cutAtCharacterBoundary(bytes, capacity == 0 ? 0 : capacity - 1));
+    return std::string(corvane::cutAtCharacter(bytes, capacity == 0 ? 0 : capacity - 1));
 }
 
 QString fromSettingsText(std::string_view bytes, std::size_t maxBytes) {
-    return decodeStoreText(corvane::cutAtCharacterBoundary(bytes, maxBytes));
+    return decodeStoreText(corvane::cutAtCharacter(bytes, maxBytes));
 }
 
 } // namespace corvane::gui

@@ -31,14 +31,14 @@ TEST(StoreText, DecodesAsTheWindowShows) {
     };
     for (const DecodeCase& c : cases) {
         EXPECT_EQ(decodeStoreText(c.bytes), c.utf8) << c.bytes;
-        EXPECT_TRUE(isWellFormedUtf8(decodeStoreText(c.bytes))) << c.bytes;
+        EXPECT_TRUE(isValidUtf8(decodeStoreText(c.bytes))) << c.bytes;
     }
 }
 
 TEST(StoreText, CutsOnlyBetweenCharacters) {
-    EXPECT_EQ(cutAtCharacterBoundary("ab\xc3\xa9", 3), "ab");
-    EXPECT_EQ(cutAtCharacterBoundary("ab\xc3\xa9", 4), "ab\xc3\xa9");
-    EXPECT_EQ(cutAtCharacterBoundary("ab\xe9x", 3), "ab\xe9"); // not UTF-8: bytes are characters
+    EXPECT_EQ(cutAtCharacter("ab\xc3\xa9", 3), "ab");
+    EXPECT_EQ(cutAtCharacter("ab\xc3\xa9", 4), "ab\xc3\xa9");
+    EXPECT_EQ(cutAtCharacter("ab\xe9x", 3), "ab\xe9"); // not UTF-8: bytes are characters
 }
 
 } // namespace
