@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev wkhtmltopdf poppler-utils xvfb xauth fonts-liberation
-    clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3)
+    clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3
+    libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
