@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -55,9 +56,21 @@ int main(int argc, char** argv) {
     }
 
     QTextDocument document;
-    // Pictures are named relative to the guide's folder.
-    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(args[1]).absolutePath() + QLatin1Char('/')));
     document.setDefaultStyleSheet(qtStyleSheet(css));
+    // Pictures are named relative to the guide's folder; each is handed to
+    // the document before the text that shows it.
+    const QDir folder = QFileInfo(args[1]).absoluteDir();
+    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+    for (auto match = image.globalMatch(html); match.hasNext();) {
+        const QString name = match.next().captured(1);
+        QImage picture(folder.filePath(name));
+        if (picture.isNull()) {
+            std::fprintf(stderr, "corvane-guide-pdf: cannot read the picture %s\n",
+                         qPrintable(folder.filePath(name)));
+            return 1;
+        }
+        document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    }
     document.setHtml(html);
 
     // Written beside the target and renamed, so a failure leaves no half a guide.
