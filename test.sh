@@ -38,9 +38,10 @@ stage() {
 # counts (nothing built, ctest broken) is one failure.
 run_ctest() {
     local build=$1 log counts
+    shift
     echo "== Tests in ${build#"$root"/}"
     log=$(mktemp)
-    (cd "$build" && ctest --output-on-failure -j"$jobs") 2>&1 | tee "$log"
+    (cd "$build" && ctest --output-on-failure -j"$jobs" "$@") 2>&1 | tee "$log"
     counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log")
     rm -f "$log"
     if [ -z "$counts" ]; then
@@ -93,5 +94,36 @@ if [ -n "$fuzz_counts" ]; then
 else
     failed=$((failed + 1)) # the fuzz build failed
 fi
+
+# As on a system that offers no converter (Debian 13): the report tests and
+# the README's main command with wkhtmltopdf hidden from PATH.
+reports_without_converter() {
+    local bin dir entry pdf status=0
+    bin=$(mktemp -d)
+    local IFS=:
+    for dir in $PATH; do
+        for entry in "$dir"/*; do
+            [ "$(basename "$entry")" = wkhtmltopdf ] && continue
+            [ -e "$bin/$(basename "$entry")" ] || ln -s "$entry" "$bin/" 2>/dev/null || true
+        done
+    done
+    unset IFS
+    if PATH=$bin command -v wkhtmltopdf >/dev/null; then
+        echo "wkhtmltopdf is still on PATH"
+        status=1
+    fi
+    PATH=$bin run_ctest "$root/build" -R 'reports|ics309|Ics309'
+    pdf="$root/build/sample-home/Data/ICS309.pdf"
+    rm -f "$pdf"
+    if PATH=$bin CORVANE_HEADLESS=1 "$root/run.sh" && pdfinfo "$pdf" | grep -q '^Pages:'; then
+        echo "run.sh without wkhtmltopdf: $(pdfinfo "$pdf" | grep '^Pages:' | tr -s ' ')"
+    else
+        echo "run.sh without wkhtmltopdf made no ICS-309 PDF"
+        status=1
+    fi
+    rm -rf "$bin"
+    return $status
+}
+stage "Reports without wkhtmltopdf" reports_without_converter
 
 [ "$failed" -eq 0 ]
