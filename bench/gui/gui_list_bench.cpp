@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -27,14 +29,16 @@ namespace {
 struct Stores {
     std::map<std::size_t, bench::SyntheticStore> bySize;
     ~Stores() {
-        for (const auto& [size, store] : bySize) bench::removeSyntheticStore(store);
+        for (const auto& [size, store] : bySize)
+            bench::removeSyntheticStore(store);
     }
 };
 
 const bench::SyntheticStore& storeOf(std::size_t count) {
     static Stores stores;
     auto it = stores.bySize.find(count);
-    if (it == stores.bySize.end()) it = stores.bySize.emplace(count, bench::writeSyntheticStore(count)).first;
+    if (it == stores.bySize.end())
+        it = stores.bySize.emplace(count, bench::writeSyntheticStore(count)).first;
     return it->second;
 }
 
@@ -84,6 +88,57 @@ void BM_FilterChangeWithRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterChangeWithRepaint)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// One keystroke in the search field (goal: under 50 ms on 100,000 messages,
+// repaint included): the next prefix of a word is typed, and every row is
+// matched against it again, as the window does it.
+void BM_SearchKeystroke(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    gui::MessageListModel model;
+    MessageFilter filter;
+    filter.folderMask = 127;
+    model.setMessageList(loadSorted(store), filter);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 400);
+    view.show();
+    QApplication::processEvents();
+    // Texts as typed: ASCII through a sender, a subject and a time; one with
+    // a letter outside ASCII, which takes the decoding path.
+    const std::vector<std::string> words =
+        state.range(1) == 0 ? std::vector<std::string>{"w", "w0", "w0d", "w0dr", "w0drl"}
+                            : std::vector<std::string>{"\xc3\xbc", "\xc3\xbcb", "\xc3\xbcbu"};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        filter.search = SearchText(words[next++ % words.size()]);
+        model.setFilter(filter);
+        view.repaint();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SearchKeystroke)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->ArgNames({"messages", "nonAscii"})
+    ->Unit(benchmark::kMillisecond);
+
+// A header click: the shown rows ordered by the sender column.
+void BM_SortBySender(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    gui::MessageListModel model;
+    MessageFilter filter;
+    filter.folderMask = 127;
+    model.setMessageList(loadSorted(store), filter);
+    bool descending = false;
+    for (auto _ : state) {
+        descending = !descending;
+        model.setSortColumn(gui::MessageListModel::FromColumn,
+                            descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SortBySender)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 // Start-up of the window: settings, store read and ordered, list filled, shown.
 void BM_MainWindowStart(benchmark::State& state) {
     const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
@@ -96,12 +151,14 @@ void BM_MainWindowStart(benchmark::State& state) {
     initial.installFolderHistory = store.installFolder + "\n";
     initial.callSign = store.callSign;
     initial.folderMask = 127;
-    if (!saveSettings(initial)) state.SkipWithError("cannot write Config.ini");
+    if (!saveSettings(initial))
+        state.SkipWithError("cannot write Config.ini");
     for (auto _ : state) {
         ProgramSettings settings;
         settings.programFolder = programFolder;
         auto dialog = std::make_unique<gui::CMainDialog>(settings);
-        if (!dialog->initialise()) state.SkipWithError("start-up did not finish");
+        if (!dialog->initialise())
+            state.SkipWithError("start-up did not finish");
         dialog->show();
         dialog->repaint();
         benchmark::DoNotOptimize(dialog->model()->rowCount());
@@ -116,10 +173,12 @@ BENCHMARK(BM_MainWindowStart)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iter
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

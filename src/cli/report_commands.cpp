@@ -8,16 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli_commands.h"
-#include "reports/activity_log.h"
 #include "reports/csv_log.h"
 #include "reports/ics309_report.h"
-#include "store/message_order.h"
-#include "store/store_reader.h"
-#include "version.h"
+#include "run/report_targets.h"
+#include "run/run_service.h"
+#include "store/message_filter.h"
 
 namespace corvane::cli {
 
@@ -34,38 +35,38 @@ int failure(const std::string& message) {
     return kExitFailure;
 }
 
-// The activity log of one command run, with the start and stop lines.
-class LoggedRun {
-public:
-    explicit LoggedRun(const CliContext& context) {
-        openActivityLog(context.settings.programFolder);
-        if (context.verbose)
-            setActivityLogMirror(stderr);
-        logMessage("Program started.  Version = %s\n", kVersionText);
-        logMessage("Call sign = %s\n", context.settings.callSign.c_str());
+// The store for a report: loaded, or the reason on standard error (nullopt).
+// A report of a store that cannot be read would claim an empty log, so
+// nothing is written then.
+std::optional<StoreLoad> loadStoreForReport(const CliContext& context) {
+    StoreLoad store = loadSortedStore(context.settings);
+    if (!store.loaded()) {
+        failure("Cannot read the message store: " + storeProblemText(context, store));
+        return std::nullopt;
     }
-    ~LoggedRun() {
-        logMessage("Program stopping\n");
-        closeActivityLog();
-        setActivityLogMirror(nullptr);
-    }
-    LoggedRun(const LoggedRun&) = delete;
-    LoggedRun& operator=(const LoggedRun&) = delete;
-};
+    return store;
+}
 
-MessageList loadSortedStore(const ProgramSettings& settings) {
-    MessageList list = loadMessageStore(settings.installFolder, settings.callSign);
-    sortMessageList(list, settings.listSortKey);
-    return list;
+// A report whose filter keeps no message is still written (an empty log is a
+// real record), with a word on standard error.
+void noteEmptyReport(const StoreLoad& store, const ProgramSettings& settings) {
+    const MessageFilter filter = MessageFilter::fromSettings(settings);
+    for (const MessageEntry& entry : store.list)
+        if (passesFilter(entry, filter))
+            return;
+    std::fprintf(stderr, "corvane-cli: Note: no message matches the folders and dates chosen; "
+                         "the report is empty.\n");
 }
 
 // Ctrl-C, a termination request or a hang-up (the terminal closed) stops the
 // converter instead of leaving it running after we are gone.
 std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) { interrupted.store(true); }
+extern "C" void onInterrupt(int) {
+    interrupted.store(true);
+}
 
 class InterruptGuard {
-public:
+  public:
     InterruptGuard() {
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             // A signal ignored from the start stays ignored: `nohup` and a
@@ -86,7 +87,7 @@ public:
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-private:
+  private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction old_[std::size(kSignals)]{};
 };
@@ -142,9 +143,15 @@ int runCsvCommand(CliContext& context) {
     if (path.empty())
         return usageError("the CSV path is empty");
 
-    LoggedRun run(context);
-    MessageList list = loadSortedStore(settings);
-    CsvResult result = writeCsvLog(path, list, settings);
+    RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
+    const std::optional<StoreLoad> store = loadStoreForReport(context);
+    if (!store)
+        return kExitFailure;
+    const std::string refusal = ReportGuard(*store, settings).check({{path, "CSV file"}});
+    if (!refusal.empty())
+        return failure(refusal);
+    noteEmptyReport(*store, settings);
+    CsvResult result = writeCsvLog(path, store->list, settings);
     if (!result.ok)
         return failure("Cannot write the CSV file " + result.error);
     std::printf("Wrote %lld entries to %s\n", static_cast<long long>(result.rows), path.c_str());
@@ -183,8 +190,8 @@ int runIcs309Command(CliContext& context) {
             char* end = nullptr;
             double seconds = std::strtod(timeout.c_str(), &end);
             if (timeout.empty() || *end != '\0' || !(seconds > 0) || seconds > 86400 * 7)
-                return usageError("--timeout needs a positive number of seconds, not '" +
-                                  timeout + "'");
+                return usageError("--timeout needs a positive number of seconds, not '" + timeout +
+                                  "'");
             options.timeout = std::chrono::milliseconds(std::llround(seconds * 1000));
             if (options.timeout.count() < 1)
                 options.timeout = std::chrono::milliseconds(1);
@@ -200,11 +207,26 @@ int runIcs309Command(CliContext& context) {
             return usageError("--converter cannot be used with --engine builtin");
         options.engine = PdfEngine::Converter;
     }
-    LoggedRun run(context);
-    MessageList list = loadSortedStore(context.settings);
+    const ProgramSettings& settings = context.settings;
+    RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
+    const std::optional<StoreLoad> store = loadStoreForReport(context);
+    if (!store)
+        return kExitFailure;
+    std::vector<ReportTarget> targets = {{options.htmlPath.empty()
+                                              ? settings.programFolder + "Data/MessageLog.html"
+                                              : options.htmlPath,
+                                          "HTML file"}};
+    if (options.makePdf)
+        targets.push_back(
+            {options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath,
+             "PDF file"});
+    const std::string refusal = ReportGuard(*store, settings).check(targets);
+    if (!refusal.empty())
+        return failure(refusal);
+    noteEmptyReport(*store, settings);
     InterruptGuard guard;
     options.cancel = &interrupted;
-    Ics309Result result = generateIcs309Report(list, context.settings, options);
+    Ics309Result result = generateIcs309Report(store->list, settings, options);
     if (!result.ok())
         return failure(result.error);
     if (options.makePdf)

@@ -55,8 +55,14 @@ void MainWindowTest::tabLeavesTheListKeysMoveInIt() {
 
 void MainWindowTest::fitsEightHundredBySixHundred() {
     MainWindowFixture f;
-    QVERIFY(f.dialog->minimumSizeHint().width() <= 800);
-    QVERIFY(f.dialog->minimumSizeHint().height() <= 600);
+    QString sizes;
+    for (QGroupBox* group : f.dialog->findChildren<QGroupBox*>())
+        sizes += QStringLiteral("%1: %2x%3; ")
+                     .arg(group->title())
+                     .arg(group->minimumSizeHint().width())
+                     .arg(group->minimumSizeHint().height());
+    QVERIFY2(f.dialog->minimumSizeHint().width() <= 800, qPrintable(sizes));
+    QVERIFY2(f.dialog->minimumSizeHint().height() <= 600, qPrintable(sizes));
     f.dialog->resize(800, 600);
     f.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));

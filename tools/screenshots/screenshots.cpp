@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -232,6 +235,19 @@ int main(int argc, char* argv[]) {
                  std::fprintf(stderr, "corvane-screenshots: the main window did not start\n");
                  return false;
              }
+             return savePicture(window, file);
+         }},
+        {"main-window-search",
+         [&](const QString& file) {
+             // A search typed and the list sorted newest first by the Time heading.
+             CMainDialog window(settings);
+             if (!window.initialise())
+                 return false;
+             window.findChild<QLineEdit*>(QStringLiteral("searchEdit"))
+                 ->setText(QStringLiteral("shelter"));
+             QHeaderView* header = window.listView()->horizontalHeader();
+             Q_EMIT header->sectionClicked(1);
+             Q_EMIT header->sectionClicked(1);
              return savePicture(window, file);
          }},
         {"install-folder",

@@ -17,24 +17,13 @@ namespace {
 
 // What the stages of one run share.
 struct Ics309Run {
-    ProgramSettings settings; // the caller's, with the run's filter in place
-    MessageFilter filter;
+    ProgramSettings settings; // a copy the run cannot see changed
+    MessageFilter filter;     // the entries the report holds
     PaperSize paperSize = PaperSize::A4;
     PdfEngine engine = PdfEngine::Builtin;
     std::string converter; // the converter's absolute path; empty when not found
     Ics309Result result;
 };
-
-// The filter's folders, limits and time mode, written into settings so that
-// the document and the PDF writer select the same entries.
-void applyFilter(ProgramSettings& settings, const MessageFilter& filter) {
-    settings.folderMask = filter.folderMask;
-    settings.noStartLimit = filter.noStartLimit;
-    settings.startLimit = filter.startLimit;
-    settings.noEndLimit = filter.noEndLimit;
-    settings.endLimit = filter.endLimit;
-    settings.timeMode = filter.timeMode;
-}
 
 std::string findRequestedConverter(const ProgramSettings& settings, const Ics309Options& options) {
     return options.converter.empty() ? findConverter(settings.programFolder)
@@ -46,7 +35,6 @@ Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options)
     Ics309Run run;
     run.settings.copySettings(settings);
     run.filter = options.filter ? *options.filter : MessageFilter::fromSettings(settings);
-    applyFilter(run.settings, run.filter);
     run.paperSize = options.paperSize.value_or(settings.paperSize);
 
     // Absolute paths: the converter must never take a path for an option, and
@@ -78,7 +66,7 @@ Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options)
 bool writeDocument(const MessageList& list, Ics309Run& run) {
     const std::string& path = run.result.htmlPath;
     logMessage("Creating html file %s\n", path.c_str());
-    const std::string document = buildIcs309Document(list, run.settings);
+    const std::string document = buildIcs309Document(list, run.settings, run.filter);
     AtomicFile file(path);
     bool ok = file.open();
     std::string chunk;

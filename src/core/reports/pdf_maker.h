@@ -13,7 +13,7 @@ namespace corvane {
 // One run of a PDF maker: what the report holds and where the PDF goes.
 struct PdfJob {
     const MessageList& list;
-    const ProgramSettings& settings; // the filter below already applied
+    const ProgramSettings& settings;
     const MessageFilter& filter;
     PaperSize paperSize = PaperSize::A4;
     std::string htmlPath;   // the document just written

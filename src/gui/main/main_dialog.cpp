@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,11 +25,10 @@
 #include "main/store_warning.h"
 #include "reports/activity_log.h"
 #include "reports/report_commands.h"
+#include "run/run_service.h"
 #include "settings/settings_file.h"
-#include "store/message_order.h"
 #include "store/store_load.h"
 #include "text/store_text.h"
-#include "version.h"
 #include "widgets/empty_list_overlay.h"
 #include "widgets/search_field.h"
 
@@ -66,7 +67,7 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
     connectControls();
     columnScale_ = std::max(1.0, listView_->fontMetrics().horizontalAdvance(QLatin1Char('0')) /
                                      kReferenceDigitWidth);
-    resize(980, 660);
+    placeWindow();
 }
 
 CMainDialog::~CMainDialog() = default;
@@ -77,7 +78,7 @@ const MessageList& CMainDialog::messageList() const {
 
 bool CMainDialog::initialise() {
     const bool loaded = loadSettings(settings_);
-    if (!loaded || !settings_.installFolderHistory || settings_.installFolder.empty()) {
+    if (needsFirstRun(loaded, settings_)) {
         // The main window is not shown yet, so the first-run dialogs stand alone.
         // A folder and call sign with no store there come back to be corrected,
         // unless the user means them (the call-sign dialog still follows an
@@ -100,9 +101,7 @@ bool CMainDialog::initialise() {
         callSignDialog.exec();
     }
 
-    openActivityLog(settings_.programFolder);
-    logMessage("Program started.  Version = %s\n", kVersionText);
-    logMessage("Call sign = %s\n", settings_.callSign.c_str());
+    startRunLog(settings_, LogFileMode::Rewrite);
     syncFilterControls();
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     insertListColumns();
@@ -111,6 +110,20 @@ bool CMainDialog::initialise() {
     showEndLimit();
     exitButton_->setFocus();
     return true;
+}
+
+void CMainDialog::placeWindow() {
+    // The size the window is made for, no larger than the screen's free area
+    // at whatever scale the desktop uses.
+    QSize size(980, 660);
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resize(size);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    size = size.boundedTo(available.size());
+    resize(size);
 }
 
 void CMainDialog::syncFilterControls() {
@@ -141,8 +154,8 @@ void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
         WaitCursor wait;
-        StoreLoad load = loadStore(settings_.installFolder, settings_.callSign);
-        sortMessageList(load.list, settings_.listSortKey);
+        StoreLoad load = loadSortedStore(settings_);
+        reportGuard_ = ReportGuard(load, settings_);
         storeOutcome_ = StoreOutcome{};
         storeOutcome_.found = load.loaded();
         storeOutcome_.installFolder = fromSettingsText(settings_.installFolder);
@@ -151,10 +164,7 @@ void CMainDialog::reloadMessageList() {
             storeOutcome_.pathsTried.append(QString::fromStdString(path));
         if (load.status != StoreStatus::Loaded && load.status != StoreStatus::NotFound)
             storeOutcome_.reason = QString::fromStdString(load.reason);
-        MessageList list = std::move(load.list);
-        for (const std::string& line : load.logLines)
-            logMessage("%s\n", line.c_str());
-        model_->setMessageList(std::move(list), currentFilter());
+        model_->setMessageList(std::move(load.list), currentFilter());
     }
     showListStatus();
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
@@ -234,8 +244,7 @@ void CMainDialog::onExit() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     saveColumnWidths();
     saveSettingsOrWarn(this, settings_);
-    logMessage("Program stopping\n");
-    closeActivityLog();
+    stopRunLog();
     accept();
 }
 
@@ -316,11 +325,11 @@ void CMainDialog::onProgramSettings() {
 }
 
 void CMainDialog::onGenerateCsv() {
-    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter());
+    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_);
 }
 
 void CMainDialog::onGenerateIcs309() {
-    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter());
+    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_);
 }
 
 void CMainDialog::onProgramInformation() {

@@ -19,6 +19,7 @@
 #include "main/upper_case_validator.h"
 #include "store/message_entry.h"
 #include "widgets/empty_list_overlay.h"
+#include "widgets/row_list_view.h"
 #include "widgets/search_field.h"
 
 namespace corvane::gui {
@@ -96,7 +97,7 @@ void CMainDialog::buildControls() {
     callSignRow->addWidget(searchLabel);
     callSignRow->addWidget(searchEdit_, 1);
 
-    listView_ = new QTableView(corvaneGroup);
+    listView_ = new RowListView(corvaneGroup);
     listView_->setObjectName(QStringLiteral("messageList"));
     listView_->setModel(model_);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
