@@ -30,7 +30,8 @@ constexpr std::size_t kFirstRead = 4096;
 
 std::string joinPath(const std::string& folder, std::string_view name) {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/')
+    // As for RMS Express's paths, an empty folder stands for the root.
+    if (path.empty() || path.back() != '/')
         path += '/';
     path += name;
     return path;
@@ -300,7 +301,7 @@ std::string findPatMailbox(const std::string& installFolder, const std::string& 
         return withCallSign;
     pathsTried.push_back(installFolder);
     if (holdsPatFolders(installFolder))
-        return installFolder;
+        return installFolder.empty() ? std::string("/") : installFolder;
     return {};
 }
 
