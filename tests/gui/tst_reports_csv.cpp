@@ -240,8 +240,8 @@ class CsvCommandTest : public QObject {
         QVERIFY(ui.messages[0].text.startsWith(
             QStringLiteral("The report was written to %1, but no program").arg(path)));
         QCOMPARE(ui.messages[0].buttons,
-                 foldersOpenable ? QStringList{QStringLiteral("Open folder"), QStringLiteral("OK")}
-                                 : QStringList{});
+                 (foldersOpenable ? QStringList{QStringLiteral("Open folder"), QStringLiteral("OK")}
+                                  : QStringList{}));
         QCOMPARE(ui.openedFolders,
                  openFolder ? QStringList{QFileInfo(path).absolutePath()} : QStringList{});
     }
