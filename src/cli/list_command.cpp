@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli_commands.h"
+#include "run/run_service.h"
+#include "standard_output.h"
 #include "store/message_filter.h"
-#include "store/message_order.h"
-#include "store/store_reader.h"
 
 namespace corvane::cli {
 
@@ -17,8 +17,10 @@ int runListCommand(CliContext& context) {
         return kExitUsage;
     }
     const ProgramSettings& settings = context.settings;
-    MessageList list = loadMessageStore(settings.installFolder, upperCaseAscii(settings.callSign));
-    sortMessageList(list, settings.listSortKey);
+    const StoreLoad store = loadSortedStore(settings);
+    if (!store.loaded()) // still a listing: an empty one, with the reason
+        std::fprintf(stderr, "corvane-cli: %s\n", storeProblemText(context, store).c_str());
+    const MessageList& list = store.list;
 
     const MessageFilter filter = MessageFilter::fromSettings(settings);
     std::string out;
@@ -33,16 +35,12 @@ int runListCommand(CliContext& context) {
             out += text == &row.subject ? '\n' : '\t';
         }
         if (out.size() >= (1 << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            writeOut(out);
             out.clear();
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "corvane-cli: Cannot write the list to standard output\n");
-        return kExitFailure;
-    }
-    return kExitOk;
+    writeOut(out);
+    return finishStandardOutput() ? kExitOk : kExitFailure;
 }
 
 } // namespace corvane::cli

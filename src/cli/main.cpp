@@ -2,6 +2,7 @@
 // and machines without a display. It shares the program folder and its
 // settings file with the desktop program.
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli_commands.h"
 #include "settings/program_folder.h"
 #include "settings/settings_file.h"
+#include "standard_output.h"
 #include "version.h"
 
 namespace {
@@ -28,10 +30,12 @@ constexpr const char* kUsage =
     "  settings                  print every setting as name=value\n"
     "  settings NAME=VALUE...    change settings and save them\n"
     "  csv [PATH]                write the CSV message log (default: csvPath)\n"
-    "  ics309 [--html PATH] [--pdf PATH] [--no-pdf] [--converter PROGRAM]\n"
-    "         [--timeout SECONDS]\n"
-    "                            write the ICS-309 communications log as HTML and\n"
-    "                            convert it to PDF (default: icsPdfPath)\n"
+    "  ics309 [--html PATH] [--pdf PATH] [--no-pdf] [--engine auto|builtin|converter]\n"
+    "         [--converter PROGRAM] [--timeout SECONDS]\n"
+    "                            write the ICS-309 communications log as HTML and as\n"
+    "                            PDF (default: icsPdfPath) with the built-in writer\n"
+    "                            or the converter (default: pdfEngine; --converter\n"
+    "                            means the converter)\n"
     "\n"
     "Options:\n"
     "  --home DIR   the program folder (settings in DIR/Data/Config.ini, activity\n"
@@ -54,6 +58,10 @@ int usageError(const std::string& message) {
 int main(int argc, char** argv) {
     using namespace corvane::cli;
 
+    // A write beyond the file-size limit (ulimit -f) then fails with "File too
+    // large" and is reported, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     std::string home;
     std::string command;
     bool verbose = false;
@@ -64,12 +72,12 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
+            writeOut(kUsage);
+            return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--version") {
-            std::printf("%s\n", corvane::kVersionText);
-            return kExitOk;
+            writeOut(std::string(corvane::kVersionText) + "\n");
+            return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--verbose" || arg == "-v") {
             verbose = true;

@@ -7,16 +7,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli_commands.h"
-#include "reports/activity_log.h"
 #include "reports/csv_log.h"
 #include "reports/ics309_report.h"
-#include "store/message_order.h"
-#include "store/store_reader.h"
-#include "version.h"
+#include "run/report_targets.h"
+#include "run/run_service.h"
+#include "store/message_filter.h"
 
 namespace corvane::cli {
 
@@ -33,55 +35,61 @@ int failure(const std::string& message) {
     return kExitFailure;
 }
 
-// The activity log of one command run, with the start and stop lines.
-class LoggedRun {
-public:
-    explicit LoggedRun(const CliContext& context) {
-        openActivityLog(context.settings.programFolder);
-        if (context.verbose)
-            setActivityLogMirror(stderr);
-        logMessage("Program started.  Version = %s\n", kVersionText);
-        logMessage("Call sign = %s\n", context.settings.callSign.c_str());
+// The store for a report: loaded, or the reason on standard error (nullopt).
+// A report of a store that cannot be read would claim an empty log, so
+// nothing is written then.
+std::optional<StoreLoad> loadStoreForReport(const CliContext& context) {
+    StoreLoad store = loadSortedStore(context.settings);
+    if (!store.loaded()) {
+        failure("Cannot read the message store: " + storeProblemText(context, store));
+        return std::nullopt;
     }
-    ~LoggedRun() {
-        logMessage("Program stopping\n");
-        closeActivityLog();
-        setActivityLogMirror(nullptr);
-    }
-    LoggedRun(const LoggedRun&) = delete;
-    LoggedRun& operator=(const LoggedRun&) = delete;
-};
-
-MessageList loadSortedStore(const ProgramSettings& settings) {
-    MessageList list = loadMessageStore(settings.installFolder, settings.callSign);
-    sortMessageList(list, settings.listSortKey);
-    return list;
+    return store;
 }
 
-// Ctrl-C or a termination request stops the converter instead of leaving it
-// running after we are gone.
+// A report whose filter keeps no message is still written (an empty log is a
+// real record), with a word on standard error.
+void noteEmptyReport(const StoreLoad& store, const ProgramSettings& settings) {
+    const MessageFilter filter = MessageFilter::fromSettings(settings);
+    for (const MessageEntry& entry : store.list)
+        if (passesFilter(entry, filter))
+            return;
+    std::fprintf(stderr, "corvane-cli: Note: no message matches the folders and dates chosen; "
+                         "the report is empty.\n");
+}
+
+// Ctrl-C, a termination request or a hang-up (the terminal closed) stops the
+// converter instead of leaving it running after we are gone.
 std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) { interrupted.store(true); }
+extern "C" void onInterrupt(int) {
+    interrupted.store(true);
+}
 
 class InterruptGuard {
-public:
+  public:
     InterruptGuard() {
-        struct sigaction action {};
-        action.sa_handler = onInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            // A signal ignored from the start stays ignored: `nohup` and a
+            // shell's background jobs rely on that.
+            sigaction(kSignals[i], nullptr, &old_[i]);
+            if (old_[i].sa_handler == SIG_IGN)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = onInterrupt;
+            sigemptyset(&action.sa_mask);
+            sigaction(kSignals[i], &action, nullptr);
+        }
     }
     ~InterruptGuard() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &old_[i], nullptr);
     }
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
-private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
+  private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction old_[std::size(kSignals)]{};
 };
 
 // "--name VALUE" or "--name=VALUE"; true when arg is that option.
@@ -135,9 +143,15 @@ int runCsvCommand(CliContext& context) {
     if (path.empty())
         return usageError("the CSV path is empty");
 
-    LoggedRun run(context);
-    MessageList list = loadSortedStore(settings);
-    CsvResult result = writeCsvLog(path, list, settings);
+    RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
+    const std::optional<StoreLoad> store = loadStoreForReport(context);
+    if (!store)
+        return kExitFailure;
+    const std::string refusal = ReportGuard(*store, settings).check({{path, "CSV file"}});
+    if (!refusal.empty())
+        return failure(refusal);
+    noteEmptyReport(*store, settings);
+    CsvResult result = writeCsvLog(path, store->list, settings);
     if (!result.ok)
         return failure("Cannot write the CSV file " + result.error);
     std::printf("Wrote %lld entries to %s\n", static_cast<long long>(result.rows), path.c_str());
@@ -150,6 +164,7 @@ int runIcs309Command(CliContext& context) {
         const std::string& arg = context.args[i];
         bool missing = false;
         std::string timeout;
+        std::string engine;
         if (arg == "--no-pdf") {
             options.makePdf = false;
         } else if (takeValue(context.args, i, "--html", options.htmlPath, missing) ||
@@ -157,14 +172,26 @@ int runIcs309Command(CliContext& context) {
                    takeValue(context.args, i, "--converter", options.converter, missing)) {
             if (missing)
                 return usageError(arg + " needs a value");
+        } else if (takeValue(context.args, i, "--engine", engine, missing)) {
+            if (missing)
+                return usageError(arg + " needs auto, builtin or converter");
+            if (engine == "auto")
+                options.engine = PdfEngine::Auto;
+            else if (engine == "builtin")
+                options.engine = PdfEngine::Builtin;
+            else if (engine == "converter")
+                options.engine = PdfEngine::Converter;
+            else
+                return usageError("--engine needs auto, builtin or converter, not '" + engine +
+                                  "'");
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
             if (missing)
                 return usageError(arg + " needs a number of seconds");
             char* end = nullptr;
             double seconds = std::strtod(timeout.c_str(), &end);
             if (timeout.empty() || *end != '\0' || !(seconds > 0) || seconds > 86400 * 7)
-                return usageError("--timeout needs a positive number of seconds, not '" +
-                                  timeout + "'");
+                return usageError("--timeout needs a positive number of seconds, not '" + timeout +
+                                  "'");
             options.timeout = std::chrono::milliseconds(std::llround(seconds * 1000));
             if (options.timeout.count() < 1)
                 options.timeout = std::chrono::milliseconds(1);
@@ -174,14 +201,38 @@ int runIcs309Command(CliContext& context) {
             return usageError("unexpected argument '" + arg + "'");
         }
     }
-    LoggedRun run(context);
-    MessageList list = loadSortedStore(context.settings);
+    // A converter named for the run means the converter.
+    if (!options.converter.empty()) {
+        if (options.engine == PdfEngine::Builtin)
+            return usageError("--converter cannot be used with --engine builtin");
+        options.engine = PdfEngine::Converter;
+    }
+    const ProgramSettings& settings = context.settings;
+    RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
+    const std::optional<StoreLoad> store = loadStoreForReport(context);
+    if (!store)
+        return kExitFailure;
+    std::vector<ReportTarget> targets = {{options.htmlPath.empty()
+                                              ? settings.programFolder + "Data/MessageLog.html"
+                                              : options.htmlPath,
+                                          "HTML file"}};
+    if (options.makePdf)
+        targets.push_back(
+            {options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath,
+             "PDF file"});
+    const std::string refusal = ReportGuard(*store, settings).check(targets);
+    if (!refusal.empty())
+        return failure(refusal);
+    noteEmptyReport(*store, settings);
     InterruptGuard guard;
     options.cancel = &interrupted;
-    Ics309Result result = generateIcs309Report(list, context.settings, options);
+    Ics309Result result = generateIcs309Report(store->list, settings, options);
     if (!result.ok())
         return failure(result.error);
-    std::printf("%s\n", options.makePdf ? result.pdfPath.c_str() : result.htmlPath.c_str());
+    if (options.makePdf)
+        std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
+    else
+        std::printf("%s\n", result.htmlPath.c_str());
     return kExitOk;
 }
 

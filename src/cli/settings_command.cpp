@@ -7,6 +7,7 @@
 #include "cli_commands.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_file.h"
+#include "standard_output.h"
 
 namespace corvane::cli {
 
@@ -14,8 +15,8 @@ int runSettingsCommand(CliContext& context) {
     ProgramSettings& settings = context.settings;
     if (context.args.empty()) {
         for (const auto& [name, value] : settingsAsText(settings))
-            std::printf("%s=%s\n", name.c_str(), value.c_str());
-        return kExitOk;
+            writeOut(name + "=" + value + "\n");
+        return finishStandardOutput() ? kExitOk : kExitFailure;
     }
 
     for (const std::string& arg : context.args) {

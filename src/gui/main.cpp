@@ -24,8 +24,9 @@ extern "C" void onTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
 }
 
-// SIGTERM (a logout, a service stop) and SIGINT end the run the way closing
-// the window does, so the buffered activity log still reaches its file.
+// SIGTERM (a logout, a service stop), SIGHUP (the terminal closed) and SIGINT
+// end the run the way closing the window does: a running converter is
+// stopped, and the buffered activity log still reaches its file.
 void closeOnTerminationSignals(QDialog& window) {
     if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &window);
@@ -38,13 +39,18 @@ void closeOnTerminationSignals(QDialog& window) {
         QCoreApplication::exit(0);
         window.reject();
     });
-    std::signal(SIGTERM, onTerminationSignal);
-    std::signal(SIGINT, onTerminationSignal);
+    // A signal ignored from the start (`nohup corvane &`) stays ignored.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        if (std::signal(signal, onTerminationSignal) == SIG_IGN)
+            std::signal(signal, SIG_IGN);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A write beyond the file-size limit (ulimit -f) then fails with "File too
+    // large" and is reported, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersionText));

@@ -64,7 +64,31 @@ settings=$("$cli" --home "$home" settings)
 check "call sign upper-cased" "callSign=N0CALL" "$(grep '^callSign=' <<<"$settings")"
 check "history holds the folder" "installFolderHistory=$store\\n" "$(grep '^installFolderHistory=' <<<"$settings")"
 check "column widths" "columnWidths=43,107,135,135,400" "$(grep '^columnWidths=' <<<"$settings")"
-check "field count" 27 "$(wc -l <<<"$settings" | tr -d ' ')"
+check "field count" 33 "$(wc -l <<<"$settings" | tr -d ' ')"
+check "new settings at their defaults" "paperSize=a4 pdfEngine=auto windowWidth=0 windowHeight=0" \
+    "$(grep -E '^(paperSize|pdfEngine|windowWidth|windowHeight)=' <<<"$settings" | tr '\n' ' ' | sed 's/ $//')"
+
+# The enumerated settings take their words in any case and print them in lower case.
+"$cli" --home "$home" settings paperSize=Letter pdfEngine=CONVERTER windowLeft=-8 windowWidth=900 >/dev/null
+check "new settings saved" "paperSize=letter pdfEngine=converter windowLeft=-8 windowWidth=900" \
+    "$("$cli" --home "$home" settings | grep -E '^(paperSize|pdfEngine|windowLeft|windowWidth)=' | tr '\n' ' ' | sed 's/ $//')"
+
+# Refused values: exit 2, one line saying what is expected, nothing saved.
+before=$(cat "$home/Data/Config.ini" | od -An -tx1)
+while IFS='|' read -r arg expected; do
+    "$cli" --home "$home" settings "$arg" 2>"$work/err" >/dev/null
+    check "refused $arg exit status" 2 $?
+    check "refused $arg message" "corvane-cli: bad value '${arg#*=}' for ${arg%%=*}: $expected expected" "$(cat "$work/err")"
+done <<'TABLE'
+messagesPerPage=0|a whole number from 1 to 1000
+messagesPerPage=1001|a whole number from 1 to 1000
+messagesPerPage=2147483647|a whole number from 1 to 1000
+paperSize=legal|a4 or letter
+pdfEngine=wkhtml|auto, builtin or converter
+windowHeight=-1|a whole number from 0 (not remembered) to 2147483647
+TABLE
+check "refused values leave the file" "$before" "$(cat "$home/Data/Config.ini" | od -An -tx1)"
+"$cli" --home "$home" settings paperSize=a4 pdfEngine=auto windowLeft=0 windowWidth=0 >/dev/null
 
 # Errors: usage errors exit 2, failures exit 1, each with one line.
 "$cli" --home "$home" settings noSuchField=1 2>"$work/err"
@@ -84,6 +108,30 @@ touch "$work/plainfile"
 "$cli" --home "$work/plainfile/home" settings callSign=K0TEST 2>"$work/err"
 check "unwritable settings exit status" 1 $?
 check "unwritable settings message" 1 "$(grep -c '^corvane-cli: ' "$work/err")"
+
+# Output that cannot be written is a failure, with the system's reason.
+for args in "settings" "list" "--version"; do
+    # shellcheck disable=SC2086
+    "$cli" --home "$home" $args >/dev/full 2>"$work/err"
+    check "$args > /dev/full exit status" 1 $?
+    check "$args > /dev/full message" "corvane-cli: Cannot write to standard output: No space left on device" "$(cat "$work/err")"
+done
+
+# Whatever stands at Config.ini that is not a regular file reads as damaged:
+# the first-run values, at once (a FIFO used to hang).
+special="$work/special"
+mkdir -p "$special/Data"
+for kind in fifo folder devzero; do
+    rm -rf "$special/Data/Config.ini"
+    case $kind in
+        fifo) mkfifo "$special/Data/Config.ini" ;;
+        folder) mkdir "$special/Data/Config.ini" ;;
+        devzero) ln -s /dev/zero "$special/Data/Config.ini" ;;
+    esac
+    out=$(timeout 5 "$cli" --home "$special" settings 2>"$work/err")
+    check "Config.ini as $kind exit status" 0 $?
+    check "Config.ini as $kind gives the first-run values" "folderMask=15" "$(grep '^folderMask=' <<<"$out")"
+done
 
 # A store that cannot be read gives an empty list, not an error.
 "$cli" --home "$home" settings "installFolder=$work/nothing-here" >/dev/null

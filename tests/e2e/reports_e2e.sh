@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# End-to-end checks of corvane-cli's report commands: the real binary, the real
-# converter (wkhtmltopdf) and poppler's tools, on stores written here.
+# End-to-end checks of corvane-cli's report commands: the real binary, both
+# PDF makers (the built-in writer, and the real converter wkhtmltopdf where it
+# is installed) and poppler's tools, on stores written here.
 # Usage: reports_e2e.sh CORVANE_CLI DATA_DIR CASE
+# A case that needs the converter where there is none exits 77 (skipped).
 set -u
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 data=$2
@@ -36,6 +38,14 @@ check_lacks() { # name, needle, haystack
     else
         failures=$((failures + 1))
         echo "FAIL: $1: $(printf '%q' "$2") found"
+    fi
+}
+
+# Ends the case as skipped (ctest's SKIP_RETURN_CODE) with the reason.
+skip_without_converter() {
+    if ! command -v wkhtmltopdf >/dev/null; then
+        echo "SKIP: $case_name needs wkhtmltopdf, which is not installed"
+        exit 77
     fi
 }
 
@@ -98,13 +108,20 @@ run() {
 }
 
 case "$case_name" in
-pdf)
+pdf | builtin)
+    # The same checks for both makers: the converter (found on PATH) and
+    # the built-in writer.
+    engine=builtin maker="built-in PDF writer"
+    if [ "$case_name" = pdf ]; then
+        skip_without_converter
+        engine=converter maker="wkhtmltopdf converter"
+    fi
     make_store_45 "$work/rms"
     setup_home "$work/home" "$work/rms"
-    run "$cli" --home "$work/home" ics309
+    run "$cli" --home "$work/home" ics309 --engine "$engine"
     pdf="$work/home/Data/ICS309.pdf"
     check "exit status" 0 "$status"
-    check "prints the PDF path" "$pdf" "$out"
+    check "success line names the PDF and the maker" "Wrote $pdf with the $maker" "$out"
     check "pages" 2 "$(pages "$pdf")"
     page1=$(pdftotext -layout -f 1 -l 1 "$pdf" -)
     page2=$(pdftotext -layout -f 2 -l 2 "$pdf" -)
@@ -113,7 +130,20 @@ pdf)
     check_has "page 2 footer" "Page 2 of 2" "$page2"
     check_has "page 2 title" "COMMUNICATIONS LOG" "$page2"
     check_has "escaped subject shows as typed" "Fuel & oil < 5 gal" "$page1"
+    check_lacks "page 2 is not page 1" "Page 1 of 2" "$page2"
     check_has "sans-serif face" "LiberationSans" "$(pdffonts "$pdf")"
+    check "every font embedded" "" "$(pdffonts "$pdf" | awk 'NR > 2 && $(NF - 4) != "yes"')"
+    check "A4 paper" "595 x 842 pts (A4)" "$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')"
+    if [ "$engine" = builtin ]; then
+        check "log: the maker after the start line" $'Starting to generate pdf file...\n  Built-in PDF writer' \
+            "$(tr -d '\r' < "$work/home/LogFile.txt" | cut -c11- | grep -A1 '^Starting to generate')"
+        # US Letter, set as the window would store it.
+        "$cli" --home "$work/home" settings paperSize=letter >/dev/null
+        run "$cli" --home "$work/home" ics309 --engine builtin
+        check "letter: exit status" 0 "$status"
+        check "letter: paper" "612 x 792 pts (letter)" "$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')"
+        check "letter: pages" 2 "$(pages "$pdf")"
+    fi
     log=$(tr -d '\r' < "$work/home/LogFile.txt")
     check_has "log: started" "  Program started.  Version = 1.9.0" "$log"
     check_has "log: html" "  Successfully created $work/home/Data/MessageLog.html" "$log"
@@ -126,34 +156,57 @@ failures)
     setup_home "$work/home" "$work/rms"
     pdf="$work/out/report.pdf"
     mkdir -p "$work/bin" "$work/out"
-    printf '#!/bin/sh\necho "Error: the page could not be loaded" >&2\nexit 1\n' > "$work/bin/fails"
-    printf '#!/bin/sh\nexit 0\n' > "$work/bin/silent"
-    printf '#!/bin/sh\necho $$ > "$0.pid"\nprintf "%%%%PDF-1.4 partial" > "$2"\nexec sleep 300\n' > "$work/bin/hangs"
-    chmod +x "$work/bin/"*
-    for converter in missing fails silent hangs; do
-        printf '%%PDF-1.4 stale report of an earlier run' > "$pdf"
+    # Converters that fail, or lie: each writes (or not) its last argument.
+    converter_script() { # name, body
+        printf '#!/bin/sh\nfor a; do out=$a; done\n%s\n' "$2" > "$work/bin/$1"
+        chmod +x "$work/bin/$1"
+    }
+    converter_script fails 'echo "Error: the page could not be loaded" >&2; exit 1'
+    converter_script silent 'exit 0'
+    converter_script hangs 'echo $$ > "$0.pid"; printf "%%PDF-1.4 partial" > "$out"; exec sleep 300'
+    converter_script not_a_pdf 'echo "this is not a pdf" > "$out"'
+    converter_script truncated 'printf "%%PDF-1.4\n1 0 obj\n<< /Type /Catalog" > "$out"'
+    converter_script zeros 'head -c 300000000 /dev/zero > "$out"'
+    converter_script killed 'echo $$ > "$0.pid"; printf "%%PDF-1.4\n" > "$out"; kill -KILL $$'
+    # The report of an earlier run, complete: it must survive every failure.
+    "$cli" --home "$work/home" ics309 --engine builtin --pdf "$work/previous.pdf" >/dev/null 2>&1 ||
+        printf '%%PDF-1.4 previous report\n%%%%EOF\n' > "$work/previous.pdf"
+    for converter in missing fails silent hangs not_a_pdf truncated zeros killed; do
+        cp "$work/previous.pdf" "$pdf"
         program="$work/bin/$converter"
         run "$cli" --home "$work/home" ics309 --pdf "$pdf" --converter "$program" --timeout 2
         check "$converter: exit status" 1 "$status"
         check "$converter: one line on stderr" 1 "$(printf '%s\n' "$err" | wc -l)"
         check "$converter: nothing on stdout" "" "$out"
-        check "$converter: bounded time" yes "$([ "$elapsed_ms" -lt 10000 ] && echo yes)"
-        check "$converter: stale PDF not kept" no "$([ -e "$pdf" ] && echo yes || echo no)"
+        check "$converter: bounded time" yes "$([ "$elapsed_ms" -lt 20000 ] && echo yes)"
+        check "$converter: previous PDF intact" yes "$(cmp -s "$work/previous.pdf" "$pdf" && echo yes)"
+        check "$converter: no temporary left" "report.pdf" "$(ls -A "$work/out")"
         log=$(tr -d '\r' < "$work/home/LogFile.txt")
         check_lacks "$converter: no success line" "Successfully created pdf file" "$log"
         check_has "$converter: failure line" "Unable to create pdf file $pdf" "$log"
         case $converter in
-        missing) check_has "missing: reason" "corvane-cli: The PDF converter $program was not found" "$err" ;;
+        missing) check_has "missing: reason" "corvane-cli: The PDF converter $program was not found" "$err"
+            check_has "missing: what to do" "install wkhtmltopdf or choose the built-in PDF writer" "$err" ;;
         fails) check_has "fails: reason" "exited with status 1 (Error: the page could not be loaded)" "$err" ;;
         silent) check_has "silent: reason" "wrote no PDF file at $pdf" "$err" ;;
         hangs) check_has "hangs: reason" "did not finish within 2 s" "$err"
             check "hangs: converter ended" no "$(kill -0 "$(cat "$work/bin/hangs.pid")" 2>/dev/null && echo yes || echo no)" ;;
+        not_a_pdf) check_has "not a PDF: reason" "wrote an incomplete PDF file: it does not start with %PDF-" "$err" ;;
+        truncated) check_has "truncated: reason" "incomplete PDF file: it does not end with %%EOF" "$err" ;;
+        zeros) check_has "zeros: reason" "it does not start with %PDF-" "$err" ;;
+        killed) check_has "killed: reason" "ended by signal 9" "$err" ;;
         esac
     done
-    # No converter anywhere: a bundled copy is absent and PATH has none.
-    run env PATH=/nonexistent "$cli" --home "$work/home" ics309 --pdf "$pdf"
+    # The converter asked for, and none anywhere: say what to do next.
+    run env PATH=/nonexistent "$cli" --home "$work/home" ics309 --pdf "$pdf" --engine converter
     check "no converter: exit status" 1 "$status"
-    check_has "no converter: reason" "wkhtmltopdf was not found" "$err"
+    check_has "no converter: reason" "wkhtmltopdf was not found in $work/home/wkhtmltopdf/ or on PATH; install wkhtmltopdf or choose the built-in PDF writer" "$err"
+    check "no converter: previous PDF intact" yes "$(cmp -s "$work/previous.pdf" "$pdf" && echo yes)"
+    # Automatic choice without a converter: the built-in writer.
+    run env PATH=/nonexistent "$cli" --home "$work/home" ics309 --pdf "$pdf"
+    check "automatic without converter: exit status" 0 "$status"
+    check "automatic without converter: maker" "Wrote $pdf with the built-in PDF writer" "$out"
+    check "automatic without converter: pages" 2 "$(pages "$pdf")"
     ;;
 stale)
     make_store_45 "$work/rms"
@@ -163,13 +216,12 @@ stale)
     run "$cli" --home "$work/home" ics309
     check "exit status" 0 "$status"
     check "a real PDF replaced the stale file" 2 "$(pages "$pdf")"
-    # An old "PDF" that cannot be removed (a folder of that name): the run
-    # fails and leaves it alone rather than taking it for the new one.
+    # A folder where the PDF belongs: the run fails and leaves it alone.
     mkdir -p "$work/dir.pdf/inside"
     run "$cli" --home "$work/home" ics309 --pdf "$work/dir.pdf"
-    check "undeletable: exit status" 1 "$status"
-    check_has "undeletable: reason" "Cannot remove the old PDF file $work/dir.pdf" "$err"
-    check "undeletable: left alone" yes "$([ -d "$work/dir.pdf/inside" ] && echo yes)"
+    check "folder: exit status" 1 "$status"
+    check_has "folder: reason" "Cannot replace $work/dir.pdf: it is a folder" "$err"
+    check "folder: left alone" yes "$([ -d "$work/dir.pdf/inside" ] && echo yes)"
     # An old PDF in a folder we cannot change: it is never taken for new.
     mkdir -p "$work/locked"
     printf 'stale' > "$work/locked/report.pdf"
@@ -181,7 +233,7 @@ stale)
         run "$cli" --home "$work/home" ics309 --pdf "$work/locked/report.pdf"
         check "locked: exit status" 1 "$status"
         check "locked: old file untouched" "stale" "$(cat "$work/locked/report.pdf")"
-        check_has "locked: reason" "old PDF file" "$err"
+        check_has "locked: reason" "Cannot write the PDF file $work/locked/report.pdf" "$err"
     fi
     chmod 755 "$work/locked"
     ;;
@@ -192,12 +244,49 @@ odd_paths)
     odd="$work/it's \"odd\"; really"
     run "$cli" --home "$home" ics309 --html "$odd/MessageLog.html" --pdf "$odd/-report; \$(x).pdf"
     check "exit status" 0 "$status"
-    check "prints the PDF path" "$odd/-report; \$(x).pdf" "$out"
+    check_has "names the PDF" "Wrote $odd/-report; \$(x).pdf with the " "$out"
     check "PDF written" 2 "$(pages "$odd/-report; \$(x).pdf")"
     # A relative path is taken against the current folder.
     mkdir -p "$work/cwd"
     (cd "$work/cwd" && "$cli" --home "$home" ics309 --pdf "-x; y.pdf" >/dev/null 2>&1)
     check "relative PDF path" yes "$([ -s "$work/cwd/-x; y.pdf" ] && echo yes)"
+    ;;
+same_pages)
+    # Both makers on the same store and settings: the same pages, and on each
+    # page the same words in the same order. The prepared and generated times
+    # are read from the clock, so their minutes are set aside.
+    skip_without_converter
+    make_store_45 "$work/rms45"
+    make_tiny_store "$work/tiny"
+    words() { # pdf, page
+        pdftotext -layout -f "$2" -l "$2" "$1" - | tr -s ' \t\r\n\f' '\n' | sed '/^$/d' |
+            sed -E 's/^[0-9]{2}:[0-9]{2}$/HH:MM/'
+    }
+    # store, combineRecipients, timeMode, messagesPerPage
+    while read -r store combine time_mode per_page; do
+        row="$store combine=$combine timeMode=$time_mode messagesPerPage=$per_page"
+        home="$work/home-$store-$combine-$time_mode-$per_page"
+        setup_home "$home" "$work/$store"
+        "$cli" --home "$home" settings combineRecipients="$combine" timeMode="$time_mode" \
+            messagesPerPage="$per_page" icsTaskNumber=7 "icsTaskName=Flood & fire" >/dev/null
+        run "$cli" --home "$home" ics309 --engine builtin --pdf "$home/builtin.pdf"
+        check "$row: built-in exit status" 0 "$status"
+        run "$cli" --home "$home" ics309 --engine converter --pdf "$home/converter.pdf"
+        check "$row: converter exit status" 0 "$status"
+        n=$(pages "$home/converter.pdf")
+        check "$row: pages" "$n" "$(pages "$home/builtin.pdf")"
+        for i in $(seq 1 "$n"); do
+            check "$row: words of page $i" "$(words "$home/converter.pdf" "$i")" \
+                "$(words "$home/builtin.pdf" "$i")"
+        done
+    done <<'ROWS'
+rms45 1 2 40
+rms45 0 1 10
+rms45 1 1 1
+tiny 0 2 1
+tiny 1 1 10
+tiny 0 1 40
+ROWS
     ;;
 csv)
     make_tiny_store "$work/rms"
@@ -249,6 +338,12 @@ usage)
     check "bad timeout: exit status" 2 "$status"
     run "$cli" --home "$work/home" ics309 --pdf
     check "missing value: exit status" 2 "$status"
+    run "$cli" --home "$work/home" ics309 --engine fast
+    check "unknown engine: exit status" 2 "$status"
+    check_has "unknown engine: message" "--engine needs auto, builtin or converter, not 'fast'" "$err"
+    run "$cli" --home "$work/home" ics309 --engine builtin --converter /bin/true
+    check "builtin with a converter: exit status" 2 "$status"
+    check_has "builtin with a converter: message" "--converter cannot be used with --engine builtin" "$err"
     run "$cli" --home "$work/home" csv a.csv b.csv
     check "two paths: exit status" 2 "$status"
     run "$cli" --home "$work/home" csv --fast

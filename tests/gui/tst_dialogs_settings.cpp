@@ -23,13 +23,15 @@ namespace {
 
 QStringList comboItems(QComboBox* combo) {
     QStringList items;
-    for (int i = 0; i < combo->count(); ++i) items.append(combo->itemText(i));
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
     return items;
 }
 
 std::string lines(std::initializer_list<const char*> items) {
     std::string text;
-    for (const char* item : items) text += std::string(item) + "\n";
+    for (const char* item : items)
+        text += std::string(item) + "\n";
     return text;
 }
 
@@ -37,7 +39,7 @@ std::string lines(std::initializer_list<const char*> items) {
 
 class SettingsDialogTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void textsAndControls();
     void historyRulesAtOk_data();
     void historyRulesAtOk();
@@ -46,6 +48,8 @@ private slots:
     void pageNumbersParseLikeAtoi();
     void defaultPageParametersResetTimeRadios();
     void cancelKeepsEverything();
+    void messagesPerPageOutsideRangeIsRefused_data();
+    void messagesPerPageOutsideRangeIsRefused();
     void browseFillsTheFolder_data();
     void browseFillsTheFolder();
 };
@@ -58,25 +62,32 @@ void SettingsDialogTest::textsAndControls() {
     CSettingsDialog dialog(settings);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane settings"));
     QStringList groups;
-    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) groups.append(group->title());
-    QCOMPARE(groups, (QStringList{QStringLiteral("Folder where RMS Express is installed"),
-                                  QStringLiteral("How to handle message entries with multiple recipients"),
-                                  QStringLiteral("Page layout"), QStringLiteral("Date-time format")}));
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        groups.append(group->title());
+    QCOMPARE(groups,
+             (QStringList{QStringLiteral("Folder where RMS Express is installed"),
+                          QStringLiteral("How to handle message entries with multiple recipients"),
+                          QStringLiteral("Page layout"), QStringLiteral("Date-time format")}));
     QStringList labels;
-    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
-    QCOMPARE(labels, (QStringList{QStringLiteral("Page width (pixels):"), QStringLiteral("Column width (pixels):"),
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        labels.append(label->text());
+    QCOMPARE(labels, (QStringList{QStringLiteral("Page width (pixels):"),
+                                  QStringLiteral("Column width (pixels):"),
                                   QStringLiteral("Messages per page:")}));
     QCOMPARE(child<QRadioButton>(&dialog, "combineRecipientsRadio")->text(),
              QStringLiteral("Show combined recipient list for the message"));
     QCOMPARE(child<QRadioButton>(&dialog, "separateRecipientsRadio")->text(),
              QStringLiteral("Create separate message entries for each recipient"));
-    QCOMPARE(child<QRadioButton>(&dialog, "localTimeRadio")->text(), QStringLiteral("Local time (24 hr)"));
+    QCOMPARE(child<QRadioButton>(&dialog, "localTimeRadio")->text(),
+             QStringLiteral("Local time (24 hr)"));
     QCOMPARE(child<QRadioButton>(&dialog, "utcRadio")->text(), QStringLiteral("UTC"));
-    QCOMPARE(child<QPushButton>(&dialog, "defaultPageButton")->text(), QStringLiteral("Set default page parameters"));
+    QCOMPARE(child<QPushButton>(&dialog, "defaultPageButton")->text(),
+             QStringLiteral("Set default page parameters"));
     QCOMPARE(child<QPushButton>(&dialog, "browseButton")->text(), QStringLiteral("Browse"));
     // The history, empty line included, and its first line in the edit field.
     auto* combo = child<QComboBox>(&dialog, "installFolderCombo");
-    QCOMPARE(comboItems(combo), (QStringList{QStringLiteral("/a"), QString(), QStringLiteral("/c")}));
+    QCOMPARE(comboItems(combo),
+             (QStringList{QStringLiteral("/a"), QString(), QStringLiteral("/c")}));
     QCOMPARE(combo->currentText(), QStringLiteral("/a"));
     QCOMPARE(child<QLineEdit>(&dialog, "pageWidthEdit")->text(), QStringLiteral("1200"));
     QVERIFY(child<QRadioButton>(&dialog, "combineRecipientsRadio")->isChecked());
@@ -98,8 +109,9 @@ void SettingsDialogTest::historyRulesAtOk_data() {
         << QStringLiteral("X")
         << History(lines({"X", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10"}))
         << QStringLiteral("X");
-    QTest::newRow("emptied edit keeps the folder") << History(lines({"A", "B"})) << QString()
-                                                   << History(lines({"A", "B"})) << QStringLiteral("A");
+    QTest::newRow("emptied edit keeps the folder")
+        << History(lines({"A", "B"})) << QString() << History(lines({"A", "B"}))
+        << QStringLiteral("A");
     QTest::newRow("no history, empty edit") << History() << QString() << History() << QString();
     QTest::newRow("same folder in lower case")
         << History(lines({"/home/op/RMS Express", "/b"})) << QStringLiteral("/home/op/rms express")
@@ -126,7 +138,8 @@ void SettingsDialogTest::historyRulesAtOk() {
     const std::optional<ProgramSettings> saved = programFolder.readConfig();
     QVERIFY(saved);
     QCOMPARE(saved->installFolder, folder.toStdString());
-    if (expected) QCOMPARE(saved->installFolderHistory, expected);
+    if (expected)
+        QCOMPARE(saved->installFolderHistory, expected);
 }
 
 void SettingsDialogTest::okStoresControlsAndSaves() {
@@ -194,6 +207,40 @@ void SettingsDialogTest::defaultPageParametersResetTimeRadios() {
     QCOMPARE(settings.pageWidth, 1200);
 }
 
+void SettingsDialogTest::messagesPerPageOutsideRangeIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("zero") << QStringLiteral("0") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("one") << QStringLiteral("1") << true;
+    QTest::newRow("maximum") << QStringLiteral("1000") << true;
+    QTest::newRow("above the maximum") << QStringLiteral("1001") << false;
+    QTest::newRow("huge") << QStringLiteral("2147483647") << false;
+}
+
+void SettingsDialogTest::messagesPerPageOutsideRangeIsRefused() {
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    TempProgramFolder folder;
+    FakeUiServices ui;
+    ProgramSettings settings = folder.settings();
+    CSettingsDialog dialog(settings);
+    child<QLineEdit>(&dialog, "messagesPerPageEdit")->setText(text);
+    child<QPushButton>(&dialog, "okButton")->click();
+    if (accepted) {
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(settings.messagesPerPage, text.toInt());
+        return;
+    }
+    QCOMPARE(ui.messages.size(), 1);
+    QCOMPARE(ui.messages[0].text,
+             QStringLiteral("Messages per page must be a whole number from 1 to 1000."));
+    QVERIFY(dialog.result() != int(QDialog::Accepted));
+    QCOMPARE(settings.messagesPerPage, 40);
+    const std::optional<ProgramSettings> saved = folder.readConfig();
+    QVERIFY(!saved || saved->messagesPerPage == 40);
+}
+
 void SettingsDialogTest::cancelKeepsEverything() {
     TempProgramFolder folder;
     FakeUiServices ui;
@@ -227,7 +274,8 @@ void SettingsDialogTest::browseFillsTheFolder() {
     QFETCH(bool, chosen);
     TempProgramFolder folder;
     FakeUiServices ui;
-    if (chosen) ui.folderAnswers.enqueue(QStringLiteral("/srv/rms"));
+    if (chosen)
+        ui.folderAnswers.enqueue(QStringLiteral("/srv/rms"));
     ProgramSettings settings = folder.settings();
     const std::optional<std::string> historyBefore = settings.installFolderHistory;
     CSettingsDialog dialog(settings);

@@ -40,7 +40,8 @@ class InfoTest : public QObject {
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
                  QStringLiteral("Corvane version 1.9.0"));
         QVERIFY(labelTexts(&dialog).contains(
-            QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF")));
+            QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
+                           "generate PDF")));
         auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
         QCOMPARE(close->text(), QStringLiteral("Close"));
         QVERIFY(close->isDefault());

@@ -172,6 +172,8 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
     QCOMPARE(folder.logMessages(),
              (QStringList{QStringLiteral("Program started.  Version = 1.9.0"),
                           QStringLiteral("Call sign = N0CALL"),
+                          QStringLiteral("Read the RMS Express message store ") +
+                              folder.installFolder() + QStringLiteral("/N0CALL/Data/Registry.txt"),
                           QStringLiteral("4 entries loaded into message list.")}));
     QVERIFY(folder.logText().endsWith("\r\n"));
     // The widths of the settings (scaled to the font), both limits off.

@@ -1,16 +1,20 @@
-// The ICS-309 command end to end: its dialog, the conversion in the
-// background with the progress dialog, and every outcome, against small
-// converter scripts (and the real converter when it is installed).
+// The ICS-309 command end to end: its dialog, the PDF made in the background
+// with the progress dialog, and every outcome, with the built-in writer, small
+// converter scripts, and the real converter when it is installed.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
 
+#include "../support/minimal_pdf.h"
 #include "gui_test_support.h"
 #include "reports/activity_log.h"
 #include "reports/ics309_dialog.h"
@@ -56,6 +60,8 @@ class Ics309CommandTest : public QObject {
         list_ = loadMessageStore(settings_.installFolder, settings_.callSign);
         QVERIFY(openActivityLog(settings_.programFolder));
         pdf_ = folder_->path() + QStringLiteral("out/report 1.pdf");
+        writeFile(folder_->path() + QStringLiteral("sample.pdf"),
+                  QByteArray::fromStdString(minimalPdf()));
     }
 
     void cleanup() {
@@ -77,13 +83,20 @@ class Ics309CommandTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), edit(&dialog, "taskNumberEdit"));
         QVERIFY(dialog.findChild<QPushButton*>(QStringLiteral("generateButton"))->isDefault());
         QVERIFY(!dialog.findChild<QCheckBox*>(QStringLiteral("openAfterCheck"))->isChecked());
+        auto* paper = dialog.findChild<QComboBox*>(QStringLiteral("paperSizeCombo"));
+        QVERIFY(paper != nullptr);
+        QCOMPARE(paper->count(), 2);
+        QCOMPARE(paper->currentText(), QStringLiteral("A4"));
         QVERIFY(settings_.icsPdfPath.empty()); // nothing stored before OK
 
         edit(&dialog, "taskNumberEdit")->setText(QString(150, QLatin1Char('7')));
         edit(&dialog, "stationIdEdit")->setText(QStringLiteral("N0CALL"));
         dialog.findChild<QCheckBox*>(QStringLiteral("openAfterCheck"))->setChecked(true);
+        paper->setCurrentText(QStringLiteral("US Letter"));
+        QVERIFY(settings_.paperSize == PaperSize::A4);
         click(&dialog, "generateButton");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(settings_.paperSize == PaperSize::Letter);
         QCOMPARE(settings_.icsPdfPath, proposed.toStdString());
         QCOMPARE(settings_.icsTaskNumber, std::string(99, '7'));
         QCOMPARE(settings_.icsStationId, std::string("N0CALL"));
@@ -157,6 +170,8 @@ class Ics309CommandTest : public QObject {
                                  << QStringLiteral("status 1");
         QTest::newRow("writes nothing")
             << QStringLiteral("silent") << false << false << QStringLiteral("no PDF");
+        QTest::newRow("writes a cut PDF")
+            << QStringLiteral("cut") << false << false << QStringLiteral("incomplete PDF");
         QTest::newRow("never ends")
             << QStringLiteral("hang") << false << false << QStringLiteral("did not finish");
         QTest::newRow("missing") << QStringLiteral("missing") << false << false
@@ -169,9 +184,9 @@ class Ics309CommandTest : public QObject {
         QFETCH(bool, succeeds);
         QFETCH(QString, details);
 
-        // A stale PDF of an earlier run must never pass for the new one.
+        // The report of an earlier run: replaced only by a complete new one.
         QDir().mkpath(QFileInfo(pdf_).path());
-        writeFile(pdf_, "%PDF-1.4 stale");
+        writeFile(pdf_, QByteArray::fromStdString(minimalPdf(5)));
 
         FakeUiServices ui;
         gui::setIcs309OptionsForTesting(hook(script(converter, scriptText(converter)), 1500ms));
@@ -185,7 +200,7 @@ class Ics309CommandTest : public QObject {
 
         const QString log = logSoFar();
         if (succeeds) {
-            QCOMPARE(readFile(pdf_), QByteArray("%PDF-1.4 fresh"));
+            QCOMPARE(readFile(pdf_), QByteArray::fromStdString(minimalPdf()));
             QVERIFY(log.contains(QStringLiteral("Successfully created pdf file ") + pdf_));
             if (openAfter) {
                 QCOMPARE(ui.openedDocuments, QStringList{pdf_});
@@ -196,9 +211,12 @@ class Ics309CommandTest : public QObject {
                 QCOMPARE(ui.messages[0].caption, QStringLiteral("Success"));
                 QCOMPARE(ui.messages[0].icon, QMessageBox::Information);
                 QCOMPARE(ui.messages[0].text, QStringLiteral("Successfully created %1").arg(pdf_));
+                QCOMPARE(ui.messages[0].details,
+                         QStringLiteral("Made with the convert-ok.sh converter."));
             }
         } else {
-            QVERIFY(!QFile::exists(pdf_));
+            // The previous report stays as it was.
+            QCOMPARE(readFile(pdf_), QByteArray::fromStdString(minimalPdf(5)));
             QVERIFY(!log.contains(QStringLiteral("Successfully created pdf file")));
             QVERIFY(log.contains(QStringLiteral("Unable to create pdf file ") + pdf_));
             QVERIFY(ui.openedDocuments.isEmpty());
@@ -242,6 +260,7 @@ class Ics309CommandTest : public QObject {
                     texts << label->text();
                 QVERIFY(texts.contains(QStringLiteral("Creating pdf file...")));
                 QVERIFY(texts.contains(QStringLiteral("This could take several minutes.")));
+                QVERIFY(texts.contains(QStringLiteral("With the convert-hang.sh converter")));
                 // The window is painted and takes input while the converter runs.
                 QTest::qWait(300);
                 QVERIFY(dialog->isVisible());
@@ -275,36 +294,71 @@ class Ics309CommandTest : public QObject {
         QVERIFY(!dialog.isVisible());
     }
 
-    void realConverterWritesAPdf() {
-        if (!QFile::exists(QStringLiteral("/usr/bin/wkhtmltopdf")))
+    // "Generate ICS-309 report" with each real maker: the built-in writer
+    // always, the converter where it is installed.
+    void realMakers_data() {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("maker");
+        QTest::newRow("built-in writer")
+            << static_cast<int>(PdfEngine::Builtin) << QStringLiteral("built-in PDF writer");
+        QTest::newRow("converter")
+            << static_cast<int>(PdfEngine::Converter) << QStringLiteral("wkhtmltopdf converter");
+    }
+
+    void realMakers() {
+        QFETCH(int, engine);
+        QFETCH(QString, maker);
+        if (engine == static_cast<int>(PdfEngine::Converter) &&
+            QStandardPaths::findExecutable(QStringLiteral("wkhtmltopdf")).isEmpty())
             QSKIP("wkhtmltopdf is not installed");
+        settings_.pdfEngine = static_cast<PdfEngine>(engine);
         FakeUiServices ui;
-        gui::setIcs309OptionsForTesting(gui::Ics309TestOptions{"/usr/bin/wkhtmltopdf", 120s});
-        whenModalShows([&](QWidget* modal) { confirmIcs309(modal, pdf_, false); });
+        QString progressMaker;
+        whenModalShows([&](QWidget* modal) {
+            whenModalShows([&](QWidget* progress) {
+                auto* label = progress->findChild<QLabel*>(QStringLiteral("makerLabel"));
+                progressMaker = label != nullptr ? label->text() : QString();
+            });
+            modal->findChild<QComboBox*>(QStringLiteral("paperSizeCombo"))
+                ->setCurrentText(QStringLiteral("US Letter"));
+            confirmIcs309(modal, pdf_, false);
+        });
         gui::runIcs309ReportCommand(nullptr, settings_, list_);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].text, QStringLiteral("Successfully created %1").arg(pdf_));
-        QVERIFY(readFile(pdf_).startsWith("%PDF"));
+        QCOMPARE(ui.messages[0].details, QStringLiteral("Made with the %1.").arg(maker));
+        QVERIFY(progressMaker.isEmpty() || progressMaker == QStringLiteral("With the ") + maker);
+        QVERIFY(readFile(pdf_).startsWith("%PDF-"));
+        QVERIFY(settings_.paperSize == PaperSize::Letter);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf_});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY2(info.readAllStandardOutput().contains("612 x 792 pts (letter)"), "not Letter");
     }
 
   private:
     static gui::Ics309TestOptions hook(const QString& converter,
                                        std::chrono::milliseconds timeout) {
-        return {converter.toStdString(), timeout};
+        return {converter.toStdString(), timeout, std::nullopt};
     }
     // The activity log as written so far (it is buffered: close it first).
     QString logSoFar() const {
         closeActivityLog();
         return QString::fromUtf8(folder_->logText());
     }
-    static QString okScript() {
-        return QStringLiteral("printf '%%PDF-1.4 fresh' > \"$2\"\nexit 0\n");
+    // The converter's output file is its last argument.
+    QString okScript() const {
+        return QStringLiteral("for a; do out=$a; done\ncp '%1' \"$out\"\nexit 0\n")
+            .arg(folder_->path() + QStringLiteral("sample.pdf"));
     }
     static QString hangScript() { return QStringLiteral("exec sleep 600\n"); }
 
-    static QString scriptText(const QString& kind) {
+    QString scriptText(const QString& kind) const {
         if (kind == QLatin1String("ok"))
             return okScript();
+        if (kind == QLatin1String("cut"))
+            return QStringLiteral("for a; do out=$a; done\nprintf '%%PDF-1.4\\n1 0 obj' > "
+                                  "\"$out\"\n");
         if (kind == QLatin1String("fail"))
             return QStringLiteral("echo 'cannot read input' >&2\nexit 1\n");
         if (kind == QLatin1String("silent"))

@@ -5,9 +5,12 @@ so that the differential test can compare the program against it byte for byte.
 Times are local to the TZ of this process.
 """
 
+import base64
 import ctypes
 import math
 import os
+import re
+import stat
 import struct
 import time
 
@@ -199,6 +202,15 @@ def store_file(install_folder, call_sign, name):
 
 def load_store(install_folder, call_sign):
     """The ordered message list, recipients attached."""
+    call_sign = call_sign.upper()
+    base = install_folder if install_folder.endswith(b"/") else install_folder + b"/"
+    if not any(os.path.lexists(p) for p in (base + call_sign + b"/Data/Registry.txt",
+                                            base + b"Data/Registry.txt")):
+        mailbox = pat_mailbox(install_folder, call_sign)
+        if mailbox is not None:
+            entries, _ = load_pat(mailbox)
+            entries.sort(key=lambda e: (e.date_time, e.load_order))
+            return entries
     reg = store_file(install_folder, call_sign, b"Registry.txt")
     entries = []
     if reg is not None:
@@ -228,13 +240,250 @@ def load_store(install_folder, call_sign):
     return entries
 
 
+# ---------------------------------------------------------------- Pat mailboxes
+
+PAT_FOLDERS = [(b"in", 1), (b"out", 4), (b"sent", 8), (b"archive", 16)]
+PAT_READ_LIMIT = 65536
+PAT_TEXT_LIMIT = 255
+
+
+def _join(a, b):
+    return a + b if a.endswith(b"/") else a + b"/" + b
+
+
+def pat_mailbox(install_folder, call_sign):
+    """installFolder/CALL, else installFolder, when it holds one of the four folders."""
+    for folder in (_join(install_folder, call_sign), install_folder):
+        if any(os.path.isdir(_join(folder, name)) for name, _ in PAT_FOLDERS):
+            return folder
+    return None
+
+
+def pat_header_lines(data):
+    """The unfolded lines of the header block, or None when no empty line ends it."""
+    lines = []
+    pos = 0
+    while True:
+        lf = data.find(b"\n", pos)
+        if lf < 0:
+            return None
+        line = data[pos:lf]
+        if line.endswith(b"\r"):
+            line = line[:-1]
+        if not line:
+            return lines
+        if lines and line[:1] in (b" ", b"\t"):
+            lines[-1] = lines[-1].rstrip(b" \t") + b" " + line.lstrip(b" \t")
+        else:
+            lines.append(line)
+        pos = lf + 1
+
+
+def _valid_utf8(b):
+    try:
+        b.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
+def cut_text(b, limit=PAT_TEXT_LIMIT):
+    if len(b) <= limit:
+        return b
+    if not _valid_utf8(b):
+        return b[:limit]
+    cut = b[:limit]
+    while not _valid_utf8(cut):
+        cut = cut[:-1]
+    return cut
+
+
+def _cp1252(raw):
+    out = []
+    for byte in raw:
+        try:
+            out.append(bytes([byte]).decode("cp1252"))
+        except UnicodeDecodeError:
+            out.append(chr(byte))  # the five unassigned bytes: C1 controls
+    return "".join(out)
+
+
+_CHARSETS = {b"utf-8": lambda r: r.decode("utf-8"),
+             b"iso-8859-1": lambda r: r.decode("latin-1"),
+             b"iso-8859-15": lambda r: r.decode("iso8859-15"),
+             b"windows-1252": _cp1252,
+             b"us-ascii": lambda r: r.decode("ascii")}
+_WORD = re.compile(rb"=\?([!->@-~]+)\?([QqBb])\?([!->@-~]*)\?=")
+
+
+def _q_decode(text):
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        c = text[i:i + 1]
+        if c == b"_":
+            out += b" "
+        elif c == b"=":
+            hexpart = text[i + 1:i + 3]
+            if len(hexpart) != 2 or not re.fullmatch(rb"[0-9A-Fa-f]{2}", hexpart):
+                raise ValueError("bad escape")
+            out.append(int(hexpart, 16))
+            i += 2
+        else:
+            out += c
+        i += 1
+    return bytes(out)
+
+
+def _decode_word(m):
+    conv = _CHARSETS.get(m.group(1).lower())
+    if conv is None:
+        return None
+    try:
+        if m.group(2) in b"Qq":
+            raw = _q_decode(m.group(3))
+        else:
+            raw = base64.b64decode(m.group(3), validate=True)
+        return conv(raw).encode("utf-8")
+    except (ValueError, UnicodeDecodeError):
+        return None
+
+
+def pat_subject(value):
+    """RFC 2047 words decoded; other bytes as they are (valid UTF-8) or as ISO-8859-1."""
+    plain_utf8 = _valid_utf8(value)
+
+    def plain(b):
+        return b if plain_utf8 else b.decode("latin-1").encode("utf-8")
+
+    out = b""
+    start = 0      # text not yet written
+    after_word = False
+    pos = 0
+    while True:
+        m = _WORD.search(value, pos)
+        if m is None:
+            break
+        decoded = _decode_word(m)
+        if decoded is None:
+            pos = m.start() + 1
+            continue
+        between = value[start:m.start()]
+        if not (after_word and between.strip(b" \t") == b""):
+            out += plain(between)
+        out += decoded
+        after_word = True
+        start = pos = m.end()
+    return out + plain(value[start:])
+
+
+_MONTHS = [b"jan", b"feb", b"mar", b"apr", b"may", b"jun", b"jul", b"aug", b"sep", b"oct",
+           b"nov", b"dec"]
+_NUMERIC_DATE = re.compile(rb"(\d{4})([/.-])(\d{2})\2(\d{2}) (\d{2}):(\d{2})")
+_RFC5322_DATE = re.compile(
+    rb"(?:(?:mon|tue|wed|thu|fri|sat|sun)[ \t]*,[ \t]*)?(\d{1,2})[ \t]+([a-z]{3})[ \t]+(\d{4})"
+    rb"[ \t]+(\d{2}):(\d{2})(?::(\d{2}))?[ \t]+([+-])(\d{2})(\d{2})", re.I)
+
+
+def _real_date(y, mo, d, h, mi):
+    if y < 1 or not 1 <= mo <= 12 or h > 23 or mi > 59:
+        return False
+    days = [31, 29 if is_leap(y) else 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][mo - 1]
+    return 1 <= d <= days
+
+
+def pat_date(value):
+    m = _NUMERIC_DATE.fullmatch(value)
+    if m:
+        y, mo, d, h, mi = (int(m.group(i)) for i in (1, 3, 4, 5, 6))
+        return serial_from_date_time(y, mo, d, h, mi, 0) if _real_date(y, mo, d, h, mi) else 0
+    m = _RFC5322_DATE.fullmatch(value)
+    if not m or m.group(2).lower() not in _MONTHS:
+        return 0
+    d, y, h, mi = int(m.group(1)), int(m.group(3)), int(m.group(4)), int(m.group(5))
+    mo = _MONTHS.index(m.group(2).lower()) + 1
+    sec = int(m.group(6) or 0)
+    zh, zm = int(m.group(8)), int(m.group(9))
+    if not _real_date(y, mo, d, h, mi) or sec > 60 or zh > 23 or zm > 59:
+        return 0
+    offset = (zh * 60 + zm) * (-1 if m.group(7) == b"-" else 1)
+    utc = serial_from_date_time(y, mo, d, h, mi, 0) - offset * 60
+    return utc if utc > 0 else 0
+
+
+def pat_entry(data, folder_flag):
+    """The entry of one message file, or None when it is skipped."""
+    lines = pat_header_lines(data[:PAT_READ_LIMIT])
+    if lines is None:
+        return None
+    first = {}
+    to, cc = [], []
+    for line in lines:
+        if b":" not in line:
+            continue
+        key, value = line.split(b":", 1)
+        key = key.lower()
+        value = value.strip(b" \t")
+        if key in (b"mid", b"date", b"from", b"subject", b"x-unread"):
+            first.setdefault(key, value)
+        elif key == b"to" and value:
+            to.append(value)
+        elif key == b"cc" and value:
+            cc.append(value)
+    if not first.get(b"mid"):
+        return None
+    e = Entry()
+    e.message_id = cut_text(first[b"mid"])
+    e.sender = cut_text(strip_smtp(first.get(b"from", b"")))
+    e.subject = cut_text(pat_subject(first.get(b"subject", b"")))
+    e.date_time = pat_date(first.get(b"date", b""))
+    e.recipients = [cut_text(strip_smtp(v)) for v in to + cc]
+    e.folder = folder_flag
+    if folder_flag == 1 and first.get(b"x-unread", b"").lower() != b"true":
+        e.folder = 2
+    return e
+
+
+def load_pat(mailbox):
+    """The entries of a Pat mailbox in load order, and the number of files skipped."""
+    entries = []
+    skipped = 0
+    for name, flag in PAT_FOLDERS:
+        folder = _join(mailbox, name)
+        try:
+            names = sorted(os.listdir(folder))
+        except OSError:
+            continue
+        for file_name in names:
+            if file_name.startswith(b".") or not file_name.lower().endswith(b".b2f"):
+                continue
+            path = _join(folder, file_name)
+            e = None
+            try:
+                if stat.S_ISREG(os.stat(path).st_mode):
+                    with open(path, "rb") as f:
+                        e = pat_entry(f.read(PAT_READ_LIMIT), flag)
+            except OSError:
+                e = None
+            if e is None:
+                skipped += 1
+                continue
+            e.load_order = len(entries)
+            entries.append(e)
+    return entries, skipped
+
+
 # ---------------------------------------------------------------- settings
 
 TEXT_CAPS = {"callSign": 15, "installFolder": 300, "icsPdfPath": 300, "csvPath": 300,
              "icsTaskNumber": 100, "icsOperationalPeriod": 100, "icsTaskName": 100,
              "icsOperatorName": 100, "icsStationId": 100}
 INT_FIELDS = ["timeMode", "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
-              "messagesPerPage"]
+              "messagesPerPage", "windowLeft", "windowTop", "windowWidth", "windowHeight"]
+# Enumerated settings: stored number -> the word the print-out and NAME=VALUE use.
+PAPER_WORDS = [b"a4", b"letter"]
+ENGINE_WORDS = [b"auto", b"builtin", b"converter"]
+MAX_MESSAGES_PER_PAGE = 1000
 BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter"]
 
 
@@ -251,7 +500,8 @@ def constructed_settings(program_folder, now):
         "listSortKey": 1, "pageWidth": 1200, "columnWidth": 150, "reservedLayoutValue": 11,
         "messagesPerPage": 40, "combineRecipients": 1, "icsTaskNumber": b"",
         "icsOperationalPeriod": b"", "icsTaskName": b"", "icsOperatorName": b"",
-        "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1,
+        "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1, "paperSize": 0, "pdfEngine": 0,
+        "windowLeft": 0, "windowTop": 0, "windowWidth": 0, "windowHeight": 0,
     }
 
 
@@ -302,6 +552,9 @@ def encode_settings(s):
         enc_text(25, s["icsTaskName"]), enc_text(26, s["icsOperatorName"]),
         enc_text(27, s["icsStationId"]), enc_int(29, 1 if s["openPdfAfter"] else 0),
         enc_int(30, 1 if s["openCsvAfter"] else 0), enc_text(32, s["installFolderHistory"]),
+        # items added in 1.10 follow the history, before the terminator
+        enc_int(35, s["paperSize"]), enc_int(36, s["pdfEngine"]), enc_int(37, s["windowLeft"]),
+        enc_int(38, s["windowTop"]), enc_int(39, s["windowWidth"]), enc_int(40, s["windowHeight"]),
     ]) + b"\0"
     return struct.pack("<I", len(img)) + img
 
@@ -387,6 +640,11 @@ def decode_settings(file_bytes, program_folder, now):
         s[name] = text(tag, 100) if tag in first else b""
     s["openPdfAfter"] = (1 if get_int(29) else 0) if 29 in first else 1
     s["openCsvAfter"] = (1 if get_int(30) else 0) if 30 in first else 1
+    # a number this version does not know reads as the default
+    s["paperSize"] = 1 if 35 in first and get_int(35) == 1 else 0
+    s["pdfEngine"] = get_int(36) if 36 in first and get_int(36) in (1, 2) else 0
+    for tag, name in ((37, "windowLeft"), (38, "windowTop"), (39, "windowWidth"), (40, "windowHeight")):
+        s[name] = get_int(tag) if tag in first else 0
     if 32 in first:
         s["installFolderHistory"] = first[32]
         s["installFolder"] = first[32].split(b"\n")[0][:299]
@@ -464,6 +722,15 @@ def csv_quote(t):
     return b'"' + t.replace(b'"', b'""') + b'"'
 
 
+# Cells from the store that a spreadsheet would take for a formula are
+# written with an apostrophe in front (OWASP's rule for CSV).
+FORMULA_LEADS = (b"=", b"+", b"-", b"@", b"\t", b"\r")
+
+
+def as_text_cell(t):
+    return b"'" + t if t and t[:1] in FORMULA_LEADS else t
+
+
 def csv_output(entries, s):
     out = bytearray(b"Date,ShortDate,From,To,Subject,MessageID\r\n")
     rows = 0
@@ -477,14 +744,16 @@ def csv_output(entries, s):
         minute = trunc(math.fmod(u * INV_MIN, 60))
         head = (csv_quote(entry_time_text(e.date_time, s["timeMode"]).encode()) + b","
                 + ('"%04d%02d%02d%02d%02d",' % (y, mo, d, hour, minute)).encode()
-                + csv_quote(e.sender) + b",")
+                + csv_quote(as_text_cell(e.sender)) + b",")
         mid = e.message_id
-        if b"," in mid or b'"' in mid:
+        quote_mid = b"," in mid or b'"' in mid
+        mid = as_text_cell(mid)
+        if quote_mid:
             mid = csv_quote(mid)
-        tail = b"," + csv_quote(e.subject) + b"," + mid + b"\r\n"
+        tail = b"," + csv_quote(as_text_cell(e.subject)) + b"," + mid + b"\r\n"
         tos = [b";".join(e.recipients)] if s["combineRecipients"] else e.recipients
         for to in tos:
-            out += head + csv_quote(to) + tail
+            out += head + csv_quote(as_text_cell(to)) + tail
             rows += 1
     return bytes(out), rows
 
@@ -588,9 +857,7 @@ def ics_document(entries, s, prepared_date="DD-MMM-YYYY", prepared_time="HH:MM",
     """The HTML document with "\\n" line ends (the file has CR LF)."""
     W = _i32(s["pageWidth"])
     C = _i32(s["columnWidth"])
-    M = s["messagesPerPage"]
-    if M < 1:
-        M = 1
+    M = min(max(s["messagesPerPage"], 1), MAX_MESSAGES_PER_PAGE)
     P = 3
     out = bytearray(b"<htm><body>\n")
     # count pass

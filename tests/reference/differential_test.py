@@ -8,6 +8,7 @@ time zones with daylight saving. The first difference of each kind is shown.
 """
 
 import argparse
+import base64
 import os
 import random
 import re
@@ -117,10 +118,11 @@ def gen_store(rng, root, call):
     n = rng.randint(0, 30) if rng.random() < 0.6 else rng.randint(30, 70)
     ids = []
     reg_lines = []
-    punct = b'"",,&<>;\'%'
+    punct = b'"",,&<>;\'%=+\t'
     for i in range(n):
         mid = rng.choice([b"MSG%04d" % i, b"MSG%04d" % i, b"" if rng.random() < 0.3 else b"ID,%d" % i,
-                          ids[-1] if ids else b"X", b'Q"%d' % i, b"msg%04d" % i])
+                          ids[-1] if ids else b"X", b'Q"%d' % i, b"msg%04d" % i,
+                          b"=ID%d" % i, b"-%d,x" % i])
         ids.append(mid)
         serial = rand_instant(rng)
         f = [mid, date_field(rng, serial), smtp(rng, rand_text(rng, 0, 30, punct)),
@@ -197,6 +199,143 @@ def gen_store(rng, root, call):
 
 # ---------------------------------------------------------------- random settings
 
+# ---------------------------------------------------------------- random Pat mailboxes
+
+PAT_KEYS = [b"Mid", b"MID", b"mid"]
+
+
+def pat_date_value(rng, serial):
+    y, mo, d = model.split_date(serial)
+    mins = int(round(serial)) // 60 % 1440
+    h, mi = divmod(mins, 60)
+    r = rng.random()
+    if r < 0.6:
+        return b"%04d/%02d/%02d %02d:%02d" % (y, mo, d, h, mi)
+    if r < 0.7:
+        return b"%04d%s%02d%s%02d %02d:%02d" % (y, rng.choice([b"-", b"."]), mo, b"-" if r < 0.65 else b".", d, h, mi)
+    if r < 0.85:
+        # The same instant written in another zone, with seconds sometimes.
+        offset = rng.choice([0, 60, -300, 330, -240, 120, -600, 765])
+        local = serial + offset * 60
+        ly, lmo, ld = model.split_date(local)
+        lmins = int(round(local)) // 60 % 1440
+        days = [b"Mon", b"Tue", b"Wed", b"Thu", b"Fri", b"Sat", b"Sun"]
+        months = [b"Jan", b"Feb", b"Mar", b"Apr", b"May", b"Jun", b"Jul", b"Aug", b"Sep",
+                  b"Oct", b"Nov", b"Dec"]
+        text = b"%d %s %04d %02d:%02d" % (ld, months[lmo - 1], ly, lmins // 60, lmins % 60)
+        if rng.random() < 0.5:
+            text = text.replace(b"%02d:%02d" % (lmins // 60, lmins % 60),
+                                b"%02d:%02d:%02d" % (lmins // 60, lmins % 60, rng.randint(0, 59)))
+        if rng.random() < 0.7:
+            text = rng.choice(days) + b", " + text
+        sign = b"-" if offset < 0 else b"+"
+        return text + b" %s%02d%02d" % (sign, abs(offset) // 60, abs(offset) % 60)
+    return rng.choice([b"", b"garbage", b"2024/02/30 10:00", b"2024/1/5 10:00", b"20240105100000",
+                       b"Fri, 14 Mar 2025 09:26:45 GMT", b"2024/03/05 10:00:00",
+                       b"Tue, 5 Mar 2024 10:00 +2500", b"0000/01/01 10:00"])
+
+
+def pat_subject_value(rng):
+    r = rng.random()
+    if r < 0.5:
+        return rand_text(rng, 0, 40, b",&<>\"")
+    words = ["Übung", "météo — 3", "plain", "größe", "€ 5", "naïve café"]
+    text = rng.choice(words)
+    if r < 0.65:
+        return b"=?ISO-8859-1?q?" + b"".join(
+            b"_" if c == " " else (c.encode() if c.isalnum() and ord(c) < 128 else b"=%02X" % ord(c))
+            for c in text if ord(c) < 256) + b"?="
+    if r < 0.8:
+        word = b"=?UTF-8?B?" + base64.b64encode(text.encode()) + b"?="
+        if rng.random() < 0.4:
+            word += rng.choice([b" ", b"  \t", b""]) + b"=?utf-8?Q?_2=C3=A9?="
+        return rand_text(rng, 0, 6) + b" " + word
+    return rng.choice([b"=?KOI8-R?Q?=F0?=", b"=?UTF-8?Q?=G1?=", b"=?UTF-8?B?w6?=",
+                       b"=?windows-1252?Q?=93quoted=94?=", b"=?ISO-8859-15?Q?=A4?=",
+                       b"Caf\xe9 =?UTF-8?Q?=C3=A9?=", b"x" * 300, b"=?UTF-8?Q?a?= =?X?Q?b?="])
+
+
+def pat_address(rng):
+    addr = rng.choice([b"N1CALL", b"KD0XYZ", b"W1AW", b"eoc@example.org", b"a.b@example.net"])
+    return smtp(rng, addr)
+
+
+def pat_message(rng, mid, serial, in_folder):
+    headers = []
+    if mid is not None:
+        headers.append((rng.choice(PAT_KEYS), mid))
+    headers.append((b"Date", pat_date_value(rng, serial)))
+    headers.append((rng.choice([b"From", b"FROM", b"from"]), pat_address(rng)))
+    for _ in range(rng.randint(0, 3)):
+        headers.append((rng.choice([b"To", b"to"]), pat_address(rng)))
+    for _ in range(rng.randint(0, 2)):
+        headers.append((rng.choice([b"Cc", b"CC"]), pat_address(rng)))
+    if rng.random() < 0.1:
+        headers.append((b"To", b""))
+    headers.append((b"Subject", pat_subject_value(rng)))
+    headers += [(b"Body", b"12"), (b"Type", b"Private"), (b"Mbo", b"N0CALL")]
+    if in_folder and rng.random() < 0.5:
+        headers.append((b"X-Unread", rng.choice([b"true", b"TRUE", b"false"])))
+    if rng.random() < 0.1:
+        headers.append((b"Subject", b"second subject"))
+        headers.append((b"Mid", b"SECONDMID"))
+    if rng.random() < 0.5:
+        first = headers[:1] if mid is not None else []
+        headers = first + sorted(headers[len(first):], key=lambda kv: kv[0].lower())
+    else:
+        rng.shuffle(headers)
+    eol = b"\r\n" if rng.random() < 0.85 else b"\n"
+    out = bytearray()
+    for key, value in headers:
+        sep = rng.choice([b": ", b":", b":  ", b": \t"])
+        if key == b"Subject" and len(value) > 10 and rng.random() < 0.15:
+            out += key + sep + value[:5] + eol + rng.choice([b" ", b"\t"]) + value[5:] + eol
+        else:
+            out += key + sep + value + eol
+    if rng.random() < 0.05:
+        out += b"no colon here" + eol
+    out += eol + b"Body text 12" + eol
+    return bytes(out)
+
+
+def gen_pat_store(rng, root, call):
+    """Writes a random Pat mailbox; returns the install folder (bytes)."""
+    install = os.path.join(root, "pat")
+    mailbox = os.path.join(install, call.decode()) if rng.random() < 0.8 else install
+    folders = [f for f in ("in", "out", "sent", "archive") if rng.random() < 0.7] or ["in"]
+    for f in folders:
+        os.makedirs(os.path.join(mailbox, f))
+    if rng.random() < 0.2:
+        os.makedirs(os.path.join(mailbox, "drafts"))
+        with open(os.path.join(mailbox, "drafts", "X.b2f"), "wb") as fh:
+            fh.write(b"Mid: DRAFT\r\n\r\n")
+    for i in range(rng.randint(0, 30)):
+        folder = rng.choice(folders)
+        mid = b"%012X" % rng.getrandbits(48)
+        name = mid + rng.choice([b".b2f", b".b2f", b".b2f", b".B2F"])
+        r = rng.random()
+        if r < 0.06:
+            data = pat_message(rng, mid, rand_instant(rng), folder == "in")
+            data = data[:rng.randint(0, data.find(b"\n\r\n") if b"\n\r\n" in data else 10)]
+        elif r < 0.1:
+            data = pat_message(rng, rng.choice([None, b""]), rand_instant(rng), folder == "in")
+        elif r < 0.12:
+            os.makedirs(os.path.join(mailbox, folder, name.decode()))
+            continue
+        elif r < 0.13:
+            os.mkfifo(os.path.join(mailbox, folder, name.decode()))
+            continue
+        elif r < 0.16:
+            name = rng.choice([b".hidden.b2f", b"notes.txt", b"x.b2f.bak"])
+            data = pat_message(rng, mid, rand_instant(rng), folder == "in")
+        else:
+            data = pat_message(rng, mid, rand_instant(rng), folder == "in")
+        with open(os.path.join(mailbox.encode(), folder.encode(), name), "wb") as fh:
+            fh.write(data)
+    return install.encode() + (b"/" if rng.random() < 0.2 else b"")
+
+
+
 def header_text(rng):
     return rand_text(rng, 0, 120, b"&<>\"'=%")
 
@@ -216,7 +355,7 @@ def gen_settings(rng, install, call, entries, now_local):
     s["combineRecipients"] = rng.randint(0, 1)
     s["pageWidth"] = rng.choice([1200, 1000, 1201, 0, -50, 777, 1500, 149])
     s["columnWidth"] = rng.choice([150, 151, 0, -3, 400, 99])
-    s["messagesPerPage"] = rng.choice([1, 2, 3, 4, 5, 7, 40, 0, -2, 10])
+    s["messagesPerPage"] = rng.choice([1, 2, 3, 4, 5, 7, 40, 10, 1000])
     s["reservedLayoutValue"] = rng.choice([11, 0, -1, 123456])
     for name in ("icsTaskNumber", "icsOperationalPeriod", "icsTaskName", "icsOperatorName",
                  "icsStationId"):
@@ -225,6 +364,13 @@ def gen_settings(rng, install, call, entries, now_local):
     s["openPdfAfter"] = rng.randint(0, 1)
     s["openCsvAfter"] = rng.randint(0, 1)
     s["icsPdfPath"] = rng.choice([b"", b"/tmp/x y/ICS309.pdf"])
+    # words in any case
+    s["paperSize"] = rng.choice(model.PAPER_WORDS + [b"Letter", b"A4"])
+    s["pdfEngine"] = rng.choice(model.ENGINE_WORDS + [b"Builtin", b"CONVERTER"])
+    for name in ("windowLeft", "windowTop"):
+        s[name] = rng.choice([0, -1920, 35, 2147483647])
+    for name in ("windowWidth", "windowHeight"):
+        s[name] = rng.choice([0, 1, 800, 4000])
     # limits: often exactly at a message's display time (both ends are inclusive)
     disp = []
     for e in entries:
@@ -292,6 +438,10 @@ def print_value(name, v):
         return v
     if name == "columnWidths":
         return b"%d,%d,%d,%d,%d" % tuple(v)
+    if name == "paperSize":
+        return model.PAPER_WORDS[v]
+    if name == "pdfEngine":
+        return model.ENGINE_WORDS[v]
     return str(v).encode()
 
 
@@ -336,19 +486,20 @@ def check_prepared_times(fails, doc, ctx):
             fails.add("ics309-prepared", "%s: no match for %r" % (ctx, pat))
 
 
-def one_case(cli, rng, case_no, tz, fails, work):
+def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
     set_zone(tz)
     home = os.path.join(work, "home%d-%s" % (case_no, re.sub(r"\W", "_", tz)))
     os.makedirs(home)
     call = rng.choice([b"N0CALL", b"KD0XYZ", b"W1AW-10", b"VE3ABCDEFGHIJK"])
-    install = gen_store(rng, home, call)
+    use_pat = pat_share > 0 and rng.random() < pat_share
+    install = gen_pat_store(rng, home, call) if use_pat else gen_store(rng, home, call)
     entries = model.load_store(install, call)
     now = now_local_serial()
     settings = gen_settings(rng, install, call, entries, now)
     items = list(settings.items())
     rng.shuffle(items)
     args = [k.encode() + b"=" + fmt_value(v) for k, v in items]
-    ctx = "case %d (TZ=%s, seed case)" % (case_no, tz)
+    ctx = "case %d (TZ=%s, %s store)" % (case_no, tz, "Pat" if use_pat else "RMS Express")
     p = run(cli, home, ["settings"] + args, tz, check=False)
     if p.returncode != 0:
         fails.add("settings-set", "%s: exit %d %r for %r" % (ctx, p.returncode, p.stderr, args))
@@ -365,6 +516,10 @@ def one_case(cli, rng, case_no, tz, fails, work):
             v = v[:model.TEXT_CAPS[k] - 1]
         if k == "callSign":
             v = v.upper()
+        if k == "paperSize":
+            v = model.PAPER_WORDS.index(v.lower())
+        if k == "pdfEngine":
+            v = model.ENGINE_WORDS.index(v.lower())
         st[k] = v
     model.update_history(st, settings["installFolder"])
 
@@ -445,7 +600,13 @@ def random_image(rng, pf):
                                                 b"".join(b"/h%d\n" % i for i in range(13)),
                                                 b"/a\n/SRV/NEW\n/b\n/srv/new\n",
                                                 b"".join(b"/h%d\n" % i for i in range(11)) + b"/srv/new\n"])),
-        lambda: model.enc_text(rng.choice([1, 9, 35, 40, 200]), txt(rng.choice([3, 300]))),
+        lambda: model.enc_int(35, rng.choice([0, 1, 2, -1])),
+        lambda: model.enc_int(36, rng.choice([0, 1, 2, 3, -1])),
+        lambda: model.enc_int(37, rng.choice([0, -1920, 70000])),
+        lambda: model.enc_int(38, rng.choice([0, 35, -5])),
+        lambda: model.enc_int(39, rng.choice([0, 800, -1])),
+        lambda: model.enc_int(40, rng.choice([0, 600, 1 << 30])),
+        lambda: model.enc_text(rng.choice([1, 9, 100, 127, 200]), txt(rng.choice([3, 300]))),
     ]
     for c in cands:
         if rng.random() < 0.75:
@@ -520,12 +681,24 @@ def image_case(cli, rng, case_no, tz, fails, work):
     changes = {"installFolder": folder}
     if rng.random() < 0.5:
         changes["icsStationId"] = rand_text(rng, 90, 110, b"&<>")
+    refused = None
     if rng.random() < 0.5:
-        changes["messagesPerPage"] = rng.choice([-2147483648, 2147483647, 0, 65536])
+        changes["messagesPerPage"] = rng.choice([1, 1000, 65])
+    elif rng.random() < 0.3:
+        # outside 1..1000: refused, and the file stays as it was
+        refused = rng.choice([-2147483648, 2147483647, 0, 1001, 65536])
+        changes["messagesPerPage"] = refused
     if rng.random() < 0.5:
         changes["endLimit"] = rng.choice([b"2024-03-10 02:30", b"2024-10-27 02:30", b"2000-02-29 00:00"])
     args = [k.encode() + b"=" + fmt_value(v) for k, v in changes.items()]
     p = run(cli, home, ["settings"] + args, tz, check=False)
+    if refused is not None:
+        with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
+            kept = fh.read()
+        want_err = b"corvane-cli: bad value '%d' for messagesPerPage: a whole number from 1 to 1000 expected\n" % refused
+        if p.returncode != 2 or p.stderr != want_err or kept != data:
+            fails.add("settings-refuse", "%s: exit %d %r, file kept %r" % (ctx, p.returncode, p.stderr, kept == data))
+        return
     if p.returncode != 0:
         fails.add("settings-set", "%s: exit %d %r for %r" % (ctx, p.returncode, p.stderr, args))
         return
@@ -556,6 +729,8 @@ def main():
     ap.add_argument("--cases", type=int, default=40)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--keep", action="store_true", help="keep the work folder")
+    ap.add_argument("--pat", type=float, default=0.0,
+                    help="share of the cases that read a random Pat mailbox (0..1)")
     ap.add_argument("--zones", default=" ".join(ZONES), help="TZ values separated by blanks")
     a = ap.parse_args()
     cli = os.path.abspath(a.cli)
@@ -567,7 +742,7 @@ def main():
         for tz in zones:
             rng = random.Random("%d/%d/%s" % (a.seed, i, tz))
             try:
-                one_case(cli, rng, i, tz, fails, work)
+                one_case(cli, rng, i, tz, fails, work, a.pat)
             except Exception as exc:  # a crash of the program or of a run is a failure too
                 fails.add("run", "case %d TZ=%s: %r" % (i, tz, exc))
             try:

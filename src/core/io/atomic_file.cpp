@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -173,11 +174,11 @@ bool AtomicFile::open() {
     failed_ = false;
     inPlace_ = false;
     error_.clear();
-    if (!followLinks(path_, targetPath_))
-        return fail("cannot open the file");
-
+    // stat() lets the kernel follow every link, /proc's fd links included.
     struct stat info {};
-    const bool exists = ::stat(targetPath_.c_str(), &info) == 0;
+    const bool exists = ::stat(path_.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT)
+        return fail("cannot open the file");
     if (exists && S_ISDIR(info.st_mode))
         return failWith("it is a folder, not a file");
 
@@ -185,7 +186,8 @@ bool AtomicFile::open() {
         // A FIFO or a device cannot be replaced: it is written where it is.
         // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
         inPlace_ = true;
-        fd_ = ::open(targetPath_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        targetPath_ = path_;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0) {
             if (errno == ENXIO && S_ISFIFO(info.st_mode))
                 return failWith("no program is reading from the FIFO");
@@ -196,12 +198,21 @@ bool AtomicFile::open() {
     }
 
     if (exists) {
+        // The file itself is replaced, wherever its links lead.
+        char* real = ::realpath(path_.c_str(), nullptr);
+        if (real == nullptr)
+            return fail("cannot open the file");
+        targetPath_ = real;
+        std::free(real);
         // The permission bits decide even for root, who passes access().
-        if ((info.st_mode & 0222) == 0 || ::access(targetPath_.c_str(), W_OK) != 0) {
-            if (errno == EROFS)
+        const bool noWriteBits = (info.st_mode & 0222) == 0;
+        if (noWriteBits || ::access(targetPath_.c_str(), W_OK) != 0) {
+            if (!noWriteBits && errno == EROFS)
                 return failWith("the file is on a read-only file system");
             return failWith("the file is read-only");
         }
+    } else if (!followLinks(path_, targetPath_)) {
+        return fail("cannot open the file");
     }
 
     // The temporary file sits beside the target so that rename() replaces it

@@ -28,6 +28,15 @@ struct PdfWriteResult {
     std::string error;
     int32_t reportPages = 0;
     int32_t sheets = 0;
+    // How the pages were laid out: the smallest table text any page needed
+    // (8 pt when every page fitted as it is), the report pages continued on a
+    // further sheet, texts that did not fit their cell or sheet (none is
+    // expected), recipient lines drawn, and characters no font could show.
+    double smallestTablePt = 0;
+    int32_t continuedPages = 0;
+    int32_t overflowingTexts = 0;
+    int32_t recipientsDrawn = 0;
+    int32_t missingGlyphs = 0;
 };
 
 // Draws the ICS-309 report of the entries that pass filter straight to PDF at

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "datetime/date_format.h"
 #include "datetime/date_serial.h"
@@ -15,48 +16,39 @@ namespace {
 
 constexpr std::size_t kFormatCapacity = 980;
 constexpr std::size_t kLineCapacity = 999;
-constexpr std::size_t kStreamBufferSize = 64 * 1024;
 
 std::mutex logMutex;
-std::FILE* logStream = nullptr;
-std::FILE* mirrorStream = nullptr;
-char streamBuffer[kStreamBufferSize];
+// Destroyed at the end of the process, which writes what the file sink
+// still keeps: a run ended without closing the log loses no line.
+std::unique_ptr<LogSink> slots[2];
 
-// Writes text with every "\n" as CR LF (the file's line ends).
-void writeWithCrLf(std::FILE* stream, const char* text, std::size_t length) {
-    const char* end = text + length;
-    while (text < end) {
-        const char* newline = static_cast<const char*>(std::memchr(text, '\n', end - text));
-        if (newline == nullptr) {
-            std::fwrite(text, 1, end - text, stream);
-            return;
-        }
-        std::fwrite(text, 1, newline - text, stream);
-        std::fwrite("\r\n", 1, 2, stream);
-        text = newline + 1;
-    }
+std::unique_ptr<LogSink>& slotOf(LogSlot slot) {
+    return slots[slot == LogSlot::File ? 0 : 1];
 }
 
 } // namespace
 
-bool openActivityLog(const std::string& programFolder) {
-    std::lock_guard lock(logMutex);
-    if (logStream != nullptr) {
-        std::fclose(logStream);
-        logStream = nullptr;
+void setActivityLogSink(LogSlot slot, std::unique_ptr<LogSink> sink) {
+    std::unique_ptr<LogSink> old;
+    {
+        std::lock_guard lock(logMutex);
+        old = std::exchange(slotOf(slot), std::move(sink));
     }
-    std::FILE* stream = std::fopen((programFolder + "LogFile.txt").c_str(), "wb");
-    if (stream == nullptr)
+    // old closes here, outside the lock.
+}
+
+bool openActivityLog(const std::string& programFolder, LogFileMode mode) {
+    setActivityLogSink(LogSlot::File, nullptr);
+    std::unique_ptr<LogFileSink> sink = LogFileSink::open(programFolder, mode);
+    if (sink == nullptr)
         return false;
-    // A large buffer and no flush per line: logging costs no disk write per line.
-    std::setvbuf(stream, streamBuffer, _IOFBF, sizeof streamBuffer);
-    logStream = stream;
+    setActivityLogSink(LogSlot::File, std::move(sink));
     return true;
 }
 
 void logMessage(const char* format, ...) {
     std::lock_guard lock(logMutex);
-    if (logStream == nullptr && mirrorStream == nullptr)
+    if (slots[0] == nullptr && slots[1] == nullptr)
         return;
 
     std::string cutFormat(clipTemplate(format, kFormatCapacity));
@@ -77,25 +69,18 @@ void logMessage(const char* format, ...) {
             line[length - 1] = '\n';
     }
 
-    if (logStream != nullptr)
-        writeWithCrLf(logStream, line, length);
-    if (mirrorStream != nullptr) {
-        std::fwrite(line, 1, length, mirrorStream);
-        std::fflush(mirrorStream);
-    }
+    for (const auto& sink : slots)
+        if (sink != nullptr)
+            sink->write(std::string_view(line, length));
 }
 
 void closeActivityLog() {
-    std::lock_guard lock(logMutex);
-    if (logStream != nullptr) {
-        std::fclose(logStream);
-        logStream = nullptr;
-    }
+    setActivityLogSink(LogSlot::File, nullptr);
 }
 
 void setActivityLogMirror(std::FILE* stream) {
-    std::lock_guard lock(logMutex);
-    mirrorStream = stream;
+    setActivityLogSink(LogSlot::Mirror,
+                       stream != nullptr ? std::make_unique<StreamLogSink>(stream) : nullptr);
 }
 
 } // namespace corvane

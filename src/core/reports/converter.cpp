@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::size_t kErrorTailSize = 4096;
 constexpr std::chrono::milliseconds kTerminateGrace{2000};
+constexpr std::chrono::milliseconds kKillGrace{1000};
 constexpr std::chrono::milliseconds kGroupPollInterval{10};
 
 bool isExecutableFile(const std::string& path) {
@@ -371,6 +372,12 @@ void ChildProcess::terminate() {
         while (running() || groupAlive()) {
             if (Clock::now() >= deadline) {
                 signalGroup(SIGKILL);
+                reap(true);
+                // SIGKILL takes effect a moment later; a process stuck in the
+                // kernel may take longer, and is not waited for beyond this.
+                const auto killDeadline = Clock::now() + kKillGrace;
+                while (groupAlive() && Clock::now() < killDeadline)
+                    sleepFor(kGroupPollInterval);
                 break;
             }
             if (running())

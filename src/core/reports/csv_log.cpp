@@ -40,9 +40,25 @@ void appendQuotedContent(std::string& out, std::string_view text) {
     out.append(text.data() + begin, text.size() - begin);
 }
 
+// Senders, recipients, subjects and message ids come from remote stations,
+// and the log is opened in a spreadsheet. A cell that starts like a formula
+// gets a leading apostrophe, so that it is shown as text and never evaluated.
+bool looksLikeFormula(std::string_view text) {
+    if (text.empty())
+        return false;
+    const char c = text.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+void appendTextCell(std::string& out, std::string_view text) {
+    if (looksLikeFormula(text))
+        out.push_back('\'');
+    appendQuotedContent(out, text);
+}
+
 void appendQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
-    appendQuotedContent(out, text);
+    appendTextCell(out, text);
     out.append("\",");
 }
 
@@ -50,11 +66,13 @@ void appendQuoted(std::string& out, std::string_view text) {
 // otherwise split it or misread it.
 void appendMessageId(std::string& out, std::string_view id) {
     if (id.find_first_of(",\"") == std::string_view::npos) {
+        if (looksLikeFormula(id))
+            out.push_back('\'');
         out.append(id);
         return;
     }
     out.push_back('"');
-    appendQuotedContent(out, id);
+    appendTextCell(out, id);
     out.push_back('"');
 }
 
@@ -94,10 +112,14 @@ int64_t appendCsvRows(std::string& out, const MessageList& list, const MessageEn
     if (combineRecipients) {
         appendRowHead(out, entry, timeMode);
         out.push_back('"');
+        // One cell for all: only its start can make it a formula.
         for (std::size_t r = 0; r < recipients.size(); ++r) {
             if (r > 0)
                 out.push_back(';');
-            appendQuotedContent(out, recipients[r].address);
+            if (r == 0)
+                appendTextCell(out, recipients[r].address);
+            else
+                appendQuotedContent(out, recipients[r].address);
         }
         appendRowTail(out, entry);
         return 1;
@@ -112,7 +134,7 @@ int64_t appendCsvRows(std::string& out, const MessageList& list, const MessageEn
         if (r > 0)
             out.append(out, headStart, headLength);
         out.push_back('"');
-        appendQuotedContent(out, recipients[r].address);
+        appendTextCell(out, recipients[r].address);
         appendRowTail(out, entry);
     }
     return static_cast<int64_t>(recipients.size());
@@ -137,8 +159,8 @@ CsvResult writeCsvLog(const std::string& path, const MessageList& list,
             break;
         if (!passesFilter(list, entry, filter))
             continue;
-        result.rows += appendCsvRows(chunk, list, entry, settings.combineRecipients,
-                                     settings.timeMode);
+        result.rows +=
+            appendCsvRows(chunk, list, entry, settings.combineRecipients, settings.timeMode);
         if (chunk.size() >= kChunkSize) {
             ok = file.write(chunk);
             chunk.clear();

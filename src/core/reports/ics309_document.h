@@ -16,8 +16,8 @@ int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& setting
                          const MessageFilter& filter);
 
 // The whole ICS-309 document ("\n" line ends, UTF-8 texts) of the entries
-// that pass the filter (by default the settings' own). messagesPerPage below
-// 1 counts as 1. The prepared and generated times are read from the clock as
+// that pass the filter (by default the settings' own), effectiveMessagesPerPage
+// rows a page. The prepared and generated times are read from the clock as
 // each page is made.
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings);
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,

@@ -61,7 +61,7 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
                                  decodeStoreText(settings.icsOperatorName),
                                  decodeStoreText(settings.icsStationId)},
       combined_(settings.combineRecipients),
-      rowsPerPage_(settings.messagesPerPage < 1 ? 1 : settings.messagesPerPage),
+      rowsPerPage_(effectiveMessagesPerPage(settings)),
       next_{firstPassingFrom(0), kNone} {
     int32_t pages = 0;
     double used = 0;

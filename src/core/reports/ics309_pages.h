@@ -92,7 +92,7 @@ class Ics309Pages {
     const Ics309Header& header() const { return header_; }
     const Ics309Widths& widths() const { return widths_; }
     bool combined() const { return combined_; }
-    // Row units of a page, messagesPerPage with values below 1 taken as 1.
+    // Row units of a page: effectiveMessagesPerPage of the settings.
     int32_t rowsPerPage() const { return rowsPerPage_; }
     // At least 1: a selection without messages is one page of the empty form.
     int32_t pageCount() const { return pageCount_; }

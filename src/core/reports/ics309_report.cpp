@@ -1,26 +1,72 @@
 #include "reports/ics309_report.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 #include "io/atomic_file.h"
 #include "reports/activity_log.h"
+#include "reports/builtin_pdf_maker.h"
 #include "reports/converter.h"
+#include "reports/converter_pdf_maker.h"
 #include "reports/ics309_document.h"
+#include "reports/pdf_output_file.h"
 #include "settings/folder_path.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr std::chrono::milliseconds kCancelPollInterval{50};
+// What the stages of one run share.
+struct Ics309Run {
+    ProgramSettings settings; // a copy the run cannot see changed
+    MessageFilter filter;     // the entries the report holds
+    PaperSize paperSize = PaperSize::A4;
+    PdfEngine engine = PdfEngine::Builtin;
+    std::string converter; // the converter's absolute path; empty when not found
+    Ics309Result result;
+};
 
-// The document with every "\n" as CR LF, written through a temporary file.
-bool writeHtmlFile(const std::string& path, const std::string& document, std::string& error) {
+std::string findRequestedConverter(const ProgramSettings& settings, const Ics309Options& options) {
+    return options.converter.empty() ? findConverter(settings.programFolder)
+                                     : resolveProgram(options.converter);
+}
+
+// Stage 1: paths, the maker, and the folders the HTML file needs.
+Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options) {
+    Ics309Run run;
+    run.settings.copySettings(settings);
+    run.filter = options.filter ? *options.filter : MessageFilter::fromSettings(settings);
+    run.paperSize = options.paperSize.value_or(settings.paperSize);
+
+    // Absolute paths: the converter must never take a path for an option, and
+    // both programs must resolve it the same way.
+    Ics309Result& result = run.result;
+    result.htmlPath =
+        absolutePath(options.htmlPath.empty() ? settings.programFolder + "Data/MessageLog.html"
+                                              : options.htmlPath);
+    result.pdfPath =
+        absolutePath(options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath);
+    if (options.makePdf) {
+        run.engine = chooseIcs309Engine(settings, options);
+        if (run.engine == PdfEngine::Converter)
+            run.converter = findRequestedConverter(settings, options);
+    }
+
+    const std::string dataFolder = settings.programFolder + "Data";
+    if (!createFolderPath(dataFolder))
+        logMessage("Unable to create folder: %s\n", dataFolder.c_str());
+    // An HTML path chosen elsewhere gets its folder made the same way.
+    const std::string htmlFolder = folderOfPath(result.htmlPath);
+    if (htmlFolder != dataFolder && !htmlFolder.empty() && !createFolderPath(htmlFolder))
+        logMessage("Unable to create folder: %s\n", htmlFolder.c_str());
+    return run;
+}
+
+// Stage 2: the document with every "\n" as CR LF, written through a
+// temporary file.
+bool writeDocument(const MessageList& list, Ics309Run& run) {
+    const std::string& path = run.result.htmlPath;
+    logMessage("Creating html file %s\n", path.c_str());
+    const std::string document = buildIcs309Document(list, run.settings, run.filter);
     AtomicFile file(path);
     bool ok = file.open();
     std::string chunk;
@@ -39,78 +85,93 @@ bool writeHtmlFile(const std::string& path, const std::string& document, std::st
         }
     }
     ok = ok && file.write(chunk) && file.commit();
-    if (!ok)
-        error = file.errorString();
-    return ok;
+    if (!ok) {
+        logMessage("Unable to create %s\n", path.c_str());
+        run.result.status = Ics309Result::Status::HtmlFailed;
+        run.result.error = "Cannot write the HTML file " + file.errorString();
+        return false;
+    }
+    logMessage("Successfully created %s\n", path.c_str());
+    return true;
 }
 
-// A private font configuration for the converter: the system's own, plus
-// Arial served by the metric-compatible Liberation Sans, so that the report's
-// "font-family:Arial" comes out sans-serif rather than in a serif fallback.
-class FontConfig {
-public:
-    FontConfig() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                           "/corvane-fonts-XXXXXX.conf";
-        int fd = ::mkstemps(path.data(), 5);
-        if (fd < 0)
-            return;
-        const char* base = std::getenv("FONTCONFIG_FILE");
-        std::string include = base != nullptr && *base != '\0' ? base : "/etc/fonts/fonts.conf";
-        std::string text =
-            "<?xml version=\"1.0\"?>\n"
-            "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-            "<fontconfig>\n"
-            "  <include ignore_missing=\"yes\">" + include + "</include>\n"
-            "  <match target=\"pattern\">\n"
-            "    <test qual=\"any\" name=\"family\"><string>Arial</string></test>\n"
-            "    <edit name=\"family\" mode=\"assign\" binding=\"strong\"><string>Liberation Sans</string></edit>\n"
-            "  </match>\n"
-            "</fontconfig>\n";
-        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::close(fd);
-        if (ok)
-            path_ = path;
-        else
-            ::unlink(path.c_str());
-    }
-    ~FontConfig() {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-    FontConfig(const FontConfig&) = delete;
-    FontConfig& operator=(const FontConfig&) = delete;
-
-    std::vector<std::string> environment() const {
-        if (path_.empty())
-            return {};
-        return {"FONTCONFIG_FILE=" + path_};
-    }
-
-private:
-    std::string path_;
-};
-
-bool isNonEmptyFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+std::unique_ptr<PdfMaker> makerFor(const Ics309Run& run, const Ics309Options& options) {
+    if (run.engine == PdfEngine::Converter)
+        return std::make_unique<ConverterPdfMaker>(options.converter, run.converter,
+                                                   run.settings.programFolder);
+    return std::make_unique<BuiltinPdfMaker>();
 }
 
-std::string secondsText(std::chrono::milliseconds duration) {
-    auto ms = duration.count();
-    if (ms % 1000 == 0)
-        return std::to_string(ms / 1000);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ms) / 1000.0);
-    return text;
+Ics309Result::Status resultStatus(PdfMakerOutcome::Status status) {
+    switch (status) {
+    case PdfMakerOutcome::Status::Made:
+        return Ics309Result::Status::Success;
+    case PdfMakerOutcome::Status::Missing:
+        return Ics309Result::Status::ConverterMissing;
+    case PdfMakerOutcome::Status::TimedOut:
+        return Ics309Result::Status::TimedOut;
+    case PdfMakerOutcome::Status::Cancelled:
+        return Ics309Result::Status::Cancelled;
+    case PdfMakerOutcome::Status::Failed:
+        break;
+    }
+    return Ics309Result::Status::PdfFailed;
 }
 
-Ics309Result pdfFailure(Ics309Result result, Ics309Result::Status status, std::string error) {
-    logMessage("Unable to create pdf file %s\n", result.pdfPath.c_str());
-    result.status = status;
-    result.error = std::move(error);
-    return result;
+// Stage 3: the chosen maker writes a temporary file beside the PDF; only a
+// complete PDF takes the place of the previous one.
+void makePdf(const MessageList& list, Ics309Run& run, const Ics309Options& options) {
+    Ics309Result& result = run.result;
+    const std::string pdfFolder = folderOfPath(result.pdfPath);
+    if (!createFolderPath(pdfFolder))
+        logMessage("Unable to create folder: %s\n", pdfFolder.c_str());
+
+    std::unique_ptr<PdfMaker> maker = makerFor(run, options);
+    result.engine = run.engine;
+    result.makerName = maker->name();
+    logMessage("Starting to generate pdf file...\n");
+
+    PdfOutputFile output(result.pdfPath);
+    const bool created = output.create();
+    PdfJob job{.list = list,
+               .settings = run.settings,
+               .filter = run.filter,
+               .paperSize = run.paperSize,
+               .htmlPath = result.htmlPath,
+               .outputPath = output.tempPath(),
+               .timeout = options.timeout,
+               .cancel = options.cancel};
+    // A missing converter is named even when the target cannot be written
+    // either: it is the first thing to mend.
+    PdfMakerOutcome made;
+    if (created || (run.engine == PdfEngine::Converter && run.converter.empty()))
+        made = maker->make(job);
+    else
+        made.error = output.error();
+    result.status = resultStatus(made.status);
+    if (made.status != PdfMakerOutcome::Status::Made) {
+        result.error = made.error;
+        return;
+    }
+    const std::string who = "The " + maker->name();
+    if (!output.written()) {
+        result.status = Ics309Result::Status::PdfFailed;
+        result.error = who + " wrote no PDF file at " + result.pdfPath;
+    } else if (!output.accept()) {
+        result.status = Ics309Result::Status::PdfFailed;
+        result.error = output.incomplete()
+                           ? who + " wrote an incomplete PDF file: " + output.error()
+                           : output.error();
+    }
+}
+
+// Stage 4: the closing line of the log; the result says the rest.
+void reportOutcome(const Ics309Run& run) {
+    const Ics309Result& result = run.result;
+    if (result.ok())
+        logMessage("Successfully created pdf file %s\n", result.pdfPath.c_str());
+    else
+        logMessage("Unable to create pdf file %s\n", result.pdfPath.c_str());
 }
 
 } // namespace
@@ -121,131 +182,36 @@ std::string defaultIcs309PdfPath(const ProgramSettings& settings) {
     return settings.programFolder + "Data/ICS309.pdf";
 }
 
+PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options) {
+    PdfEngine engine = options.engine.value_or(settings.pdfEngine);
+    if (engine == PdfEngine::Auto && !options.converter.empty())
+        return PdfEngine::Converter;
+    if (engine == PdfEngine::Auto)
+        return findConverter(settings.programFolder).empty() ? PdfEngine::Builtin
+                                                             : PdfEngine::Converter;
+    return engine == PdfEngine::Converter ? PdfEngine::Converter : PdfEngine::Builtin;
+}
+
+std::string ics309MakerName(const ProgramSettings& settings, const Ics309Options& options) {
+    if (chooseIcs309Engine(settings, options) == PdfEngine::Builtin)
+        return BuiltinPdfMaker().name();
+    return ConverterPdfMaker(options.converter, findRequestedConverter(settings, options),
+                             settings.programFolder)
+        .name();
+}
+
 Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings& settings,
                                   const Ics309Options& options) {
-    Ics309Result result;
-    // Absolute paths: the converter must never take a path for an option, and
-    // both programs must resolve it the same way.
-    result.htmlPath = absolutePath(options.htmlPath.empty()
-                                       ? settings.programFolder + "Data/MessageLog.html"
-                                       : options.htmlPath);
-    result.pdfPath = absolutePath(options.pdfPath.empty() ? defaultIcs309PdfPath(settings)
-                                                          : options.pdfPath);
-
-    const std::string document = buildIcs309Document(list, settings);
-
-    const std::string dataFolder = settings.programFolder + "Data";
-    if (!createFolderPath(dataFolder))
-        logMessage("Unable to create folder: %s\n", dataFolder.c_str());
-    // An HTML path chosen elsewhere gets its folder made the same way.
-    const std::string htmlFolder = folderOfPath(result.htmlPath);
-    if (htmlFolder != dataFolder && !htmlFolder.empty() && !createFolderPath(htmlFolder))
-        logMessage("Unable to create folder: %s\n", htmlFolder.c_str());
-
-    logMessage("Creating html file %s\n", result.htmlPath.c_str());
-    std::string writeError;
-    if (!writeHtmlFile(result.htmlPath, document, writeError)) {
-        logMessage("Unable to create %s\n", result.htmlPath.c_str());
-        result.status = Ics309Result::Status::HtmlFailed;
-        result.error = "Cannot write the HTML file " + writeError;
-        return result;
-    }
-    logMessage("Successfully created %s\n", result.htmlPath.c_str());
+    Ics309Run run = prepare(settings, options);
+    if (!writeDocument(list, run))
+        return run.result;
     if (!options.makePdf) {
-        result.status = Ics309Result::Status::Success;
-        return result;
+        run.result.status = Ics309Result::Status::Success;
+        return run.result;
     }
-
-    const std::string pdfFolder = folderOfPath(result.pdfPath);
-    if (!createFolderPath(pdfFolder))
-        logMessage("Unable to create folder: %s\n", pdfFolder.c_str());
-
-    // The old PDF goes first: whatever is at the path afterwards is the
-    // converter's. One that cannot be removed is emptied, or the run stops.
-    if (::unlink(result.pdfPath.c_str()) != 0 && errno != ENOENT) {
-        int unlinkError = errno;
-        if (::truncate(result.pdfPath.c_str(), 0) != 0)
-            return pdfFailure(result, Ics309Result::Status::PdfFailed,
-                              "Cannot remove the old PDF file " + result.pdfPath + ": " +
-                                  std::strerror(unlinkError));
-    }
-
-    const std::string converter =
-        options.converter.empty() ? findConverter(settings.programFolder)
-                                  : resolveProgram(options.converter);
-    const std::string programPath = !converter.empty()           ? converter
-                                    : options.converter.empty() ? std::string("wkhtmltopdf")
-                                                                : options.converter;
-    logMessage("Starting to generate pdf file...\n");
-    logMessage("  Program file = %s\n", programPath.c_str());
-    logMessage("  Program arguments = %s %s\n", result.htmlPath.c_str(), result.pdfPath.c_str());
-
-    if (converter.empty()) {
-        logMessage("Status from starting program = %d\n", ENOENT);
-        std::string where = options.converter.empty()
-                                ? "wkhtmltopdf was not found in " + settings.programFolder +
-                                      "wkhtmltopdf/ or on PATH"
-                                : options.converter + " was not found or is not executable";
-        return pdfFailure(result, Ics309Result::Status::ConverterMissing,
-                          "The PDF converter " + where);
-    }
-
-    FontConfig fonts;
-    ChildProcess child;
-    int startStatus = child.start(converter, {result.htmlPath, result.pdfPath}, fonts.environment());
-    logMessage("Status from starting program = %d\n", startStatus);
-    if (startStatus != 0)
-        return pdfFailure(result, Ics309Result::Status::ConverterMissing,
-                          "Cannot start the PDF converter " + converter + ": " +
-                              std::strerror(startStatus));
-
-    // Wait for the converter to end: it creates the PDF early and fills it
-    // page by page, so only its exit says the file is complete.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + options.timeout;
-    bool cancelled = false;
-    while (!child.finished()) {
-        if (options.cancel != nullptr && options.cancel->load()) {
-            cancelled = true;
-            break;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
-        child.waitFor(std::min(left, kCancelPollInterval));
-    }
-
-    std::string failure;
-    Ics309Result::Status status = Ics309Result::Status::PdfFailed;
-    if (!child.finished()) {
-        child.terminate();
-        if (cancelled) {
-            status = Ics309Result::Status::Cancelled;
-            failure = "PDF creation was cancelled";
-        } else {
-            status = Ics309Result::Status::TimedOut;
-            failure = "The PDF converter did not finish within " + secondsText(options.timeout) +
-                      " s and was stopped";
-        }
-    } else if (child.exitCode() != 0) {
-        failure = child.termSignal() != 0
-                      ? "The PDF converter was ended by signal " + std::to_string(child.termSignal())
-                      : "The PDF converter exited with status " + std::to_string(child.exitCode());
-        std::string detail = child.lastErrorLine();
-        if (!detail.empty())
-            failure += " (" + detail + ")";
-    } else if (!isNonEmptyFile(result.pdfPath)) {
-        failure = "The PDF converter wrote no PDF file at " + result.pdfPath;
-    }
-
-    if (!failure.empty()) {
-        // Whatever it left is incomplete or unchecked; it must not pass for a report.
-        ::unlink(result.pdfPath.c_str());
-        return pdfFailure(result, status, failure);
-    }
-    logMessage("Successfully created pdf file %s\n", result.pdfPath.c_str());
-    result.status = Ics309Result::Status::Success;
-    return result;
+    makePdf(list, run, options);
+    reportOutcome(run);
+    return run.result;
 }
 
 } // namespace corvane

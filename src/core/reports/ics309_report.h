@@ -2,19 +2,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
+#include "store/message_filter.h"
 
 namespace corvane {
 
 struct Ics309Options {
-    std::string htmlPath;  // default: programFolder + "Data/MessageLog.html"
-    std::string pdfPath;   // default: icsPdfPath, else programFolder + "Data/ICS309.pdf"
+    std::string htmlPath; // default: programFolder + "Data/MessageLog.html"
+    std::string pdfPath;  // default: icsPdfPath, else programFolder + "Data/ICS309.pdf"
     bool makePdf = true;
-    std::string converter; // default: findConverter(programFolder)
-    std::chrono::milliseconds timeout{185000};
+    std::optional<MessageFilter> filter; // default: MessageFilter::fromSettings
+    std::optional<PdfEngine> engine;     // default: settings.pdfEngine
+    std::optional<PaperSize> paperSize;  // default: settings.paperSize
+    std::string converter; // default: findConverter(programFolder); set means the converter
+    std::chrono::milliseconds timeout{185000}; // for the converter
     const std::atomic<bool>* cancel = nullptr; // set from another thread to stop
 };
 
@@ -24,16 +29,30 @@ struct Ics309Result {
     std::string htmlPath;
     std::string pdfPath;
     std::string error; // a sentence a user can act on when not Success
+    // The maker chosen for the PDF (Auto never stays here) and its name for
+    // messages, e.g. "built-in PDF writer"; empty when no PDF was asked for.
+    PdfEngine engine = PdfEngine::Builtin;
+    std::string makerName;
     bool ok() const { return status == Status::Success; }
 };
 
 // The default PDF path: icsPdfPath, or programFolder + "Data/ICS309.pdf".
 std::string defaultIcs309PdfPath(const ProgramSettings& settings);
 
-// Builds the document, writes the HTML file (CR LF line ends, through a
-// temporary file), and unless !makePdf converts it: deletes the old PDF, runs
-// the converter with the two absolute paths, waits for it to end, and succeeds
-// only when it exited with 0 and left a non-empty PDF. Logs every stage.
+// The maker a run would use: Auto becomes the converter when one is found
+// (options.converter, else the bundled copy or PATH), the built-in writer
+// otherwise; a converter named in options means the converter.
+PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options);
+
+// The name of the maker chooseIcs309Engine picks, for the progress notice:
+// "built-in PDF writer", "wkhtmltopdf converter".
+std::string ics309MakerName(const ProgramSettings& settings, const Ics309Options& options);
+
+// The ICS-309 run in four stages: prepare the paths and folders, write the
+// HTML document (CR LF line ends, through a temporary file), make the PDF
+// with the chosen maker into a temporary file beside the target, and report
+// the outcome. Only a complete PDF replaces the previous one, which is
+// otherwise left as it was. Logs every stage.
 Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings& settings,
                                   const Ics309Options& options);
 

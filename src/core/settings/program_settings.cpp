@@ -1,5 +1,6 @@
 #include "settings/program_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <pwd.h>
@@ -29,7 +30,9 @@ std::string clipText(std::string_view text, std::size_t capacity) {
 }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -80,7 +83,13 @@ void ProgramSettings::installFolderFromHistory() {
     installFolder = clipText(std::string_view(history).substr(0, end), kPathCapacity);
 }
 
-std::string ProgramSettings::dataFolder() const { return programFolder + "Data/"; }
+std::string ProgramSettings::dataFolder() const {
+    return programFolder + "Data/";
+}
+
+int32_t effectiveMessagesPerPage(const ProgramSettings& settings) {
+    return std::clamp(settings.messagesPerPage, int32_t{1}, kMaxMessagesPerPage);
+}
 
 void updateInstallFolderHistory(std::optional<std::string>& history, std::string_view folder) {
     const std::string text = clipText(folder, kPathCapacity);

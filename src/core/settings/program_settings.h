@@ -30,6 +30,17 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Where RMS Express lives on this platform (under Wine on Linux).
 std::string defaultInstallFolder();
 
+// Paper of the ICS-309 PDF. The numbers are the ones stored in Config.ini.
+enum class PaperSize : int32_t { A4 = 0, Letter = 1 };
+
+// Which maker turns the ICS-309 document into a PDF. Auto prefers the
+// built-in writer and falls back to the converter. Stored numbers as listed.
+enum class PdfEngine : int32_t { Auto = 0, Builtin = 1, Converter = 2 };
+
+// The most row units an ICS-309 page may hold; a larger stored value is used
+// as this, and the settings dialog and `corvane-cli settings` refuse it.
+inline constexpr int32_t kMaxMessagesPerPage = 1000;
+
 // Everything Corvane remembers from one run to the next.
 struct ProgramSettings {
     ProgramSettings(); // initial values; one clock reading for both limits
@@ -62,12 +73,24 @@ struct ProgramSettings {
     std::string icsStationId;
     bool openPdfAfter = true;
     bool openCsvAfter = true;
+    PaperSize paperSize = PaperSize::A4;
+    PdfEngine pdfEngine = PdfEngine::Auto;
+    // The desktop program's window, in screen pixels; a width or height of 0
+    // means that no geometry is remembered.
+    int32_t windowLeft = 0;
+    int32_t windowTop = 0;
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
 
-    void resetPageLayout();                          // 1200, 150, 40, 11
+    void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy
     void installFolderFromHistory();                  // first history line, or empty
     std::string dataFolder() const;                   // programFolder + "Data/"
 };
+
+// messagesPerPage as the ICS-309 report uses it: below 1 counts as 1, above
+// kMaxMessagesPerPage as kMaxMessagesPerPage.
+int32_t effectiveMessagesPerPage(const ProgramSettings& settings);
 
 // Puts text at the head of the history as the settings dialog's OK does:
 // an empty text changes nothing; an exact first line changes nothing; the first

@@ -1,5 +1,6 @@
 #include "settings/settings_fields.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,9 +16,13 @@ std::string numberText(double value) {
     return std::string(text, result.ptr);
 }
 
-std::string numberText(int64_t value) { return std::to_string(value); }
+std::string numberText(int64_t value) {
+    return std::to_string(value);
+}
 
-std::string flagText(bool value) { return value ? "1" : "0"; }
+std::string flagText(bool value) {
+    return value ? "1" : "0";
+}
 
 std::string historyText(const std::optional<std::string>& history) {
     if (!history)
@@ -64,7 +69,9 @@ std::optional<bool> parseFlag(std::string_view text) {
     return std::nullopt;
 }
 
-bool isLeap(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int32_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 // A limit as a serial number or as the wall-clock text "YYYY-MM-DD HH:MM".
 std::optional<DateSerial> parseLimit(std::string_view text) {
@@ -104,6 +111,36 @@ std::optional<std::array<int32_t, 5>> parseColumnWidthsText(std::string_view tex
     return widths;
 }
 
+// The words of the enumerated settings, in the order of their stored numbers.
+constexpr std::array<std::string_view, 2> kPaperSizeWords{"a4", "letter"};
+constexpr std::array<std::string_view, 3> kPdfEngineWords{"auto", "builtin", "converter"};
+
+template <typename Enum, std::size_t N>
+std::string enumText(Enum value, const std::array<std::string_view, N>& words) {
+    const auto number = static_cast<std::size_t>(value);
+    return number < N ? std::string(words[number]) : std::to_string(static_cast<int64_t>(value));
+}
+
+// The value whose word equals text when case is ignored.
+template <typename Enum, std::size_t N>
+std::optional<Enum> enumFromText(std::string_view text,
+                                 const std::array<std::string_view, N>& words) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (equalsIgnoringAsciiCase(text, words[i]))
+            return static_cast<Enum>(i);
+    return std::nullopt;
+}
+
+template <std::size_t N> std::string wordList(const std::array<std::string_view, N>& words) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0)
+            list += i + 1 == N ? " or " : ", ";
+        list += words[i];
+    }
+    return list;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSettings& s) {
@@ -138,14 +175,21 @@ std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSet
         {"icsStationId", s.icsStationId},
         {"openPdfAfter", flagText(s.openPdfAfter)},
         {"openCsvAfter", flagText(s.openCsvAfter)},
+        {"paperSize", enumText(s.paperSize, kPaperSizeWords)},
+        {"pdfEngine", enumText(s.pdfEngine, kPdfEngineWords)},
+        {"windowLeft", numberText(int64_t{s.windowLeft})},
+        {"windowTop", numberText(int64_t{s.windowTop})},
+        {"windowWidth", numberText(int64_t{s.windowWidth})},
+        {"windowHeight", numberText(int64_t{s.windowHeight})},
     };
 }
 
 bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_view value,
                         std::string& error) {
     const std::string quoted = "'" + std::string(value) + "'";
-    auto bad = [&](const char* expected) {
-        error = "bad value " + quoted + " for " + std::string(name) + ": " + expected + " expected";
+    auto bad = [&](std::string_view expected) {
+        error = "bad value " + quoted + " for " + std::string(name) + ": " + std::string(expected) +
+                " expected";
         return false;
     };
     auto setInt = [&](int32_t& field) {
@@ -225,8 +269,13 @@ bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_v
         return setInt(s.columnWidth);
     if (name == "reservedLayoutValue")
         return setInt(s.reservedLayoutValue);
-    if (name == "messagesPerPage")
-        return setInt(s.messagesPerPage);
+    if (name == "messagesPerPage") {
+        const auto rows = parseWhole<int32_t>(value);
+        if (!rows || *rows < 1 || *rows > kMaxMessagesPerPage)
+            return bad("a whole number from 1 to " + std::to_string(kMaxMessagesPerPage));
+        s.messagesPerPage = *rows;
+        return true;
+    }
     if (name == "combineRecipients")
         return setFlag(s.combineRecipients);
     if (name == "icsTaskNumber")
@@ -243,6 +292,35 @@ bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_v
         return setFlag(s.openPdfAfter);
     if (name == "openCsvAfter")
         return setFlag(s.openCsvAfter);
+    if (name == "paperSize") {
+        const auto paper = enumFromText<PaperSize>(value, kPaperSizeWords);
+        if (!paper)
+            return bad(wordList(kPaperSizeWords));
+        s.paperSize = *paper;
+        return true;
+    }
+    if (name == "pdfEngine") {
+        const auto engine = enumFromText<PdfEngine>(value, kPdfEngineWords);
+        if (!engine)
+            return bad(wordList(kPdfEngineWords));
+        s.pdfEngine = *engine;
+        return true;
+    }
+    if (name == "windowLeft")
+        return setInt(s.windowLeft);
+    if (name == "windowTop")
+        return setInt(s.windowTop);
+    auto setSize = [&](int32_t& field) {
+        const auto size = parseWhole<int32_t>(value);
+        if (!size || *size < 0)
+            return bad("a whole number from 0 (not remembered) to 2147483647");
+        field = *size;
+        return true;
+    };
+    if (name == "windowWidth")
+        return setSize(s.windowWidth);
+    if (name == "windowHeight")
+        return setSize(s.windowHeight);
     if (name == "programFolder" || name == "configPath" || name == "listSortKey") {
         error = std::string(name) + " cannot be set: it is not kept in the settings file";
         return false;

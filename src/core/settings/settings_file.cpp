@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "io/atomic_file.h"
+#include "io/regular_file.h"
 #include "settings/folder_path.h"
 
 namespace corvane {
@@ -42,6 +43,14 @@ enum Tag : uint8_t {
     kHistory = 32,
     kTimeMode = 33,
     kCallSign = 34,
+    // Added in 1.10; written after the history so that the items of older
+    // files keep their bytes and older readers skip these by their length.
+    kPaperSize = 35,
+    kPdfEngine = 36,
+    kWindowLeft = 37,
+    kWindowTop = 38,
+    kWindowWidth = 39,
+    kWindowHeight = 40,
 };
 
 constexpr double kThirtyDays = 2592000;
@@ -50,7 +59,9 @@ constexpr double kThirtyDays = 2592000;
 constexpr uint32_t kMaxImageSize = 1u << 20;
 
 // A text field holds a C string: it ends at the first NUL byte.
-std::string_view cString(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view cString(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 std::string_view clipped(std::string_view text, std::size_t capacity) {
     return cString(text).substr(0, capacity - 1);
@@ -59,7 +70,7 @@ std::string_view clipped(std::string_view text, std::size_t capacity) {
 // --- Writing ---------------------------------------------------------------
 
 class ImageWriter {
-public:
+  public:
     explicit ImageWriter(std::size_t reserve) { bytes_.reserve(reserve); }
 
     void addInteger(uint8_t tag, int32_t value) {
@@ -96,7 +107,7 @@ public:
         return std::move(bytes_);
     }
 
-private:
+  private:
     void addVarint(uint64_t value) {
         while (value >= 0x80) {
             bytes_.push_back(static_cast<uint8_t>(value | 0x80));
@@ -204,7 +215,9 @@ std::optional<std::string> readText(std::string_view image, uint8_t tag, std::si
     return std::string(clipped(*value, capacity));
 }
 
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Reads up to five comma-separated numbers as sscanf's "%ld,%ld,%ld,%ld,%ld"
 // does: each may follow white space and carry a sign; the first field that is
@@ -268,6 +281,12 @@ std::vector<uint8_t> encodeSettingsImage(const ProgramSettings& s) {
     writer.addBoolean(kOpenPdfAfter, s.openPdfAfter);
     writer.addBoolean(kOpenCsvAfter, s.openCsvAfter);
     writer.addText(kHistory, history);
+    writer.addInteger(kPaperSize, static_cast<int32_t>(s.paperSize));
+    writer.addInteger(kPdfEngine, static_cast<int32_t>(s.pdfEngine));
+    writer.addInteger(kWindowLeft, s.windowLeft);
+    writer.addInteger(kWindowTop, s.windowTop);
+    writer.addInteger(kWindowWidth, s.windowWidth);
+    writer.addInteger(kWindowHeight, s.windowHeight);
     return writer.finish();
 }
 
@@ -291,7 +310,8 @@ bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
     s.timeMode = readInteger(image, kTimeMode).value_or(2);
     if (auto widths = readText(image, kColumnWidths, kColumnWidthsTextCapacity))
         parseColumnWidths(*widths, s.columnWidths);
-    s.installFolder = readText(image, kInstallFolder, kPathCapacity).value_or(defaultInstallFolder());
+    s.installFolder =
+        readText(image, kInstallFolder, kPathCapacity).value_or(defaultInstallFolder());
     s.icsPdfPath = readText(image, kIcsPdfPath, kPathCapacity).value_or("");
     s.csvPath = readText(image, kCsvPath, kPathCapacity)
                     .value_or(clipText(s.dataFolder() + "MessageLog.csv", kPathCapacity));
@@ -307,6 +327,19 @@ bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
     s.icsStationId = readText(image, kStationId, kHeaderTextCapacity).value_or("");
     s.openPdfAfter = readBoolean(image, kOpenPdfAfter).value_or(true);
     s.openCsvAfter = readBoolean(image, kOpenCsvAfter).value_or(true);
+    // A number this version does not know (written by a later one) reads as
+    // the default rather than as a value no code path handles.
+    const int32_t paper = readInteger(image, kPaperSize).value_or(0);
+    s.paperSize =
+        paper == static_cast<int32_t>(PaperSize::Letter) ? PaperSize::Letter : PaperSize::A4;
+    const int32_t engine = readInteger(image, kPdfEngine).value_or(0);
+    const bool knownEngine = engine == static_cast<int32_t>(PdfEngine::Builtin) ||
+                             engine == static_cast<int32_t>(PdfEngine::Converter);
+    s.pdfEngine = knownEngine ? static_cast<PdfEngine>(engine) : PdfEngine::Auto;
+    s.windowLeft = readInteger(image, kWindowLeft).value_or(0);
+    s.windowTop = readInteger(image, kWindowTop).value_or(0);
+    s.windowWidth = readInteger(image, kWindowWidth).value_or(0);
+    s.windowHeight = readInteger(image, kWindowHeight).value_or(0);
     // listSortKey (tag 15) is never read: nothing may change the list order.
 
     // The history's first line is the install folder in force; without a
@@ -332,8 +365,10 @@ bool loadSettings(ProgramSettings& s) {
     if (!createFolderPath(dataFolder))
         return false;
 
-    std::FILE* file = std::fopen(s.configPath.c_str(), "rb");
-    if (!file) {
+    // Read as the store files are read: never block on a FIFO, nothing but a
+    // regular file, and no more than the largest image could need.
+    const RegularFileHead file = readRegularFileHead(s.configPath, 4 + std::size_t{kMaxImageSize});
+    if (file.status == RegularFileStatus::CannotOpen) {
         // A first run.
         s.folderMask = 15;
         const DateSerial now = currentLocalSerial();
@@ -344,22 +379,17 @@ bool loadSettings(ProgramSettings& s) {
         s.csvPath = clipText(dataFolder + "MessageLog.csv", kPathCapacity);
         return false;
     }
-
-    uint8_t prefix[4];
-    std::string image;
-    bool complete = std::fread(prefix, 1, 4, file) == 4;
-    if (complete) {
-        const uint32_t size = static_cast<uint32_t>(prefix[0]) | static_cast<uint32_t>(prefix[1]) << 8 |
-                              static_cast<uint32_t>(prefix[2]) << 16 |
-                              static_cast<uint32_t>(prefix[3]) << 24;
-        complete = size <= kMaxImageSize;
-        if (complete) {
-            image.resize(size);
-            complete = std::fread(image.data(), 1, size, file) == size;
-        }
-    }
-    std::fclose(file);
-    return complete && decodeSettingsImage(image, s);
+    // A folder, FIFO or device at the path, or a read error: damaged, like a
+    // short file; the record stays as it was.
+    if (file.status != RegularFileStatus::Ok || file.bytes.size() < 4)
+        return false;
+    const auto byte = [&](std::size_t i) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(file.bytes[i]));
+    };
+    const uint32_t size = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (size > kMaxImageSize || file.bytes.size() - 4 < size)
+        return false;
+    return decodeSettingsImage(std::string_view(file.bytes).substr(4, size), s);
 }
 
 bool saveSettings(const ProgramSettings& s, std::string* error) {

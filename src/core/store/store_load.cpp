@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "settings/program_settings.h"
+#include "store/pat_store.h"
 #include "store/store_reader.h"
 
 namespace corvane {
@@ -55,6 +56,7 @@ bool loadRmsExpressStage(const std::string& installFolder, const std::string& ca
 // store kind is adding its stage here.
 constexpr StoreStage kStoreStages[] = {
     loadRmsExpressStage,
+    loadPatStage,
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dialogs/settings_dialog.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QComboBox>
@@ -27,7 +28,8 @@ constexpr int kPageTextLength = 99;
 QLineEdit* makeDigitsEdit(const QString& objectName, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setMaxLength(kPageTextLength);
     return edit;
 }
@@ -56,9 +58,11 @@ int32_t CSettingsDialog::parsePageNumber(const QString& text) {
     constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
     for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
         value = value * 10 + (text[i].unicode() - u'0');
-        if (value > limit) value = limit;
+        if (value > limit)
+            value = limit;
     }
-    if (negative) return static_cast<int32_t>(-value);
+    if (negative)
+        return static_cast<int32_t>(-value);
     return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
 }
 
@@ -67,7 +71,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Corvane settings"));
 
-    auto* folderGroup = new QGroupBox(QStringLiteral("Folder where RMS Express is installed"), this);
+    auto* folderGroup =
+        new QGroupBox(QStringLiteral("Folder where RMS Express is installed"), this);
     installFolderCombo_ = new QComboBox(folderGroup);
     installFolderCombo_->setObjectName(QStringLiteral("installFolderCombo"));
     installFolderCombo_->setEditable(true);
@@ -78,7 +83,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     installFolderCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     installFolderCombo_->setMinimumContentsLength(40);
     installFolderCombo_->lineEdit()->setMaxLength(static_cast<int>(kPathCapacity - 1));
-    auto* browseButton = makeButton(QStringLiteral("Browse"), QStringLiteral("browseButton"), folderGroup);
+    auto* browseButton =
+        makeButton(QStringLiteral("Browse"), QStringLiteral("browseButton"), folderGroup);
     auto* folderLayout = new QHBoxLayout(folderGroup);
     folderLayout->addWidget(installFolderCombo_, 1);
     folderLayout->addWidget(browseButton);
@@ -119,6 +125,19 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     timeLayout->addWidget(utcRadio_);
     timeLayout->addStretch();
 
+    // Which program makes the ICS-309 PDF.
+    auto* pdfGroup = new QGroupBox(QStringLiteral("PDF maker for the ICS-309 report"), this);
+    pdfEngineCombo_ = new QComboBox(pdfGroup);
+    pdfEngineCombo_->setObjectName(QStringLiteral("pdfEngineCombo"));
+    pdfEngineCombo_->addItem(QStringLiteral("Automatic (the converter when installed)"),
+                             static_cast<int>(PdfEngine::Auto));
+    pdfEngineCombo_->addItem(QStringLiteral("Built-in writer"), static_cast<int>(PdfEngine::Builtin));
+    pdfEngineCombo_->addItem(QStringLiteral("wkhtmltopdf converter"),
+                             static_cast<int>(PdfEngine::Converter));
+    auto* pdfLayout = new QHBoxLayout(pdfGroup);
+    pdfLayout->addWidget(pdfEngineCombo_);
+    pdfLayout->addStretch();
+
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
@@ -133,6 +152,7 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     layout->addWidget(recipientGroup);
     layout->addWidget(pageGroup);
     layout->addWidget(timeGroup);
+    layout->addWidget(pdfGroup);
     layout->addLayout(buttons);
 
     setTabOrder(installFolderCombo_, browseButton);
@@ -144,7 +164,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     setTabOrder(messagesPerPageEdit_, defaultsButton);
     setTabOrder(defaultsButton, localTimeRadio_);
     setTabOrder(localTimeRadio_, utcRadio_);
-    setTabOrder(utcRadio_, okButton);
+    setTabOrder(utcRadio_, pdfEngineCombo_);
+    setTabOrder(pdfEngineCombo_, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(browseButton, &QPushButton::clicked, this, &CSettingsDialog::onBrowse);
@@ -158,6 +179,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     combineRadio_->setChecked(copy_.combineRecipients);
     separateRadio_->setChecked(!copy_.combineRecipients);
     showPageParameters();
+    pdfEngineCombo_->setCurrentIndex(
+        std::max(0, pdfEngineCombo_->findData(static_cast<int>(copy_.pdfEngine))));
     fillInstallFolderList();
     installFolderCombo_->setFocus();
 }
@@ -172,17 +195,20 @@ void CSettingsDialog::showPageParameters() {
 
 void CSettingsDialog::fillInstallFolderList() {
     installFolderCombo_->clear();
-    if (!copy_.installFolderHistory) return;
+    if (!copy_.installFolderHistory)
+        return;
     const std::string& history = *copy_.installFolderHistory;
     std::size_t start = 0;
     bool first = true;
     while (start < history.size()) {
         std::size_t end = history.find('\n', start);
-        if (end == std::string::npos) end = history.size();
-        const QString line =
-            fromSettingsText(std::string_view(history).substr(start, end - start), kPathCapacity - 1);
+        if (end == std::string::npos)
+            end = history.size();
+        const QString line = fromSettingsText(std::string_view(history).substr(start, end - start),
+                                              kPathCapacity - 1);
         installFolderCombo_->addItem(line);
-        if (first) installFolderCombo_->setEditText(line);
+        if (first)
+            installFolderCombo_->setEditText(line);
         first = false;
         start = end + 1;
     }
@@ -190,13 +216,15 @@ void CSettingsDialog::fillInstallFolderList() {
 
 void CSettingsDialog::updateInstallFolderHistory() {
     corvane::updateInstallFolderHistory(
-        copy_.installFolderHistory, toSettingsText(installFolderCombo_->currentText(), kPathCapacity));
+        copy_.installFolderHistory,
+        toSettingsText(installFolderCombo_->currentText(), kPathCapacity));
 }
 
 void CSettingsDialog::onBrowse() {
-    const std::optional<QString> folder =
-        UiServices::instance().chooseFolder(this, QStringLiteral("RMS Express installation folder"));
-    if (folder) installFolderCombo_->setEditText(*folder);
+    const std::optional<QString> folder = UiServices::instance().chooseFolder(
+        this, QStringLiteral("RMS Express installation folder"));
+    if (folder)
+        installFolderCombo_->setEditText(*folder);
 }
 
 void CSettingsDialog::onCombineClicked() {
@@ -215,6 +243,18 @@ void CSettingsDialog::onDefaultPageParameters() {
 }
 
 void CSettingsDialog::accept() {
+    // A page of thousands of rows makes a report of hundreds of megabytes:
+    // refuse it here and keep the dialog open for a correction.
+    const int32_t messagesPerPage = parsePageNumber(messagesPerPageEdit_->text());
+    if (messagesPerPage < 1 || messagesPerPage > kMaxMessagesPerPage) {
+        UiServices::instance().showMessage(
+            this, QMessageBox::Warning, QStringLiteral("Settings"),
+            QStringLiteral("Messages per page must be a whole number from 1 to %1.")
+                .arg(kMaxMessagesPerPage));
+        messagesPerPageEdit_->setFocus();
+        messagesPerPageEdit_->selectAll();
+        return;
+    }
     // A new folder with no store of the station does not reach the history
     // (nor the settings) unless the user means it.
     const std::string folder = toSettingsText(installFolderCombo_->currentText(), kPathCapacity);
@@ -225,8 +265,9 @@ void CSettingsDialog::accept() {
     }
     copy_.pageWidth = parsePageNumber(pageWidthEdit_->text());
     copy_.columnWidth = parsePageNumber(columnWidthEdit_->text());
-    copy_.messagesPerPage = parsePageNumber(messagesPerPageEdit_->text());
+    copy_.messagesPerPage = messagesPerPage;
     copy_.timeMode = localTimeRadio_->isChecked() ? 2 : 1;
+    copy_.pdfEngine = static_cast<PdfEngine>(pdfEngineCombo_->currentData().toInt());
     updateInstallFolderHistory();
     copy_.installFolderFromHistory();
     settings_.copySettings(copy_);

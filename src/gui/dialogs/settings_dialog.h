@@ -46,6 +46,7 @@ private:
     QLineEdit* messagesPerPageEdit_;
     QRadioButton* localTimeRadio_;
     QRadioButton* utcRadio_;
+    QComboBox* pdfEngineCombo_;
 };
 
 } // namespace corvane::gui

@@ -34,7 +34,9 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddre
         new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
     contact->setObjectName(QStringLiteral("contactLabel"));
     auto* converter = new QLabel(
-        QStringLiteral("This program uses the wkhtmltopdf GNU program to generate PDF"), this);
+        QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
+                       "generate PDF"),
+        this);
     converter->setObjectName(QStringLiteral("converterLabel"));
     versionLabel_ =
         new QLabel(QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)), this);

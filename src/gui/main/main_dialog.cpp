@@ -25,11 +25,10 @@
 #include "main/store_warning.h"
 #include "reports/activity_log.h"
 #include "reports/report_commands.h"
+#include "run/run_service.h"
 #include "settings/settings_file.h"
-#include "store/message_order.h"
 #include "store/store_load.h"
 #include "text/store_text.h"
-#include "version.h"
 #include "widgets/empty_list_overlay.h"
 #include "widgets/search_field.h"
 
@@ -79,7 +78,7 @@ const MessageList& CMainDialog::messageList() const {
 
 bool CMainDialog::initialise() {
     const bool loaded = loadSettings(settings_);
-    if (!loaded || !settings_.installFolderHistory || settings_.installFolder.empty()) {
+    if (needsFirstRun(loaded, settings_)) {
         // The main window is not shown yet, so the first-run dialogs stand alone.
         // A folder and call sign with no store there come back to be corrected,
         // unless the user means them (the call-sign dialog still follows an
@@ -102,9 +101,7 @@ bool CMainDialog::initialise() {
         callSignDialog.exec();
     }
 
-    openActivityLog(settings_.programFolder);
-    logMessage("Program started.  Version = %s\n", kVersionText);
-    logMessage("Call sign = %s\n", settings_.callSign.c_str());
+    startRunLog(settings_, LogFileMode::Rewrite);
     syncFilterControls();
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     insertListColumns();
@@ -158,8 +155,8 @@ void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
         WaitCursor wait;
-        StoreLoad load = loadStore(settings_.installFolder, settings_.callSign);
-        sortMessageList(load.list, settings_.listSortKey);
+        StoreLoad load = loadSortedStore(settings_);
+        reportGuard_ = ReportGuard(load, settings_);
         storeOutcome_ = StoreOutcome{};
         storeOutcome_.found = load.loaded();
         storeOutcome_.installFolder = fromSettingsText(settings_.installFolder);
@@ -168,10 +165,7 @@ void CMainDialog::reloadMessageList() {
             storeOutcome_.pathsTried.append(QString::fromStdString(path));
         if (load.status != StoreStatus::Loaded && load.status != StoreStatus::NotFound)
             storeOutcome_.reason = QString::fromStdString(load.reason);
-        MessageList list = std::move(load.list);
-        for (const std::string& line : load.logLines)
-            logMessage("%s\n", line.c_str());
-        model_->setMessageList(std::move(list), currentFilter());
+        model_->setMessageList(std::move(load.list), currentFilter());
     }
     showListStatus();
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
@@ -251,8 +245,7 @@ void CMainDialog::onExit() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     saveColumnWidths();
     saveSettingsOrWarn(this, settings_);
-    logMessage("Program stopping\n");
-    closeActivityLog();
+    stopRunLog();
     accept();
 }
 
@@ -333,11 +326,11 @@ void CMainDialog::onProgramSettings() {
 }
 
 void CMainDialog::onGenerateCsv() {
-    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter());
+    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_);
 }
 
 void CMainDialog::onGenerateIcs309() {
-    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter());
+    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_);
 }
 
 void CMainDialog::onProgramInformation() {

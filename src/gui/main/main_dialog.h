@@ -6,9 +6,11 @@
 #include <QDialog>
 
 #include "main/list_status.h"
+#include "run/report_targets.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 #include "store/message_filter.h"
+#include "store/store_load.h"
 
 class QCheckBox;
 class QLabel;
@@ -92,6 +94,7 @@ class CMainDialog : public QDialog {
     double columnScale_ = 1.0;
     StoreOutcome storeOutcome_;
     SearchText search_;
+    ReportGuard reportGuard_; // the store's files and the program's own: no report replaces them
 
     QPushButton* exitButton_ = nullptr;
     QTableView* listView_ = nullptr;

@@ -1,6 +1,9 @@
 #include "reports/ics309_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,9 +55,22 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pdfPathEdit_, 1);
     pathRow->addWidget(browseButton_);
+    // The sheet the report is laid out on: A4, or US Letter for those who
+    // print on it.
+    paperSizeCombo_ = new QComboBox(pdfGroup);
+    paperSizeCombo_->setObjectName(QStringLiteral("paperSizeCombo"));
+    paperSizeCombo_->addItem(QStringLiteral("A4"), static_cast<int>(PaperSize::A4));
+    paperSizeCombo_->addItem(QStringLiteral("US Letter"), static_cast<int>(PaperSize::Letter));
+    auto* paperLabel = new QLabel(QStringLiteral("Paper size:"), pdfGroup);
+    paperLabel->setBuddy(paperSizeCombo_);
+    auto* optionsRow = new QHBoxLayout;
+    optionsRow->addWidget(openAfterCheck_);
+    optionsRow->addStretch(1);
+    optionsRow->addWidget(paperLabel);
+    optionsRow->addWidget(paperSizeCombo_);
     auto* pdfLayout = new QVBoxLayout(pdfGroup);
     pdfLayout->addLayout(pathRow);
-    pdfLayout->addWidget(openAfterCheck_);
+    pdfLayout->addLayout(optionsRow);
 
     auto* headerGroup = new QGroupBox(
         QStringLiteral("Information for ICS-309 header  (these fields may be left blank)"), this);
@@ -99,12 +115,14 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     // texts, Clear all fields, the check box.
     QWidget* order[] = {generateButton_, cancelButton_,   pdfPathEdit_,    browseButton_,
                         headerEdits_[0], headerEdits_[1], headerEdits_[2], headerEdits_[3],
-                        headerEdits_[4], clearButton_,    openAfterCheck_};
+                        headerEdits_[4], clearButton_,    openAfterCheck_, paperSizeCombo_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     pdfPathEdit_->setText(editText(copy_.icsPdfPath));
     openAfterCheck_->setChecked(copy_.openPdfAfter);
+    paperSizeCombo_->setCurrentIndex(
+        std::max(0, paperSizeCombo_->findData(static_cast<int>(copy_.paperSize))));
     headerEdits_[0]->setFocus();
 
     connect(generateButton_, &QPushButton::clicked, this, &CIcs309Dialog::accept);
@@ -136,6 +154,7 @@ void CIcs309Dialog::accept() {
     for (std::size_t i = 0; i < headerEdits_.size(); ++i)
         *fields[i] = settingsText(headerEdits_[i]->text(), kHeaderTextCapacity);
     copy_.openPdfAfter = openAfterCheck_->isChecked();
+    copy_.paperSize = static_cast<PaperSize>(paperSizeCombo_->currentData().toInt());
     settings_.copySettings(copy_);
     QDialog::accept();
 }

@@ -7,13 +7,14 @@
 #include "settings/program_settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace corvane::gui {
 
-// "ICS-309 control": the PDF path, the five header texts and whether to open
-// the PDF afterwards. It edits a copy of the settings and copies it back into
+// "ICS-309 control": the PDF path, the five header texts, whether to open
+// the PDF afterwards and its paper size. It edits a copy of the settings and copies it back into
 // the settings it was given on OK only.
 class CIcs309Dialog : public QDialog {
     Q_OBJECT
@@ -34,6 +35,7 @@ class CIcs309Dialog : public QDialog {
     QLineEdit* pdfPathEdit_;
     QPushButton* browseButton_;
     QCheckBox* openAfterCheck_;
+    QComboBox* paperSizeCombo_;
     // Task #, operational period #, task name, radio operator name, station ID.
     std::array<QLineEdit*, 5> headerEdits_{};
     QPushButton* clearButton_;

@@ -15,6 +15,9 @@ CPdfProgressDialog::CPdfProgressDialog(QWidget* parent) : QDialog(parent) {
     creating->setObjectName(QStringLiteral("creatingLabel"));
     auto* patience = new QLabel(QStringLiteral("This could take several minutes."), this);
     patience->setObjectName(QStringLiteral("patienceLabel"));
+    makerLabel_ = new QLabel(this);
+    makerLabel_->setObjectName(QStringLiteral("makerLabel"));
+    makerLabel_->hide();
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setDefault(true);
@@ -29,6 +32,7 @@ CPdfProgressDialog::CPdfProgressDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(creating);
     layout->addSpacing(6);
     layout->addWidget(patience);
+    layout->addWidget(makerLabel_);
     layout->addSpacing(10);
     layout->addLayout(buttons);
     setMinimumWidth(240);
@@ -44,6 +48,11 @@ void CPdfProgressDialog::reject() {
     cancelRequested_ = true;
     cancelButton_->setEnabled(false);
     emit cancelClicked();
+}
+
+void CPdfProgressDialog::setMakerName(const QString& name) {
+    makerLabel_->setText(QStringLiteral("With the %1").arg(name));
+    makerLabel_->setVisible(!name.isEmpty());
 }
 
 void CPdfProgressDialog::finish() {

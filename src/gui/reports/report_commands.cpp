@@ -47,11 +47,13 @@ Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
     if (testOptions()) {
         options.converter = testOptions()->converter;
         options.timeout = testOptions()->timeout;
+        options.engine = testOptions()->engine;
     }
     std::atomic<bool> cancel{false};
     options.cancel = &cancel;
 
     CPdfProgressDialog progress(mainWindow);
+    progress.setMakerName(QString::fromStdString(ics309MakerName(settings, options)));
     QObject::connect(&progress, &CPdfProgressDialog::cancelClicked, &progress,
                      [&cancel] { cancel.store(true); });
 
@@ -107,7 +109,7 @@ void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
 }
 
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
-                         const MessageFilter& filter) {
+                         const MessageFilter& filter, const ReportGuard& guard) {
     UiServices& ui = UiServices::instance();
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
@@ -117,6 +119,14 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
         addSearchNote(&dialog, filter, messages);
         if (dialog.exec() != QDialog::Accepted)
             return;
+        const std::string refusal = guard.check({{settings.csvPath, "CSV file"}});
+        if (!refusal.empty()) {
+            ui.showMessage(
+                mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+                QStringLiteral("Unable to create file: %1").arg(fromSettings(settings.csvPath)),
+                fromSettings(refusal));
+            continue;
+        }
 
         CsvResult written;
         {
@@ -145,7 +155,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 }
 
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list, const MessageFilter& filter) {
+                            const MessageList& list, const MessageFilter& filter,
+                            const ReportGuard& guard) {
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
         return;
@@ -154,6 +165,15 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
         addSearchNote(&dialog, filter, messages);
         if (dialog.exec() != QDialog::Accepted)
             return;
+    }
+    const std::string refusal =
+        guard.check({{settings.programFolder + "Data/MessageLog.html", "HTML file"},
+                     {defaultIcs309PdfPath(settings), "PDF file"}});
+    if (!refusal.empty()) {
+        UiServices::instance().showMessage(
+            mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+            QStringLiteral("Unable to create PDF file"), fromSettings(refusal));
+        return;
     }
 
     // The worker reads its own copy: nothing it uses can change under it.
@@ -171,7 +191,8 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
                                   noViewerText(pdfPath, QStringLiteral("a PDF viewer")));
         } else {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
-                           QStringLiteral("Successfully created %1").arg(pdfPath));
+                           QStringLiteral("Successfully created %1").arg(pdfPath),
+                           QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));
         }
         break;
     case Ics309Result::Status::HtmlFailed:

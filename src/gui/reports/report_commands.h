@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/report_targets.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 #include "store/message_filter.h"
@@ -12,14 +13,19 @@ namespace corvane::gui {
 // (folders, dates and the search text). With no row to report they ask first.
 
 // "Generate CSV file": the CSV dialog, the file, then opening it or the count.
+// A path that guard refuses (a file of the store shown, the settings file)
+// is not written: the message shows and the dialog comes back.
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
-                         const MessageFilter& filter);
+                         const MessageFilter& filter, const ReportGuard& guard = {});
 
 // "Generate ICS-309 report": the ICS-309 dialog, the HTML file, the converter
 // (with the progress dialog up and the window responsive), then opening the
-// PDF or the outcome in a message box.
+// PDF or the outcome in a message box. Paths that guard refuses, or the
+// same file for the HTML and the PDF, end it with a message before anything
+// is written.
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list, const MessageFilter& filter);
+                            const MessageList& list, const MessageFilter& filter,
+                            const ReportGuard& guard = {});
 
 // The same with the settings' folders and dates alone (no search).
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list);

@@ -358,6 +358,19 @@ TEST(AtomicFile, AReaderThatLeavesAFifoIsAWriteErrorNotTheEnd) {
     EXPECT_NE(file.errorString().find("Broken pipe"), std::string::npos) << file.errorString();
 }
 
+TEST(AtomicFile, WritesThroughALinkToAnOpenPipe) {
+    // /dev/stdout of a command in a pipeline is such a link.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(fds[1]);
+    EXPECT_EQ(writeThrough(path), "");
+    ::close(fds[1]);
+    char buffer[64] = {};
+    EXPECT_EQ(::read(fds[0], buffer, sizeof buffer), 8);
+    EXPECT_EQ(std::string(buffer), "new text");
+    ::close(fds[0]);
+}
+
 TEST(AtomicFile, TemporaryNamesAreRecognised) {
     const struct {
         const char* name;

@@ -144,5 +144,18 @@ TEST(TextHelpers, ClipAndUpperCase) {
     EXPECT_EQ(upperCaseAscii("n0call-9 \xe9z"), "N0CALL-9 \xe9Z");
 }
 
+TEST(EffectiveMessagesPerPage, ClampedToOneUpToTheMaximum) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {INT32_MIN, 1}, {-3, 1},      {0, 1},       {1, 1},
+        {40, 40},       {1000, 1000}, {1001, 1000}, {INT32_MAX, 1000},
+    };
+    for (const auto& [stored, used] : cases) {
+        ProgramSettings s;
+        s.messagesPerPage = stored;
+        EXPECT_EQ(effectiveMessagesPerPage(s), used) << stored;
+        EXPECT_EQ(s.messagesPerPage, stored);
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -20,13 +20,39 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
     s.startLimit = 63870000000.125;
     s.endLimit = 0.1;
     const auto fields = settingsAsText(s);
-    const char* names[] = {"callSign", "programFolder", "configPath", "installFolder", "icsPdfPath",
-                           "csvPath", "installFolderHistory", "startLimit", "noStartLimit",
-                           "endLimit", "timeMode", "noEndLimit", "folderMask", "columnWidths",
-                           "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
-                           "messagesPerPage", "combineRecipients", "icsTaskNumber",
-                           "icsOperationalPeriod", "icsTaskName", "icsOperatorName",
-                           "icsStationId", "openPdfAfter", "openCsvAfter"};
+    const char* names[] = {"callSign",
+                           "programFolder",
+                           "configPath",
+                           "installFolder",
+                           "icsPdfPath",
+                           "csvPath",
+                           "installFolderHistory",
+                           "startLimit",
+                           "noStartLimit",
+                           "endLimit",
+                           "timeMode",
+                           "noEndLimit",
+                           "folderMask",
+                           "columnWidths",
+                           "listSortKey",
+                           "pageWidth",
+                           "columnWidth",
+                           "reservedLayoutValue",
+                           "messagesPerPage",
+                           "combineRecipients",
+                           "icsTaskNumber",
+                           "icsOperationalPeriod",
+                           "icsTaskName",
+                           "icsOperatorName",
+                           "icsStationId",
+                           "openPdfAfter",
+                           "openCsvAfter",
+                           "paperSize",
+                           "pdfEngine",
+                           "windowLeft",
+                           "windowTop",
+                           "windowWidth",
+                           "windowHeight"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);
@@ -37,6 +63,9 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
     EXPECT_EQ(map["columnWidths"], "43,107,135,135,400");
     EXPECT_EQ(map["noStartLimit"], "1");
     EXPECT_EQ(map["folderMask"], "15");
+    EXPECT_EQ(map["paperSize"], "a4");
+    EXPECT_EQ(map["pdfEngine"], "auto");
+    EXPECT_EQ(map["windowWidth"], "0");
     s.installFolderHistory = "/a\n/b\n";
     s.folderMask = 0xFFFFFFFF;
     map = asMap(s);
@@ -63,6 +92,19 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"columnWidths", "1,2,3,4,-5", "1,2,3,4,-5"},
         {"icsTaskName", std::string(120, 't'), nullptr},
         {"csvPath", "/x/y.csv", "/x/y.csv"},
+        {"paperSize", "LETTER", "letter"},
+        {"paperSize", "a4", "a4"},
+        {"paperSize", "Letter", "letter"},
+        {"pdfEngine", "Converter", "converter"},
+        {"pdfEngine", "BUILTIN", "builtin"},
+        {"pdfEngine", "auto", "auto"},
+        {"windowLeft", "-1920", "-1920"},
+        {"windowTop", "35", "35"},
+        {"windowWidth", "0", "0"},
+        {"windowHeight", "768", "768"},
+        {"messagesPerPage", "1", "1"},
+        {"messagesPerPage", "1000", "1000"},
+        {"messagesPerPage", "40", "40"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(setSettingFromText(s, c.name, c.value, error)) << c.name << ": " << error;
@@ -97,14 +139,34 @@ TEST(SetSettingFromText, RejectedValues) {
         const char* name;
         const char* value;
     } cases[] = {
-        {"pageWidth", "12px"},        {"pageWidth", ""},
-        {"pageWidth", "99999999999"}, {"folderMask", "-1"},
-        {"noEndLimit", "2"},          {"noEndLimit", "yes"},
-        {"startLimit", "2026-02-30 10:00"}, {"startLimit", "2026-03-08 24:00"},
-        {"startLimit", "2026-3-8 1:59"},    {"startLimit", "nan"},
-        {"columnWidths", "1,2,3,4"},  {"columnWidths", "1,2,3,4,5,6"},
-        {"programFolder", "/x/"},     {"configPath", "/x"},
-        {"listSortKey", "2"},         {"noSuchField", "1"},
+        {"pageWidth", "12px"},
+        {"pageWidth", ""},
+        {"pageWidth", "99999999999"},
+        {"folderMask", "-1"},
+        {"noEndLimit", "2"},
+        {"noEndLimit", "yes"},
+        {"startLimit", "2026-02-30 10:00"},
+        {"startLimit", "2026-03-08 24:00"},
+        {"startLimit", "2026-3-8 1:59"},
+        {"startLimit", "nan"},
+        {"columnWidths", "1,2,3,4"},
+        {"columnWidths", "1,2,3,4,5,6"},
+        {"programFolder", "/x/"},
+        {"configPath", "/x"},
+        {"listSortKey", "2"},
+        {"noSuchField", "1"},
+        {"paperSize", "legal"},
+        {"paperSize", ""},
+        {"paperSize", "0"},
+        {"pdfEngine", "wkhtmltopdf"},
+        {"pdfEngine", " auto"},
+        {"windowWidth", "-1"},
+        {"windowHeight", "tall"},
+        {"windowLeft", "1.5"},
+        {"messagesPerPage", "0"},
+        {"messagesPerPage", "-2"},
+        {"messagesPerPage", "1001"},
+        {"messagesPerPage", "2147483647"},
     };
     for (const auto& c : cases) {
         ProgramSettings s;
@@ -114,6 +176,18 @@ TEST(SetSettingFromText, RejectedValues) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(settingsAsText(s), settingsAsText(before));
     }
+}
+
+TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
+    ProgramSettings s;
+    std::string error;
+    EXPECT_FALSE(setSettingFromText(s, "messagesPerPage", "5000", error));
+    EXPECT_EQ(error,
+              "bad value '5000' for messagesPerPage: a whole number from 1 to 1000 expected");
+    EXPECT_FALSE(setSettingFromText(s, "paperSize", "legal", error));
+    EXPECT_EQ(error, "bad value 'legal' for paperSize: a4 or letter expected");
+    EXPECT_FALSE(setSettingFromText(s, "pdfEngine", "x", error));
+    EXPECT_EQ(error, "bad value 'x' for pdfEngine: auto, builtin or converter expected");
 }
 
 TEST(SettingsAsText, DoublesRoundTrip) {

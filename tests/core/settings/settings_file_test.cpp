@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "settings/folder_path.h"
 #include "temp_folder.h"
@@ -38,12 +41,17 @@ std::string textItem(int tag, const std::string& text) {
 
 std::string withPrefix(const std::string& image) {
     const auto n = static_cast<uint32_t>(image.size());
-    return bytes({int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF), int(n >> 24)}) + image;
+    return bytes({int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF), int(n >> 24)}) +
+           image;
 }
 
 std::string asString(const std::vector<uint8_t>& image) {
     return std::string(image.begin(), image.end());
 }
+
+// Tags 35 to 40 (paper size, PDF maker, window geometry) at their defaults.
+const std::string kNewItemsAtDefaults =
+    bytes({35, 1, 0, 36, 1, 0, 37, 1, 0, 38, 1, 0, 39, 1, 0, 40, 1, 0});
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
@@ -63,13 +71,65 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
         textItem(34, "N0CALL") + bytes({0x0C, 0x01, 0x0F}) +
         bytes({0x0A, 0x08, 0, 0, 0, 0, 0, 0, 0, 0}) + bytes({0x1F, 0x01, 0x01}) +
         bytes({0x0B, 0x08, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}) + bytes({0x14, 0x01, 0x01}) +
-        bytes({0x21, 0x01, 0x02}) + bytes({0x0F, 0x01, 0x01}) +
-        bytes({0x0D, 0x12}) + "43,107,135,135,400" + textItem(14, "/r") + bytes({0x1C, 0x00}) +
-        textItem(21, "/c.csv") + bytes({0x10, 0x02, 0xB0, 0x04}) + bytes({0x11, 0x01, 0x96}) +
-        bytes({0x12, 0x01, 0x28}) + bytes({0x13, 0x01, 0x0B}) + bytes({0x16, 0x01, 0x01}) +
+        bytes({0x21, 0x01, 0x02}) + bytes({0x0F, 0x01, 0x01}) + bytes({0x0D, 0x12}) +
+        "43,107,135,135,400" + textItem(14, "/r") + bytes({0x1C, 0x00}) + textItem(21, "/c.csv") +
+        bytes({0x10, 0x02, 0xB0, 0x04}) + bytes({0x11, 0x01, 0x96}) + bytes({0x12, 0x01, 0x28}) +
+        bytes({0x13, 0x01, 0x0B}) + bytes({0x16, 0x01, 0x01}) +
         bytes({0x17, 0x00, 0x18, 0x00, 0x19, 0x00, 0x1A, 0x00, 0x1B, 0x00}) +
-        bytes({0x1D, 0x01, 0x01}) + bytes({0x1E, 0x01, 0x01}) + textItem(32, "/r\n") + bytes({0x00});
+        bytes({0x1D, 0x01, 0x01}) + bytes({0x1E, 0x01, 0x01}) + textItem(32, "/r\n") +
+        kNewItemsAtDefaults + bytes({0x00});
     EXPECT_EQ(asString(encodeSettingsImage(knownSettings())), expected);
+}
+
+// A file written before tags 35 to 40 existed: loaded and saved again, its
+// bytes stay and the new items follow them, before the terminator.
+TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
+    ProgramSettings s = knownSettings();
+    const std::string current = asString(encodeSettingsImage(s));
+    const std::string older =
+        current.substr(0, current.size() - kNewItemsAtDefaults.size() - 1) + bytes({0});
+    ProgramSettings loaded;
+    loaded.programFolder = "/p/";
+    loaded.paperSize = PaperSize::Letter;
+    loaded.pdfEngine = PdfEngine::Converter;
+    loaded.windowWidth = 640;
+    ASSERT_TRUE(decodeSettingsImage(older, loaded));
+    EXPECT_EQ(loaded.paperSize, PaperSize::A4);
+    EXPECT_EQ(loaded.pdfEngine, PdfEngine::Auto);
+    EXPECT_EQ(loaded.windowLeft + loaded.windowTop + loaded.windowWidth + loaded.windowHeight, 0);
+    EXPECT_EQ(asString(encodeSettingsImage(loaded)), current);
+}
+
+TEST(SettingsImage, NewItemsReadBackAndUnknownNumbersGiveTheDefault) {
+    struct {
+        int32_t paperNumber;
+        PaperSize paper;
+        int32_t engineNumber;
+        PdfEngine engine;
+    } cases[] = {
+        {0, PaperSize::A4, 0, PdfEngine::Auto},
+        {1, PaperSize::Letter, 1, PdfEngine::Builtin},
+        {1, PaperSize::Letter, 2, PdfEngine::Converter},
+        {2, PaperSize::A4, 3, PdfEngine::Auto}, // written by a later version
+        {-1, PaperSize::A4, -1, PdfEngine::Auto},
+    };
+    for (const auto& c : cases) {
+        const auto n = [](int32_t v) { return static_cast<int>(static_cast<uint32_t>(v) & 0xFF); };
+        const std::string items = (c.paperNumber < 0 ? bytes({35, 4, 0xFF, 0xFF, 0xFF, 0xFF})
+                                                     : bytes({35, 1, n(c.paperNumber)})) +
+                                  (c.engineNumber < 0 ? bytes({36, 4, 0xFF, 0xFF, 0xFF, 0xFF})
+                                                      : bytes({36, 1, n(c.engineNumber)})) +
+                                  bytes({37, 4, 0xF6, 0xFF, 0xFF, 0xFF, 38, 1, 20, 39, 2, 0x20,
+                                         0x03, 40, 2, 0x58, 0x02, 0});
+        ProgramSettings s;
+        ASSERT_TRUE(decodeSettingsImage(items, s)) << c.paperNumber;
+        EXPECT_EQ(s.paperSize, c.paper) << c.paperNumber;
+        EXPECT_EQ(s.pdfEngine, c.engine) << c.engineNumber;
+        EXPECT_EQ(s.windowLeft, -10);
+        EXPECT_EQ(s.windowTop, 20);
+        EXPECT_EQ(s.windowWidth, 800);
+        EXPECT_EQ(s.windowHeight, 600);
+    }
 }
 
 TEST(SettingsImage, IntegerAndAbsentHistoryItems) {
@@ -96,7 +156,7 @@ TEST(SettingsImage, IntegerAndAbsentHistoryItems) {
     ProgramSettings s = knownSettings();
     s.installFolderHistory.reset();
     const std::string image = asString(encodeSettingsImage(s));
-    EXPECT_EQ(image.substr(image.size() - 3), bytes({0x20, 0x00, 0x00}));
+    EXPECT_EQ(image.substr(image.size() - 3 - kNewItemsAtDefaults.size(), 2), bytes({0x20, 0x00}));
 }
 
 TEST(SettingsImage, TerminatorOnlyGivesTheMissingTagValues) {
@@ -132,11 +192,11 @@ TEST(SettingsImage, ItemRules) {
     // The first of two items with one tag wins; an unknown tag is skipped by
     // its length; tag 15 is never read; any non-zero integer is true.
     const std::string image = bytes({0x0C, 0x01, 0x05}) + bytes({0x0C, 0x01, 0x07}) +
-                              textItem(40, std::string(300, 'z')) + bytes({0x21, 0x01, 0x01}) +
+                              textItem(100, std::string(300, 'z')) + bytes({0x21, 0x01, 0x01}) +
                               bytes({0x0F, 0x01, 0x09}) + bytes({0x16, 0x01, 0x02}) +
                               textItem(13, "10,20") + textItem(34, "ABCDEFGHIJKLMNOPQRST") +
                               bytes({0x00});
-    ASSERT_EQ(image.substr(6, 3), bytes({0x28, 0xAC, 0x02}));
+    ASSERT_EQ(image.substr(6, 3), bytes({0x64, 0xAC, 0x02}));
     ASSERT_TRUE(decodeSettingsImage(image, s));
     EXPECT_EQ(s.folderMask, 5u);
     EXPECT_EQ(s.timeMode, 1);
@@ -213,7 +273,7 @@ TEST(SettingsImage, MalformedImagesLeaveTheRecordAlone) {
         bytes({0x8C}),                               // tag runs past the end
         bytes({0x0C, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}), // huge length
         std::string(12, '\xFF'),                     // endless varint
-        textItem(40, std::string(300, 'z')),         // skipped item, then nothing
+        textItem(100, std::string(300, 'z')),        // skipped item, then nothing
     };
     for (const std::string& image : malformed) {
         ProgramSettings s;
@@ -260,6 +320,12 @@ ProgramSettings unusualSettings(const std::string& programFolder) {
     s.icsStationId = "EOC";
     s.openPdfAfter = false;
     s.openCsvAfter = false;
+    s.paperSize = PaperSize::Letter;
+    s.pdfEngine = PdfEngine::Converter;
+    s.windowLeft = -1920;
+    s.windowTop = 40;
+    s.windowWidth = 1024;
+    s.windowHeight = 70000;
     return s;
 }
 
@@ -299,6 +365,12 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.icsStationId, saved.icsStationId);
     EXPECT_EQ(loaded.openPdfAfter, saved.openPdfAfter);
     EXPECT_EQ(loaded.openCsvAfter, saved.openCsvAfter);
+    EXPECT_EQ(loaded.paperSize, saved.paperSize);
+    EXPECT_EQ(loaded.pdfEngine, saved.pdfEngine);
+    EXPECT_EQ(loaded.windowLeft, saved.windowLeft);
+    EXPECT_EQ(loaded.windowTop, saved.windowTop);
+    EXPECT_EQ(loaded.windowWidth, saved.windowWidth);
+    EXPECT_EQ(loaded.windowHeight, saved.windowHeight);
 
     // The file is the 4-byte length and the image.
     EXPECT_EQ(readFile(saved.configPath), withPrefix(asString(encodeSettingsImage(saved))));
@@ -325,11 +397,11 @@ TEST(SettingsFile, FirstRunCreatesTheDataFolder) {
 
 TEST(SettingsFile, ShortOrOversizedFilesAreUnreadable) {
     const std::string files[] = {
-        bytes({0x05, 0x00}),                        // shorter than the length
-        withPrefix(bytes({0x00})).substr(0, 4),     // N = 1, image missing
+        bytes({0x05, 0x00}),                         // shorter than the length
+        withPrefix(bytes({0x00})).substr(0, 4),      // N = 1, image missing
         bytes({0x09, 0, 0, 0, 0x0C, 0x01, 0x05, 0}), // shorter than N
-        bytes({0x01, 0x00, 0x20, 0x00, 0x00}),      // N of 2 MiB
-        withPrefix(bytes({0x0C, 0x01, 0x05})),      // no terminator
+        bytes({0x01, 0x00, 0x20, 0x00, 0x00}),       // N of 2 MiB
+        withPrefix(bytes({0x0C, 0x01, 0x05})),       // no terminator
     };
     for (const std::string& file : files) {
         TempFolder home;
@@ -347,11 +419,57 @@ TEST(SettingsFile, ShortOrOversizedFilesAreUnreadable) {
     // Bytes after the image are ignored.
     TempFolder home;
     ASSERT_TRUE(createFolderPath(home.path() + "Data"));
-    writeFile(home.path() + "Data/Config.ini", withPrefix(bytes({0x0C, 0x01, 0x05, 0x00})) + "junk");
+    writeFile(home.path() + "Data/Config.ini",
+              withPrefix(bytes({0x0C, 0x01, 0x05, 0x00})) + "junk");
     ProgramSettings s;
     s.programFolder = home.path();
     EXPECT_TRUE(loadSettings(s));
     EXPECT_EQ(s.folderMask, 5u);
+}
+
+// Whatever stands at the settings path that is not a regular file reads as a
+// damaged file: loadSettings returns false at once, the record unchanged. Run
+// in a child process so that a hang fails the test instead of stalling it.
+TEST(SettingsFile, SpecialFilesReadAsDamagedWithoutBlocking) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder",
+         [](const std::string& path) { ASSERT_TRUE(std::filesystem::create_directory(path)); }},
+        {"link to /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& c : cases) {
+        TempFolder home;
+        ASSERT_TRUE(createFolderPath(home.path() + "Data"));
+        c.make(home.path() + "Data/Config.ini");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProgramSettings s;
+            s.programFolder = home.path();
+            s.callSign = "KEEP";
+            s.csvPath = "/keep.csv";
+            const bool loaded = loadSettings(s);
+            ::_exit(!loaded && s.callSign == "KEEP" && s.csvPath == "/keep.csv" ? 0 : 1);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int waited = 0; waited < 100 && done == 0; ++waited) {
+            done = ::waitpid(child, &status, WNOHANG);
+            if (done == 0)
+                ::usleep(10000);
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << c.name << ": loadSettings did not return within a second";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+    }
 }
 
 TEST(SettingsFile, ImpossibleDataFolder) {
@@ -393,7 +511,8 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(readFile(s.configPath), before);
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home.path() + "Data"))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(home.path() + "Data"))
         ++files;
     EXPECT_EQ(files, 1u);
 }

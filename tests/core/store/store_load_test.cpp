@@ -48,7 +48,10 @@ TEST_P(StoreLoadFailure, SaysWhyAndWhereItLooked) {
     EXPECT_FALSE(load.loaded());
     EXPECT_TRUE(load.list.empty());
     EXPECT_TRUE(contains(load.reason, c.reasonPart)) << load.reason;
-    const std::vector<std::string> tried = {index, folder.path() + "/Data/Registry.txt"};
+    std::vector<std::string> tried = {index, folder.path() + "/Data/Registry.txt"};
+    // With no RMS Express index at all, the Pat mailbox folders are looked at too.
+    if (c.status == StoreStatus::NotFound)
+        tried.insert(tried.end(), {folder.path() + "/N0CALL", folder.path()});
     EXPECT_EQ(load.pathsTried, tried);
     EXPECT_TRUE(contains(storeFailureText(load), "Paths tried: " + tried[0] + ", " + tried[1]))
         << storeFailureText(load);

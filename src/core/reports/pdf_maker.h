@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "settings/program_settings.h"
+#include "store/message_entry.h"
+#include "store/message_filter.h"
+
+namespace corvane {
+
+// One run of a PDF maker: what the report holds and where the PDF goes.
+struct PdfJob {
+    const MessageList& list;
+    const ProgramSettings& settings;
+    const MessageFilter& filter;
+    PaperSize paperSize = PaperSize::A4;
+    std::string htmlPath;   // the document just written
+    std::string outputPath; // a temporary file beside the PDF: write here
+    std::chrono::milliseconds timeout{185000};
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+struct PdfMakerOutcome {
+    enum class Status { Made, Missing, Failed, TimedOut, Cancelled };
+    Status status = Status::Failed;
+    std::string error;   // a sentence a user can act on when not Made
+    int reportPages = 0; // known to the built-in writer only
+    int sheets = 0;
+};
+
+// A way of turning the report into a PDF file: one plug-in stage of the
+// ICS-309 run. It writes job.outputPath and logs its own lines; the run
+// checks the file and moves it into place.
+class PdfMaker {
+  public:
+    virtual ~PdfMaker() = default;
+    // Names the maker in messages: "built-in PDF writer", "wkhtmltopdf converter".
+    virtual std::string name() const = 0;
+    virtual PdfMakerOutcome make(const PdfJob& job) = 0;
+};
+
+} // namespace corvane

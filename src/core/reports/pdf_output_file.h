@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+namespace corvane {
+
+// The PDF of one run on its way to its place: a PDF maker writes the
+// temporary file beside the target (named "<target>.corvane-<pid>-XXXXXX",
+// so that a leftover can be told apart and traced to its run), and only a
+// complete PDF replaces the target. Until then the previous PDF stays as it
+// was; a temporary file that is not accepted is removed.
+class PdfOutputFile {
+  public:
+    explicit PdfOutputFile(std::string target);
+    ~PdfOutputFile(); // removes the temporary file unless accepted
+    PdfOutputFile(const PdfOutputFile&) = delete;
+    PdfOutputFile& operator=(const PdfOutputFile&) = delete;
+
+    // Creates the empty temporary file; false with error() when the target
+    // cannot be replaced (a folder, not writable, …).
+    bool create();
+    const std::string& tempPath() const { return tempPath_; }
+    // Whether the maker put anything into the temporary file.
+    bool written() const;
+
+    // Checks the temporary file and renames it over the target, keeping the
+    // mode of the file it replaces. false with error() when the file is not a
+    // complete PDF (incomplete() then holds the check's finding) or cannot be
+    // moved.
+    bool accept();
+
+    void discard();
+    bool incomplete() const { return incomplete_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string target_;   // as given
+    std::string replaced_; // the file to replace: the target, or what its link names
+    std::string tempPath_;
+    bool incomplete_ = false;
+    std::string error_;
+};
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+#include "run/run_service.h"
+
+#include "reports/activity_log.h"
+#include "store/message_order.h"
+#include "version.h"
+
+namespace corvane {
+
+bool needsFirstRun(bool settingsLoaded, const ProgramSettings& settings) {
+    return !settingsLoaded || !settings.installFolderHistory || settings.installFolder.empty();
+}
+
+void startRunLog(const ProgramSettings& settings, LogFileMode mode) {
+    openActivityLog(settings.programFolder, mode);
+    logMessage("Program started.  Version = %s\n", kVersionText);
+    logMessage("Call sign = %s\n", settings.callSign.c_str());
+}
+
+void stopRunLog() {
+    logMessage("Program stopping\n");
+    closeActivityLog();
+}
+
+RunLog::RunLog(const ProgramSettings& settings, LogFileMode mode, std::FILE* mirror) {
+    if (mirror != nullptr)
+        setActivityLogMirror(mirror);
+    startRunLog(settings, mode);
+}
+
+RunLog::~RunLog() {
+    stopRunLog();
+    setActivityLogMirror(nullptr);
+}
+
+StoreLoad loadSortedStore(const ProgramSettings& settings) {
+    StoreLoad load = loadStore(settings.installFolder, settings.callSign);
+    sortMessageList(load.list, settings.listSortKey);
+    if (load.loaded())
+        logMessage("Read the %s message store %s\n", storeKindName(load.kind), load.source.c_str());
+    else
+        logMessage("No message store read: %s\n", storeFailureText(load).c_str());
+    for (const std::string& line : load.logLines)
+        logMessage("%s\n", line.c_str());
+    return load;
+}
+
+} // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdio>
+
+#include "run/log_sinks.h"
+#include "settings/program_settings.h"
+#include "store/store_load.h"
+
+namespace corvane {
+
+// What both front ends do around their work: the activity log's first and
+// last lines, the first-run decision and the loading of the store.
+
+// Whether the first-run questions are due: no readable settings file, no
+// install-folder history or no install folder.
+bool needsFirstRun(bool settingsLoaded, const ProgramSettings& settings);
+
+// Opens the activity log of settings.programFolder (emptied or added to) and
+// writes the first lines of a run: the version and the call sign.
+void startRunLog(const ProgramSettings& settings, LogFileMode mode);
+
+// Writes "Program stopping" and closes the activity log.
+void stopRunLog();
+
+// The activity log of one command-line run, from its first lines to "Program
+// stopping", mirrored to mirror (standard error) when that is given.
+class RunLog {
+  public:
+    RunLog(const ProgramSettings& settings, LogFileMode mode, std::FILE* mirror = nullptr);
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+};
+
+// Loads the store of settings.installFolder and settings.callSign (upper-cased
+// for the look-up), puts the list in settings.listSortKey order and logs
+// which store was read, or why none was, with the loader's extra lines.
+StoreLoad loadSortedStore(const ProgramSettings& settings);
+
+} // namespace corvane

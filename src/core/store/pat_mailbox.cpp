@@ -1,0 +1,320 @@
+#include "store/pat_mailbox.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "settings/program_settings.h"
+#include "store/pat_date.h"
+#include "store/pat_header.h"
+#include "store/pat_subject.h"
+#include "store/store_reader.h"
+#include "text/store_text.h"
+
+namespace corvane {
+namespace {
+
+constexpr uint32_t kFolderFlags[4] = {Inbox, Outbox, SentItems, SavedItems};
+
+// The first read of a file: typical header blocks end well inside it, so most
+// files cost one read; longer blocks are read on up to kPatHeaderLimit.
+constexpr std::size_t kFirstRead = 4096;
+
+std::string joinPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The kept texts of one load, in large blocks that the list keeps alive.
+class TextArena {
+  public:
+    std::string_view keep(std::string_view text) {
+        if (text.empty())
+            return {};
+        if (text.size() > left_) {
+            const std::size_t size = std::max(kBlock, text.size());
+            blocks_.emplace_back(new char[size]);
+            next_ = blocks_.back().get();
+            left_ = size;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        std::string_view kept(next_, text.size());
+        next_ += text.size();
+        left_ -= text.size();
+        return kept;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+bool endsWithB2f(std::string_view name) {
+    return name.size() >= 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".b2f");
+}
+
+bool mayBeRegular(unsigned char type) {
+    return type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
+}
+
+// The message files of one folder, names in byte order.
+struct FolderListing {
+    std::string names; // the names one after another
+    struct Name {
+        uint32_t offset;
+        uint32_t length;
+        unsigned char type;
+    };
+    std::vector<Name> files;
+    std::string_view name(const Name& n) const { return {names.data() + n.offset, n.length}; }
+};
+
+// Lists dirFd (which it takes over); false when the folder cannot be read.
+bool listFolder(int dirFd, FolderListing& listing, int& error) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        error = errno;
+        ::close(dirFd);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (name.empty() || name[0] == '.' || !endsWithB2f(name))
+            continue;
+        listing.files.push_back({static_cast<uint32_t>(listing.names.size()),
+                                 static_cast<uint32_t>(name.size()), item->d_type});
+        listing.names += name;
+    }
+    error = errno;
+    ::closedir(dir);
+    std::sort(listing.files.begin(), listing.files.end(),
+              [&](const FolderListing::Name& a, const FolderListing::Name& b) {
+                  return listing.name(a) < listing.name(b);
+              });
+    return error == 0;
+}
+
+std::string errorText(int error) {
+    return std::strerror(error);
+}
+
+// "1 file", "2 files".
+std::string counted(std::size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Reads one message file into entry and the list; an empty reason on success.
+class MessageFileReader {
+  public:
+    MessageFileReader() : buffer_(new char[kPatHeaderLimit]) {}
+
+    // The header block of the file name in dirFd, parsed into header_.
+    std::string read(int dirFd, std::string_view name, unsigned char type) {
+        const std::string nameText(name);
+        if (!mayBeRegular(type))
+            return "not a regular file";
+        if (type != DT_REG) {
+            // A link or an unknown kind: look before opening, so that a
+            // device is never opened.
+            struct stat info {};
+            if (::fstatat(dirFd, nameText.c_str(), &info, 0) != 0)
+                return "cannot be opened: " + errorText(errno);
+            if (!S_ISREG(info.st_mode))
+                return "not a regular file";
+        }
+        // Non-blocking, so that a FIFO put there after the listing cannot
+        // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
+        const FileDescriptor fd(
+            ::openat(dirFd, nameText.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0)
+            return "cannot be opened: " + errorText(errno);
+        std::size_t got = 0;
+        std::size_t searchFrom = 0;
+        std::size_t want = kFirstRead;
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buffer_.get() + got, want - got);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return "cannot be read: " + errorText(errno);
+            }
+            got += static_cast<std::size_t>(n);
+            const std::size_t end = findPatHeaderEnd({buffer_.get(), got}, searchFrom);
+            if (end != kNoHeaderEnd) {
+                parsePatHeader(buffer_.get(), end, header_);
+                if (header_.mid.empty())
+                    return "no Mid line";
+                return {};
+            }
+            if (n == 0)
+                return "the file ends inside its header block";
+            if (got == kPatHeaderLimit)
+                return "the header block does not end within the first 64 KiB";
+            if (got == want)
+                want = kPatHeaderLimit;
+        }
+    }
+
+    const PatHeader& header() const { return header_; }
+
+  private:
+    std::unique_ptr<char[]> buffer_;
+    PatHeader header_;
+};
+
+class MailboxLoader {
+  public:
+    explicit MailboxLoader(PatMailboxLoad& load) : load_(load) {}
+
+    void readFolder(const std::string& mailbox, int folderIndex) {
+        const std::string folder = joinPath(mailbox, kPatFolderNames[folderIndex]);
+        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                load_.logLines.push_back("Cannot read the folder " + folder + ": " +
+                                         errorText(errno) + ".");
+            return;
+        }
+        const int listFd = ::dup(dirFd);
+        const FileDescriptor keepDir(dirFd);
+        FolderListing listing;
+        int error = 0;
+        if (listFd < 0 || !listFolder(listFd, listing, error)) {
+            load_.logLines.push_back("Cannot read the folder " + folder + ": " +
+                                     errorText(listFd < 0 ? errno : error) + ".");
+            if (listFd < 0)
+                return;
+        }
+        auto& entries = load_.list.entries();
+        entries.reserve(entries.size() + listing.files.size());
+        for (const auto& file : listing.files) {
+            const std::string_view name = listing.name(file);
+            const std::string reason = reader_.read(dirFd, name, file.type);
+            if (!reason.empty()) {
+                skip(folder, name, reason);
+                continue;
+            }
+            addEntry(reader_.header(), folderIndex);
+        }
+    }
+
+    void finish(const std::string& mailbox) {
+        if (load_.filesSkipped > kPatSkipLinesShown)
+            load_.logLines.push_back(
+                counted(load_.filesSkipped - kPatSkipLinesShown, "more damaged message file") +
+                " skipped.");
+        load_.logLines.push_back("Pat mailbox " + mailbox + ": " +
+                                 counted(load_.list.size(), "message") + " read, " +
+                                 counted(load_.filesSkipped, "file") + " skipped.");
+    }
+
+    std::shared_ptr<const void> takeArena() { return std::move(arena_); }
+
+  private:
+    void skip(const std::string& folder, std::string_view name, const std::string& reason) {
+        if (++load_.filesSkipped <= kPatSkipLinesShown)
+            load_.logLines.push_back("Skipped " + joinPath(folder, name) + ": " + reason + ".");
+    }
+
+    std::string_view keep(std::string_view text) {
+        return arena_->keep(cutAtCharacter(text, kPatTextLimit));
+    }
+
+    void addEntry(const PatHeader& header, int folderIndex) {
+        MessageEntry entry;
+        entry.loadOrder = static_cast<int32_t>(load_.list.size());
+        entry.messageId = keep(header.mid);
+        entry.sender = keep(stripSmtpPrefix(header.from));
+        decodePatSubject(header.subject, subject_);
+        entry.subject = keep(subject_);
+        entry.dateTime = parsePatDate(header.date);
+        entry.folder = kFolderFlags[folderIndex];
+        if (folderIndex == 0 && !equalsIgnoringAsciiCase(header.unread, "true"))
+            entry.folder = ReadItems;
+        auto& recipients = load_.list.recipientStorage();
+        entry.firstRecipient = static_cast<uint32_t>(recipients.size());
+        for (const auto* addresses : {&header.to, &header.cc})
+            for (const std::string_view address : *addresses)
+                recipients.push_back({keep(stripSmtpPrefix(address))});
+        entry.recipientCount = static_cast<int32_t>(recipients.size() - entry.firstRecipient);
+        load_.list.entries().push_back(entry);
+    }
+
+    PatMailboxLoad& load_;
+    MessageFileReader reader_;
+    std::shared_ptr<TextArena> arena_ = std::make_shared<TextArena>();
+    std::string subject_;
+};
+
+} // namespace
+
+bool holdsPatFolders(const std::string& folder) {
+    for (const char* name : kPatFolderNames)
+        if (isDirectory(joinPath(folder, name)))
+            return true;
+    return false;
+}
+
+std::string findPatMailbox(const std::string& installFolder, const std::string& callSign,
+                           std::vector<std::string>& pathsTried) {
+    const std::string withCallSign = joinPath(installFolder, callSign);
+    pathsTried.push_back(withCallSign);
+    if (holdsPatFolders(withCallSign))
+        return withCallSign;
+    pathsTried.push_back(installFolder);
+    if (holdsPatFolders(installFolder))
+        return installFolder;
+    return {};
+}
+
+PatMailboxLoad loadPatMailbox(const std::string& mailbox) {
+    PatMailboxLoad load;
+    try {
+        MailboxLoader loader(load);
+        for (int i = 0; i < 4; ++i)
+            loader.readFolder(mailbox, i);
+        loader.finish(mailbox);
+        load.list.keepStorage(loader.takeArena());
+    } catch (const std::bad_alloc&) {
+        // Out of memory on a huge mailbox reads as an unreadable store.
+        load.list = MessageList();
+        load.logLines.push_back("Pat mailbox " + mailbox + ": out of memory.");
+    }
+    return load;
+}
+
+} // namespace corvane

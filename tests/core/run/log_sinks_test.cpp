@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "report_fixtures.h"
+#include "reports/activity_log.h"
+#include "run/log_sinks.h"
+
+namespace corvane {
+namespace {
+
+using testing::readFile;
+using testing::TempFolder;
+using testing::writeFile;
+
+// Another process adding a line to the same log, as corvane-cli does.
+void appendFromElsewhere(const std::string& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(fd);
+}
+
+TEST(LogFileSink, RewriteEmptiesAppendKeeps) {
+    TempFolder folder;
+    const std::string path = folder.file("LogFile.txt");
+    writeFile(path, "old run\r\n");
+    {
+        auto sink = LogFileSink::open(folder.folder(), LogFileMode::Append);
+        ASSERT_NE(sink, nullptr);
+        sink->write("12:00:00  added\n");
+        // Written at once: a run killed now keeps its lines.
+        EXPECT_EQ(readFile(path), "old run\r\n12:00:00  added\r\n");
+    }
+    {
+        auto sink = LogFileSink::open(folder.folder(), LogFileMode::Rewrite);
+        ASSERT_NE(sink, nullptr);
+        sink->write("12:00:01  new run\n");
+    }
+    EXPECT_EQ(readFile(path), "12:00:01  new run\r\n");
+    EXPECT_EQ(LogFileSink::open(folder.file("missing/"), LogFileMode::Append), nullptr);
+}
+
+// The window's log is kept in memory while corvane-cli adds its lines to the
+// same file: when the window's lines reach the file they follow the others,
+// and no line of either is lost or torn.
+TEST(LogFileSink, AWindowAndACommandLineRunLoseNothing) {
+    TempFolder folder;
+    const std::string path = folder.file("LogFile.txt");
+    auto window = LogFileSink::open(folder.folder(), LogFileMode::Rewrite);
+    ASSERT_NE(window, nullptr);
+    std::string expectedWindow;
+    for (int i = 0; i < 3000; ++i) { // over 64 KiB: several writes of whole lines
+        const std::string line = "12:00:00  window line " + std::to_string(i) + " of the run\n";
+        window->write(line);
+        expectedWindow += line.substr(0, line.size() - 1) + "\r\n";
+        if (i % 500 == 0)
+            appendFromElsewhere(path, "12:00:00  command-line line " + std::to_string(i) + "\r\n");
+    }
+    window.reset();
+    const std::string text = readFile(path);
+    std::string windowLines;
+    int others = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = text.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(pos, end + 2 - pos);
+        if (line.find("command-line line") != std::string::npos)
+            ++others;
+        else
+            windowLines += line;
+        pos = end + 2;
+    }
+    EXPECT_EQ(others, 6);
+    EXPECT_EQ(windowLines, expectedWindow);
+}
+
+TEST(ActivityLog, CommandLineRunsAddToTheLog) {
+    TempFolder folder;
+    writeFile(folder.file("LogFile.txt"), "earlier\r\n");
+    ASSERT_TRUE(openActivityLog(folder.folder(), LogFileMode::Append));
+    logMessage("Program started.  Version = %s\n", "1.9.0");
+    closeActivityLog();
+    const std::string text = readFile(folder.file("LogFile.txt"));
+    EXPECT_EQ(text.rfind("earlier\r\n", 0), 0u);
+    EXPECT_TRUE(text.ends_with("  Program started.  Version = 1.9.0\r\n")) << text;
+}
+
+} // namespace
+} // namespace corvane

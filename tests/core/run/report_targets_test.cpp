@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "report_fixtures.h"
+#include "run/report_targets.h"
+#include "store/store_load.h"
+
+namespace corvane {
+namespace {
+
+using testing::TempFolder;
+using testing::writeFile;
+
+// A store with its index but no recipient file, a program folder, a folder
+// standing for a Pat mailbox folder, and a few links.
+class ReportTargetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder.file("rms/N0CALL/Data"));
+        std::filesystem::create_directories(folder.file("home/Data"));
+        std::filesystem::create_directories(folder.file("mailbox/N0CALL/in"));
+        std::filesystem::create_directories(folder.file("out"));
+        writeFile(folder.file("rms/N0CALL/Data/Registry.txt"), "");
+        writeFile(folder.file("home/Data/Config.ini"), "x");
+        std::filesystem::create_symlink(folder.file("rms/N0CALL/Data/Registry.txt"),
+                                        folder.file("out/index-link.csv"));
+        std::filesystem::create_symlink(folder.file("out/not-yet.pdf"),
+                                        folder.file("out/dangling.pdf"));
+        store = loadStore(folder.file("rms"), "n0call");
+        store.storeFolders.push_back(folder.file("mailbox/N0CALL"));
+        settings.programFolder = folder.folder() + "home/";
+        settings.configPath = settings.programFolder + "Data/Config.ini";
+    }
+
+    std::string check(const std::vector<ReportTarget>& targets) {
+        return ReportGuard(store, settings).check(targets);
+    }
+
+    TempFolder folder;
+    StoreLoad store;
+    ProgramSettings settings;
+};
+
+TEST_F(ReportTargetsTest, RefusesTheStoreAndTheProgramFilesHoweverSpelled) {
+    const std::string root = folder.folder();
+    struct Case {
+        std::string path;
+        const char* refusal; // nullptr: allowed
+    };
+    const std::vector<Case> cases = {
+        {root + "rms/N0CALL/Data/Registry.txt", "is a file of the message store"},
+        {root + "rms/N0CALL/./Data/../Data//Registry.txt", "is a file of the message store"},
+        {root + "out/index-link.csv", "is a file of the message store"},
+        // Not there yet, but a report there would become the store's recipient file.
+        {root + "home/../rms/N0CALL/Data/Destinations.txt", "is a file of the message store"},
+        {root + "rms/Data/Registry.txt", "is a file of the message store"},
+        {root + "home/Data/Config.ini", "the settings file"},
+        {root + "home/LogFile.txt", "the activity log"},
+        {root + "mailbox/N0CALL/in/report.csv", "lies in the message store folder"},
+        {root + "mailbox/N0CALL/report.csv", "lies in the message store folder"},
+        {root + "rms/N0CALL/Data/MessageLog.csv", nullptr},
+        {root + "mailbox/report.csv", nullptr},
+        {root + "out/log.csv", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = check({{c.path, "CSV file"}});
+        if (c.refusal == nullptr)
+            EXPECT_EQ(refusal, "") << c.path;
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.path << ": " << refusal;
+    }
+}
+
+TEST_F(ReportTargetsTest, RefusesOneFileNamedTwice) {
+    const std::string root = folder.folder();
+    EXPECT_EQ(check({{root + "out/a.html", "HTML file"}, {root + "out/a.pdf", "PDF file"}}), "");
+    const std::string same =
+        check({{root + "out/a.html", "HTML file"}, {root + "out/./a.html", "PDF file"}});
+    EXPECT_EQ(same, "HTML file and PDF file are the same file (" + root +
+                        "out/./a.html); choose two different paths.");
+    // Through a link whose target does not exist yet.
+    EXPECT_NE(
+        check({{root + "out/not-yet.pdf", "HTML file"}, {root + "out/dangling.pdf", "PDF file"}})
+            .find("are the same file"),
+        std::string::npos);
+    // A relative spelling of the same file.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(root + "out");
+    const std::string relative = check({{root + "out/b.pdf", "HTML file"}, {"b.pdf", "PDF file"}});
+    std::filesystem::current_path(cwd);
+    EXPECT_NE(relative.find("are the same file"), std::string::npos) << relative;
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report_fixtures.h"
+#include "reports/activity_log.h"
+#include "run/run_service.h"
+
+namespace corvane {
+namespace {
+
+using testing::readFile;
+using testing::TempFolder;
+using testing::writeFile;
+
+TEST(RunService, LogsTheRunTheStoreReadAndItsNotes) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("rms/N0CALL/Data"));
+    const std::string line = "B\x01"
+                             "2024/03/15 13:04\x01s\x01"
+                             "1\x01"
+                             "0\x01x\x01"
+                             "1\x01later\x01Inbox\r\n"
+                             "A\x01"
+                             "2024/03/14 13:04\x01s\x01"
+                             "1\x01"
+                             "0\x01x\x01"
+                             "1\x01earlier\x01Inbox\r\n";
+    writeFile(folder.file("rms/N0CALL/Data/Registry.txt"), line + std::string("\0tail", 5));
+    ProgramSettings settings;
+    settings.programFolder = folder.folder();
+    settings.installFolder = folder.file("rms");
+    settings.callSign = "n0call"; // upper-cased for the look-up, logged as set
+    writeFile(folder.file("LogFile.txt"), "earlier run\r\n");
+    {
+        RunLog run(settings, LogFileMode::Append);
+        const StoreLoad store = loadSortedStore(settings);
+        ASSERT_EQ(store.list.size(), 2u);
+        EXPECT_EQ(store.list[0].subject, "earlier"); // date order
+    }
+    const std::string log = readFile(folder.file("LogFile.txt"));
+    EXPECT_EQ(log.rfind("earlier run\r\n", 0), 0u) << log;
+    for (const std::string& expected :
+         {std::string("  Program started.  Version = "), std::string("  Call sign = n0call\r\n"),
+          "  Read the RMS Express message store " + folder.file("rms") +
+              "/N0CALL/Data/Registry.txt\r\n",
+          "  A NUL byte at offset " + std::to_string(line.size()) + " ends the message index ",
+          std::string("  Program stopping\r\n")})
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+
+    settings.installFolder = folder.file("nowhere");
+    openActivityLog(folder.folder());
+    EXPECT_FALSE(loadSortedStore(settings).loaded());
+    closeActivityLog();
+    EXPECT_NE(readFile(folder.file("LogFile.txt"))
+                  .find("  No message store read: No message store was found for N0CALL"),
+              std::string::npos);
+}
+
+TEST(RunService, FirstRunWhenNothingSaysWhereTheStoreIs) {
+    ProgramSettings settings;
+    settings.installFolder = "/rms";
+    settings.installFolderHistory = "/rms\n";
+    EXPECT_FALSE(needsFirstRun(true, settings));
+    EXPECT_TRUE(needsFirstRun(false, settings));
+    settings.installFolderHistory.reset();
+    EXPECT_TRUE(needsFirstRun(true, settings));
+    settings.installFolderHistory = "/rms\n";
+    settings.installFolder.clear();
+    EXPECT_TRUE(needsFirstRun(true, settings));
+}
+
+} // namespace
+} // namespace corvane
