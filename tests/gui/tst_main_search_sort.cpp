@@ -199,7 +199,8 @@ void MainSearchSortTest::reportsTakeTheRowsFoundInListOrder() {
 void MainSearchSortTest::emptyIcs309IsOneFormPage() {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    setIcs309OptionsForTesting(Ics309TestOptions{{}, std::chrono::milliseconds(60000), PdfEngine::Builtin});
+    setIcs309OptionsForTesting(
+        Ics309TestOptions{{}, std::chrono::milliseconds(60000), PdfEngine::Builtin});
     MainWindowFixture f;
     child<QLineEdit>(f.dialog.get(), "searchEdit")->setText(QStringLiteral("no such words"));
     f.ui.messageAnswers.enqueue(QMessageBox::Yes);
@@ -216,8 +217,10 @@ void MainSearchSortTest::emptyIcs309IsOneFormPage() {
     setIcs309OptionsForTesting(std::nullopt);
 
     QCOMPARE(f.ui.messages.first().text,
-             QStringLiteral("No message matches the folders, dates and search text chosen. Write an empty report?"));
-    QCOMPARE(note, QStringLiteral("The list is searched for \u201cno such words\u201d: only the 0 messages found go into the report."));
+             QStringLiteral("No message matches the folders, dates and search text chosen. Write "
+                            "an empty report?"));
+    QCOMPARE(note, QStringLiteral("The list is searched for \u201cno such words\u201d: only the 0 "
+                                  "messages found go into the report."));
     QCOMPARE(f.ui.messages.last().caption, QStringLiteral("Success"));
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
