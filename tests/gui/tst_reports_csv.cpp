@@ -128,8 +128,9 @@ class CsvCommandTest : public QObject {
     }
 
     void openAfterGoesToTheDesktopWithoutAMessage() {
+        // The file opened: nothing more to say (a failed open is reported,
+        // see openAfterWithNoOpenerExplains).
         FakeUiServices ui;
-        ui.openDocumentAnswers.enqueue(false); // a failed open is not reported either
         const QString path = folder_->path() + QStringLiteral("open.csv");
         whenModalShows(
             [&](QWidget* modal) { driveCsvDialog(modal, path, true, "createFileButton"); });
