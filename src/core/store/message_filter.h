@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datetime/time_mode.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 
@@ -19,7 +20,7 @@ struct MessageFilter {
     DateSerial startLimit = 0;
     bool noEndLimit = true;
     DateSerial endLimit = 0;
-    int32_t timeMode = 2;
+    int32_t timeMode = storedTimeMode(TimeMode::Local);
 
     static MessageFilter fromSettings(const ProgramSettings& settings);
 };

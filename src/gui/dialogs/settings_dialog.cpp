@@ -13,6 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "datetime/time_mode.h"
 #include "dialogs/settings_saving.h"
 #include "shell/ui_services.h"
 #include "text/store_text.h"
@@ -170,8 +171,8 @@ void CSettingsDialog::showPageParameters() {
     pageWidthEdit_->setText(QString::number(copy_.pageWidth));
     columnWidthEdit_->setText(QString::number(copy_.columnWidth));
     messagesPerPageEdit_->setText(QString::number(copy_.messagesPerPage));
-    localTimeRadio_->setChecked(copy_.timeMode == 2);
-    utcRadio_->setChecked(copy_.timeMode != 2);
+    localTimeRadio_->setChecked(isLocalTime(copy_.timeMode));
+    utcRadio_->setChecked(!isLocalTime(copy_.timeMode));
 }
 
 void CSettingsDialog::fillInstallFolderList() {
@@ -239,7 +240,7 @@ void CSettingsDialog::accept() {
     copy_.pageWidth = parsePageNumber(pageWidthEdit_->text());
     copy_.columnWidth = parsePageNumber(columnWidthEdit_->text());
     copy_.messagesPerPage = messagesPerPage;
-    copy_.timeMode = localTimeRadio_->isChecked() ? 2 : 1;
+    copy_.timeMode = storedTimeMode(localTimeRadio_->isChecked() ? TimeMode::Local : TimeMode::Utc);
     updateInstallFolderHistory();
     copy_.installFolderFromHistory();
     settings_.copySettings(copy_);

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 
+#include "datetime/time_mode.h"
 #include "store/message_entry.h"
 #include "store/message_filter.h"
 
@@ -41,7 +42,7 @@ public:
 private:
     MessageList list_;
     std::vector<uint32_t> rows_;
-    int32_t timeMode_ = 2;
+    int32_t timeMode_ = storedTimeMode(TimeMode::Local);
 };
 
 } // namespace corvane::gui
