@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datetime/time_mode.h"
+
 namespace corvane {
 
 namespace {
@@ -316,12 +318,12 @@ std::string formatDateSerial(std::string_view format, DateSerial serial) {
 
 void appendEntryTime(std::string& out, DateSerial utcDateTime, int32_t timeMode) {
     // Only the fields of "%G" are needed: this runs once per row of a report.
-    const DateSerial shown = timeMode == 2 ? utcToLocal(utcDateTime) : utcDateTime;
+    const DateSerial shown = isLocalTime(timeMode) ? utcToLocal(utcDateTime) : utcDateTime;
     Fields fields;
     computeDate(shown, fields);
     computeHourMinute(shown, fields);
     appendIsoMinute(out, fields);
-    if (timeMode != 2)
+    if (!isLocalTime(timeMode))
         out.push_back('Z');
 }
 

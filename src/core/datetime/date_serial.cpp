@@ -6,6 +6,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "datetime/time_mode.h"
+
 namespace corvane {
 
 namespace {
@@ -246,7 +248,7 @@ DateSerial currentLocalSerial() {
 }
 
 DateSerial currentDisplaySerial(int32_t timeMode) {
-    return timeMode == 2 ? currentLocalSerial() : currentUtcSerial();
+    return isLocalTime(timeMode) ? currentLocalSerial() : currentUtcSerial();
 }
 
 DateSerial startOfDay(DateSerial serial) {
@@ -266,7 +268,7 @@ DateSerial utcToLocal(DateSerial utc) {
 }
 
 DateSerial toDisplayTime(DateSerial utc, int32_t timeMode) {
-    return timeMode == 2 ? utcToLocal(utc) : utc;
+    return isLocalTime(timeMode) ? utcToLocal(utc) : utc;
 }
 
 void setClockSourceForTesting(ClockSource source) {

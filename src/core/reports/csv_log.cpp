@@ -5,6 +5,7 @@
 
 #include "datetime/date_format.h"
 #include "datetime/date_serial.h"
+#include "datetime/time_mode.h"
 #include "io/atomic_file.h"
 #include "reports/activity_log.h"
 #include "reports/format_text.h"
@@ -78,7 +79,7 @@ void appendMessageId(std::string& out, std::string_view id) {
 
 // Date, ShortDate and From, the same for every row of an entry.
 void appendRowHead(std::string& out, const MessageEntry& entry, int32_t timeMode) {
-    const DateSerial t = timeMode == 2 ? utcToLocal(entry.dateTime) : entry.dateTime;
+    const DateSerial t = isLocalTime(timeMode) ? utcToLocal(entry.dateTime) : entry.dateTime;
     int32_t year = 0, month = 0, day = 0;
     splitDate(t, year, month, day);
     const double u = t + 0.4;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "datetime/date_serial.h"
+#include "datetime/time_mode.h"
 
 namespace corvane {
 
@@ -58,7 +59,7 @@ struct ProgramSettings {
     DateSerial startLimit{};
     bool noStartLimit{};
     DateSerial endLimit{};
-    int32_t timeMode{}; // 2: local time, anything else: UTC
+    int32_t timeMode{}; // a TimeMode number: Local (2), anything else UTC
     bool noEndLimit{};
     uint32_t folderMask{};
     std::array<int32_t, 5> columnWidths{};

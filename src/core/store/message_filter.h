@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datetime/time_mode.h"
 #include "settings/program_settings.h"
 #include "store/message_entry.h"
 
@@ -44,7 +45,7 @@ struct MessageFilter {
     DateSerial startLimit = 0;
     bool noEndLimit = true;
     DateSerial endLimit = 0;
-    int32_t timeMode = 2;
+    int32_t timeMode = storedTimeMode(TimeMode::Local);
     SearchText search; // empty unless the user searches the list
 
     static MessageFilter fromSettings(const ProgramSettings& settings);

@@ -14,6 +14,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "datetime/time_mode.h"
 #include "dialogs/settings_saving.h"
 #include "main/store_warning.h"
 #include "shell/ui_services.h"
@@ -189,8 +190,8 @@ void CSettingsDialog::showPageParameters() {
     pageWidthEdit_->setText(QString::number(copy_.pageWidth));
     columnWidthEdit_->setText(QString::number(copy_.columnWidth));
     messagesPerPageEdit_->setText(QString::number(copy_.messagesPerPage));
-    localTimeRadio_->setChecked(copy_.timeMode == 2);
-    utcRadio_->setChecked(copy_.timeMode != 2);
+    localTimeRadio_->setChecked(isLocalTime(copy_.timeMode));
+    utcRadio_->setChecked(!isLocalTime(copy_.timeMode));
 }
 
 void CSettingsDialog::fillInstallFolderList() {
@@ -266,7 +267,7 @@ void CSettingsDialog::accept() {
     copy_.pageWidth = parsePageNumber(pageWidthEdit_->text());
     copy_.columnWidth = parsePageNumber(columnWidthEdit_->text());
     copy_.messagesPerPage = messagesPerPage;
-    copy_.timeMode = localTimeRadio_->isChecked() ? 2 : 1;
+    copy_.timeMode = storedTimeMode(localTimeRadio_->isChecked() ? TimeMode::Local : TimeMode::Utc);
     copy_.pdfEngine = static_cast<PdfEngine>(pdfEngineCombo_->currentData().toInt());
     updateInstallFolderHistory();
     copy_.installFolderFromHistory();

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 
+#include "datetime/time_mode.h"
 #include "store/message_entry.h"
 #include "store/message_filter.h"
 
@@ -53,7 +54,7 @@ class MessageListModel : public QAbstractTableModel {
 
     MessageList list_;
     std::vector<uint32_t> rows_;
-    int32_t timeMode_ = 2;
+    int32_t timeMode_ = storedTimeMode(TimeMode::Local);
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
