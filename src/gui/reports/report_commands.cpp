@@ -42,8 +42,9 @@ QString fromSettings(const std::string& text) {
 // Runs the conversion in a worker thread while the progress dialog is up and
 // modal, so the window keeps painting and Cancel can stop the converter.
 Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
-                                 const ProgramSettings& settings) {
+                                 const ProgramSettings& settings, const MessageFilter& filter) {
     Ics309Options options;
+    options.filter = filter; // the rows the list shows, search included
     if (testOptions()) {
         options.converter = testOptions()->converter;
         options.timeout = testOptions()->timeout;
@@ -195,7 +196,7 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
     // The worker reads its own copy: nothing it uses can change under it.
     ProgramSettings copy;
     copy.copySettings(settings);
-    const Ics309Result result = convertWithProgress(mainWindow, list, copy);
+    const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter);
 
     UiServices& ui = UiServices::instance();
     const QString pdfPath = fromSettings(result.pdfPath);
