@@ -146,6 +146,7 @@ failures)
     for converter in missing fails silent hangs not_a_pdf truncated zeros killed; do
         cp "$work/previous.pdf" "$pdf"
         program="$work/bin/$converter"
+        : >"$work/home/LogFile.txt" # corvane-cli adds to the log: look at this run's lines only
         run "$cli" --home "$work/home" ics309 --pdf "$pdf" --converter "$program" --timeout 2
         check "$converter: exit status" 1 "$status"
         check "$converter: one line on stderr" 1 "$(printf '%s\n' "$err" | wc -l)"

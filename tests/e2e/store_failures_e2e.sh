@@ -9,41 +9,8 @@ case_name=$2
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-if [ -f "$(dirname "$0")/../support/check.sh" ]; then
-    # shellcheck source=/dev/null
-    . "$(dirname "$0")/../support/check.sh"
-else
-    check() { # name, expected, actual
-        if [ "$2" == "$3" ]; then
-            passes=$((passes + 1))
-        else
-            failures=$((failures + 1))
-            echo "FAIL: $1"
-            echo "  expected: $(printf '%q' "$2")"
-            echo "  actual:   $(printf '%q' "$3")"
-        fi
-    }
-    check_has() { # name, needle, haystack
-        if [[ "$3" == *"$2"* ]]; then
-            passes=$((passes + 1))
-        else
-            failures=$((failures + 1))
-            echo "FAIL: $1: $(printf '%q' "$2") not found in:"
-            printf '%s\n' "$3" | head -20 | sed 's/^/    /'
-        fi
-    }
-    check_lacks() { # name, needle, haystack
-        if [[ "$3" != *"$2"* ]]; then
-            passes=$((passes + 1))
-        else
-            failures=$((failures + 1))
-            echo "FAIL: $1: $(printf '%q' "$2") found"
-        fi
-    }
-fi
+# shellcheck source=../support/check.sh
+. "$(dirname "$0")/../support/check.sh"
 
 S=$'\x01'
 index_line() { # id, "YYYY/MM/DD HH:MM", sender, subject, folder
@@ -219,5 +186,4 @@ log_append)
     ;;
 esac
 
-echo "$case_name: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary "$case_name"

@@ -11,6 +11,7 @@
 #include "reports/csv_file_dialog.h"
 #include "reports/report_commands.h"
 #include "store/message_order.h"
+#include "store/store_load.h"
 #include "store/store_reader.h"
 
 using namespace corvane;
@@ -178,6 +179,45 @@ class CsvCommandTest : public QObject {
         QCOMPARE(ui.messages[0].caption, QStringLiteral("File creation error"));
         QCOMPARE(ui.messages[1].text, QStringLiteral("Wrote 4 entries to %1").arg(good));
         QVERIFY(QFile::exists(good));
+    }
+
+    void storeFilesAreRefusedAndTheDialogComesBack() {
+        FakeUiServices ui;
+        const StoreLoad store = loadStore(settings_.installFolder, settings_.callSign);
+        const ReportGuard guard(store, settings_);
+        // Spelled another way than the store's own path.
+        const QString index =
+            folder_->installFolder() + QStringLiteral("/N0CALL/./Data/../Data/Registry.txt");
+        const QByteArray before = fileBytes(index);
+        QString shownAgain;
+        whenModalShows([&](QWidget* modal) {
+            whenModalShows([&](QWidget* again) {
+                driveCsvDialog(again, QString(), false, "cancelButton", &shownAgain);
+            });
+            driveCsvDialog(modal, index, false, "createFileButton");
+        });
+        gui::runCsvReportCommand(nullptr, settings_, list_, MessageFilter::fromSettings(settings_),
+                                 guard);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("File creation error"));
+        QVERIFY2(ui.messages[0].details.contains(QStringLiteral("is a file of the message store")),
+                 qPrintable(ui.messages[0].details));
+        QCOMPARE(shownAgain, index);
+        QCOMPARE(fileBytes(index), before);
+    }
+
+    void unreadStoreGivesNoReport() {
+        FakeUiServices ui;
+        const StoreLoad store = loadStore(folder_->path().toStdString() + "nowhere", "N0CALL");
+        const ReportGuard guard(store, settings_);
+        settings_.csvPath = (folder_->path() + QStringLiteral("unread.csv")).toStdString();
+        ModalDriver driver; // no dialog is expected: any would be rejected and counted
+        gui::runCsvReportCommand(nullptr, settings_, list_, MessageFilter::fromSettings(settings_),
+                                 guard);
+        QCOMPARE(driver.unexpected, 0);
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY(ui.messages[0].details.contains(QStringLiteral("Paths tried: ")));
+        QVERIFY(!QFile::exists(QString::fromStdString(settings_.csvPath)));
     }
 
     void emptySelectionAsksFirst_data() {
