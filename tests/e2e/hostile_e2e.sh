@@ -12,36 +12,7 @@ case_name=$2
 gui=${3:-}
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() { # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
-check_has() { # name, needle, haystack
-    if [[ "$3" == *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") not found in:"
-        printf '%s\n' "$3" | head -20 | sed 's/^/    /'
-    fi
-}
-check_lacks() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") found"
-    fi
-}
+. "$(dirname "$0")/../support/check.sh"
 skip() { echo "SKIP: $*"; }
 
 make_store() { # folder, number of messages
@@ -382,5 +353,4 @@ gui_signals)
     ;;
 esac
 
-echo "$case_name: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary "$case_name"
