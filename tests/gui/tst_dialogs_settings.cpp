@@ -65,9 +65,10 @@ void SettingsDialogTest::textsAndControls() {
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         groups.append(group->title());
     QCOMPARE(groups,
-             (QStringList{QStringLiteral("Folder where RMS Express is installed"),
+             (QStringList{QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"),
                           QStringLiteral("How to handle message entries with multiple recipients"),
-                          QStringLiteral("Page layout"), QStringLiteral("Date-time format")}));
+                          QStringLiteral("Page layout"), QStringLiteral("Date-time format"),
+                          QStringLiteral("PDF maker for the ICS-309 report")}));
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels.append(label->text());
@@ -152,6 +153,9 @@ void SettingsDialogTest::okStoresControlsAndSaves() {
     child<QLineEdit>(&dialog, "columnWidthEdit")->clear();
     child<QLineEdit>(&dialog, "messagesPerPageEdit")->setText(QStringLiteral("25"));
     child<QRadioButton>(&dialog, "utcRadio")->click();
+    auto* maker = child<QComboBox>(&dialog, "pdfEngineCombo");
+    QCOMPARE(maker->currentText(), QStringLiteral("Automatic (the converter when installed)"));
+    maker->setCurrentText(QStringLiteral("Built-in writer"));
     // Nothing reaches the program's settings before OK.
     QVERIFY(settings.combineRecipients);
     QVERIFY(!dialog.workingCopy().combineRecipients);
@@ -167,6 +171,8 @@ void SettingsDialogTest::okStoresControlsAndSaves() {
     QCOMPARE(saved->pageWidth, 0);
     QCOMPARE(saved->timeMode, 1);
     QVERIFY(!saved->combineRecipients);
+    QVERIFY(settings.pdfEngine == PdfEngine::Builtin);
+    QVERIFY(saved->pdfEngine == PdfEngine::Builtin);
     QVERIFY(ui.messages.isEmpty());
 }
 
@@ -280,7 +286,8 @@ void SettingsDialogTest::browseFillsTheFolder() {
     const std::optional<std::string> historyBefore = settings.installFolderHistory;
     CSettingsDialog dialog(settings);
     child<QPushButton>(&dialog, "browseButton")->click();
-    QCOMPARE(ui.folderRequests, QStringList{QStringLiteral("RMS Express installation folder")});
+    QCOMPARE(ui.folderRequests,
+             QStringList{QStringLiteral("RMS Express installation folder or Pat mailbox folder")});
     QCOMPARE(child<QComboBox>(&dialog, "installFolderCombo")->currentText(),
              chosen ? QStringLiteral("/srv/rms") : folder.installFolder());
     QCOMPARE(dialog.workingCopy().installFolderHistory, historyBefore); // untouched until OK

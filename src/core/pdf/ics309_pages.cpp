@@ -71,7 +71,7 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
 }
 
 bool Ics309Pages::passes(std::size_t i) const {
-    return passesFilter(list_[i], filter_);
+    return passesFilter(list_, list_[i], filter_);
 }
 
 std::size_t Ics309Pages::firstPassingFrom(std::size_t i) const {
