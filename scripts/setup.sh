@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev poppler-utils xvfb xauth fonts-liberation
-    clang libclang-rt-14-dev python3)
+    clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3
+    libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
 # no longer do): Corvane then makes its PDFs with its own writer.
 optional_packages=(wkhtmltopdf)
@@ -50,7 +51,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The build type is chosen once, when build/ is made; a folder configured
+# before (say as Debug) keeps its own. Extra CMake options come from
+# CORVANE_CMAKE_OPTIONS (test.sh turns warnings into errors with it).
+configure=(-S "$root" -B "$root/build")
+if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    if command -v ccache >/dev/null; then configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+fi
+read -r -a extra <<<"${CORVANE_CMAKE_OPTIONS:-}"
+cmake "${configure[@]}" "${extra[@]}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$root/build" -j"$jobs" "${targets[@]}"

@@ -10,36 +10,8 @@ data=$2
 case_name=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
 
-check() { # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
-check_has() { # name, needle, haystack
-    if [[ "$3" == *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") not found in:"
-        printf '%s\n' "$3" | head -20 | sed 's/^/    /'
-    fi
-}
-check_lacks() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") found"
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 # Ends the case as skipped (ctest's SKIP_RETURN_CODE) with the reason.
 skip_without_converter() {
@@ -145,7 +117,7 @@ pdf | builtin)
         check "letter: pages" 2 "$(pages "$pdf")"
     fi
     log=$(tr -d '\r' < "$work/home/LogFile.txt")
-    check_has "log: started" "  Program started.  Version = 1.9.0" "$log"
+    check_has "log: started" "  Program started.  Version = $CORVANE_VERSION" "$log"
     check_has "log: html" "  Successfully created $work/home/Data/MessageLog.html" "$log"
     check_has "log: pdf" "  Successfully created pdf file $pdf" "$log"
     check "log: last line" "Program stopping" "$(tail -n 1 <<<"$log" | cut -c11-)"
@@ -361,5 +333,4 @@ usage)
     ;;
 esac
 
-echo "$case_name: $passes checks passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary "$case_name"

@@ -1,10 +1,12 @@
 // The install-folder and call-sign dialogs on their own: texts, what OK
 // stores, what Cancel and Escape leave alone.
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "dialogs/call_sign_dialog.h"
@@ -19,6 +21,7 @@ class FirstRunDialogsTest : public QObject {
     Q_OBJECT
 private slots:
     void installFolderDialogTexts();
+    void installFolderOffersPatMailbox();
     void installFolderOkStoresAndReplacesHistory_data();
     void installFolderOkStoresAndReplacesHistory();
     void installFolderCancelStoresNothing_data();
@@ -40,9 +43,11 @@ void FirstRunDialogsTest::installFolderDialogTexts() {
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
     QCOMPARE(labels, (QStringList{QStringLiteral("Call sign of station:"),
-                                  QStringLiteral("Specify the folder where RMS Express is installed.  You can "
-                                                 "change this later by clicking the \"Program Settings\" button.")}));
-    QCOMPARE(dialog.findChild<QGroupBox*>()->title(), QStringLiteral("Folder where RMS Express is installed"));
+                                  QStringLiteral("Specify the folder where RMS Express is installed, or Pat's mailbox "
+                                                 "folder.  You can change this later by clicking the \"Program "
+                                                 "Settings\" button.")}));
+    QCOMPARE(dialog.findChild<QGroupBox*>()->title(),
+             QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"));
     QCOMPARE(child<QPushButton>(&dialog, "browseButton")->text(), QStringLiteral("Browse"));
     QCOMPARE(child<QPushButton>(&dialog, "okButton")->text(), QStringLiteral("OK"));
     QCOMPARE(child<QPushButton>(&dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
@@ -103,6 +108,25 @@ void FirstRunDialogsTest::installFolderCancelStoresNothing() {
     QVERIFY(!settings.installFolderHistory);
 }
 
+// With no RMS Express folder and Pat's mailbox in $XDG_DATA_HOME, the first
+// run offers the mailbox folder.
+void FirstRunDialogsTest::installFolderOffersPatMailbox() {
+    QTemporaryDir data;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", data.path().toUtf8()); // no RMS Express under this home
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QVERIFY(QDir().mkpath(data.path() + QStringLiteral("/pat/mailbox/N0CALL/in")));
+    ProgramSettings settings;
+    CInstallFolderDialog dialog(settings);
+    QCOMPARE(child<QLineEdit>(&dialog, "installFolderEdit")->text(),
+             data.path() + QStringLiteral("/pat/mailbox"));
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("HOME", oldHome);
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+}
+
 void FirstRunDialogsTest::installFolderBrowse_data() {
     QTest::addColumn<bool>("chosen");
     QTest::newRow("folder chosen") << true;
@@ -116,7 +140,8 @@ void FirstRunDialogsTest::installFolderBrowse() {
     ProgramSettings settings;
     CInstallFolderDialog dialog(settings);
     child<QPushButton>(&dialog, "browseButton")->click();
-    QCOMPARE(ui.folderRequests, QStringList{QStringLiteral("RMS Express installation folder")});
+    QCOMPARE(ui.folderRequests,
+             QStringList{QStringLiteral("RMS Express installation folder or Pat mailbox folder")});
     QCOMPARE(child<QLineEdit>(&dialog, "installFolderEdit")->text(),
              chosen ? QStringLiteral("/media/wine/RMS Express") : QString::fromStdString(defaultInstallFolder()));
 }

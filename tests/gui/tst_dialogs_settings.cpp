@@ -65,7 +65,7 @@ void SettingsDialogTest::textsAndControls() {
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         groups.append(group->title());
     QCOMPARE(groups,
-             (QStringList{QStringLiteral("Folder where RMS Express is installed"),
+             (QStringList{QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"),
                           QStringLiteral("How to handle message entries with multiple recipients"),
                           QStringLiteral("Page layout"), QStringLiteral("Date-time format"),
                           QStringLiteral("PDF maker for the ICS-309 report")}));
@@ -286,7 +286,8 @@ void SettingsDialogTest::browseFillsTheFolder() {
     const std::optional<std::string> historyBefore = settings.installFolderHistory;
     CSettingsDialog dialog(settings);
     child<QPushButton>(&dialog, "browseButton")->click();
-    QCOMPARE(ui.folderRequests, QStringList{QStringLiteral("RMS Express installation folder")});
+    QCOMPARE(ui.folderRequests,
+             QStringList{QStringLiteral("RMS Express installation folder or Pat mailbox folder")});
     QCOMPARE(child<QComboBox>(&dialog, "installFolderCombo")->currentText(),
              chosen ? QStringLiteral("/srv/rms") : folder.installFolder());
     QCOMPARE(dialog.workingCopy().installFolderHistory, historyBefore); // untouched until OK

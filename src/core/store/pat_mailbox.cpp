@@ -30,7 +30,8 @@ constexpr std::size_t kFirstRead = 4096;
 
 std::string joinPath(const std::string& folder, std::string_view name) {
     std::string path = folder;
-    if (!path.empty() && path.back() != '/')
+    // As for RMS Express's paths, an empty folder stands for the root.
+    if (path.empty() || path.back() != '/')
         path += '/';
     path += name;
     return path;
@@ -92,7 +93,7 @@ bool mayBeRegular(unsigned char type) {
 
 // The message files of one folder, names in byte order.
 struct FolderListing {
-    std::string names; // the names one after another
+    std::string names; // the names one after another, each NUL-terminated
     struct Name {
         uint32_t offset;
         uint32_t length;
@@ -118,6 +119,7 @@ bool listFolder(int dirFd, FolderListing& listing, int& error) {
         listing.files.push_back({static_cast<uint32_t>(listing.names.size()),
                                  static_cast<uint32_t>(name.size()), item->d_type});
         listing.names += name;
+        listing.names += '\0'; // so that the name can be handed to openat as it stands
     }
     error = errno;
     ::closedir(dir);
@@ -137,21 +139,23 @@ std::string counted(std::size_t n, const char* noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-// Reads one message file into entry and the list; an empty reason on success.
+// Reads the header blocks of message files, one after another, into one
+// reused buffer.
 class MessageFileReader {
   public:
     MessageFileReader() : buffer_(new char[kPatHeaderLimit]) {}
 
-    // The header block of the file name in dirFd, parsed into header_.
+    // The header block of the file name (NUL-terminated) in dirFd, parsed
+    // into header_; an empty reason on success.
     std::string read(int dirFd, std::string_view name, unsigned char type) {
-        const std::string nameText(name);
+        const char* const path = name.data(); // NUL-terminated in the listing
         if (!mayBeRegular(type))
             return "not a regular file";
         if (type != DT_REG) {
             // A link or an unknown kind: look before opening, so that a
             // device is never opened.
             struct stat info {};
-            if (::fstatat(dirFd, nameText.c_str(), &info, 0) != 0)
+            if (::fstatat(dirFd, path, &info, 0) != 0)
                 return "cannot be opened: " + errorText(errno);
             if (!S_ISREG(info.st_mode))
                 return "not a regular file";
@@ -159,7 +163,7 @@ class MessageFileReader {
         // Non-blocking, so that a FIFO put there after the listing cannot
         // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
         const FileDescriptor fd(
-            ::openat(dirFd, nameText.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            ::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (fd.get() < 0)
             return "cannot be opened: " + errorText(errno);
         std::size_t got = 0;
@@ -297,7 +301,7 @@ std::string findPatMailbox(const std::string& installFolder, const std::string& 
         return withCallSign;
     pathsTried.push_back(installFolder);
     if (holdsPatFolders(installFolder))
-        return installFolder;
+        return installFolder.empty() ? std::string("/") : installFolder;
     return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include "dialogs/ok_cancel_row.h"
 #include "shell/ui_services.h"
+#include "store/pat_location.h"
 #include "text/store_text.h"
 #include "widgets/call_sign_choices.h"
 
@@ -29,7 +30,8 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     callSignRow->addWidget(callSignEdit_);
     callSignRow->addStretch();
 
-    auto* folderGroup = new QGroupBox(QStringLiteral("Folder where RMS Express is installed"), this);
+    auto* folderGroup = new QGroupBox(
+        QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"), this);
     installFolderEdit_ = new QLineEdit(folderGroup);
     installFolderEdit_->setObjectName(QStringLiteral("installFolderEdit"));
     installFolderEdit_->setMinimumWidth(360);
@@ -44,8 +46,9 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     hint->setObjectName(QStringLiteral("hintLabel"));
-    hint->setText(QStringLiteral("Specify the folder where RMS Express is installed.  You can change "
-                                 "this later by clicking the \"Program Settings\" button."));
+    hint->setText(QStringLiteral(
+        "Specify the folder where RMS Express is installed, or Pat's mailbox "
+        "folder.  You can change this later by clicking the \"Program Settings\" button."));
 
     const OkCancelRow buttons = makeOkCancelRow(this);
     QPushButton* okButton = buttons.okButton;
@@ -69,14 +72,15 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     connect(installFolderEdit_, &QLineEdit::textChanged, choices, &CallSignChoices::setInstallFolder);
 
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
-    installFolderEdit_->setText(fromSettingsText(settings_.installFolder));
+    // Where RMS Express is missing but Pat's mailbox is there, that is offered.
+    installFolderEdit_->setText(fromSettingsText(firstRunInstallFolder(settings_.installFolder)));
     choices->setInstallFolder(installFolderEdit_->text());
     installFolderEdit_->setFocus();
 }
 
 void CInstallFolderDialog::onBrowse() {
-    const std::optional<QString> folder =
-        UiServices::instance().chooseFolder(this, QStringLiteral("RMS Express installation folder"));
+    const std::optional<QString> folder = UiServices::instance().chooseFolder(
+        this, QStringLiteral("RMS Express installation folder or Pat mailbox folder"));
     if (folder) installFolderEdit_->setText(*folder);
 }
 

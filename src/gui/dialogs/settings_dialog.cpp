@@ -71,8 +71,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Corvane settings"));
 
-    auto* folderGroup =
-        new QGroupBox(QStringLiteral("Folder where RMS Express is installed"), this);
+    auto* folderGroup = new QGroupBox(
+        QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"), this);
     installFolderCombo_ = new QComboBox(folderGroup);
     installFolderCombo_->setObjectName(QStringLiteral("installFolderCombo"));
     installFolderCombo_->setEditable(true);
@@ -222,7 +222,7 @@ void CSettingsDialog::updateInstallFolderHistory() {
 
 void CSettingsDialog::onBrowse() {
     const std::optional<QString> folder = UiServices::instance().chooseFolder(
-        this, QStringLiteral("RMS Express installation folder"));
+        this, QStringLiteral("RMS Express installation folder or Pat mailbox folder"));
     if (folder)
         installFolderCombo_->setEditText(*folder);
 }
