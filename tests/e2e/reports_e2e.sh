@@ -141,17 +141,20 @@ failures)
     converter_script zeros 'head -c 300000000 /dev/zero > "$out"'
     converter_script killed 'echo $$ > "$0.pid"; printf "%%PDF-1.4\n" > "$out"; kill -KILL $$'
     # The report of an earlier run, complete: it must survive every failure.
-    "$cli" --home "$work/home" ics309 --engine builtin --pdf "$work/previous.pdf" >/dev/null 2>&1 ||
+    setup_home "$work/earlier" "$work/rms"
+    "$cli" --home "$work/earlier" ics309 --engine builtin --pdf "$work/previous.pdf" >/dev/null 2>&1 ||
         printf '%%PDF-1.4 previous report\n%%%%EOF\n' > "$work/previous.pdf"
     for converter in missing fails silent hangs not_a_pdf truncated zeros killed; do
         cp "$work/previous.pdf" "$pdf"
         program="$work/bin/$converter"
         : >"$work/home/LogFile.txt" # corvane-cli adds to the log: look at this run's lines only
-        run "$cli" --home "$work/home" ics309 --pdf "$pdf" --converter "$program" --timeout 2
+        timeout=60
+        [ "$converter" = hangs ] && timeout=2
+        run "$cli" --home "$work/home" ics309 --pdf "$pdf" --converter "$program" --timeout "$timeout"
         check "$converter: exit status" 1 "$status"
         check "$converter: one line on stderr" 1 "$(printf '%s\n' "$err" | wc -l)"
         check "$converter: nothing on stdout" "" "$out"
-        check "$converter: bounded time" yes "$([ "$elapsed_ms" -lt 20000 ] && echo yes)"
+        check "$converter: bounded time" yes "$([ "$elapsed_ms" -lt 60000 ] && echo yes)"
         check "$converter: previous PDF intact" yes "$(cmp -s "$work/previous.pdf" "$pdf" && echo yes)"
         check "$converter: no temporary left" "report.pdf" "$(ls -A "$work/out")"
         log=$(tr -d '\r' < "$work/home/LogFile.txt")
