@@ -1,37 +1,129 @@
 #!/usr/bin/env bash
-# Sets Corvane up (packages, build) and runs the whole test suite: every test
-# under ctest (GUI tests offscreen, end-to-end tests with the real converter),
-# the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and each fuzz target for a few seconds (FUZZ_SECONDS, default 10).
-set -euo pipefail
+# Sets Corvane up (packages, build) and runs every check CI runs:
+#  - every test under ctest in build/ (GUI tests offscreen, end-to-end tests
+#    with the real converter), warnings as errors;
+#  - the formatting check (clang-format 14);
+#  - the packager's Release build with GCC, warnings as errors;
+#  - a clang build of the core, the command-line program and their tests
+#    under AddressSanitizer and UndefinedBehaviorSanitizer, with its ctest run;
+#  - the clang-tidy baseline on src/core (compile commands of the clang build);
+#  - each fuzz target for a few seconds (FUZZ_SECONDS, default 10).
+# A failing stage does not stop the others. The last line is always
+# "test.sh: N passed, M failed" (tests, stages and fuzz runs); the exit status
+# is 0 only when nothing failed.
+set -uo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
 jobs=$(nproc)
-summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+passed=0
+failed=0
+trap 'echo "test.sh: $passed passed, $failed failed"' EXIT
 
-# Runs ctest in a build folder and adds its counts to the summary.
-run_ctest() {
-    local build=$1 log
-    log=$(mktemp)
-    local status=0
-    (cd "$build" && ctest --output-on-failure -j"$jobs") 2>&1 | tee "$log" || status=$?
-    sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log" >>"$summary"
-    rm -f "$log"
-    return $status
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+
+# Runs one stage (a command) and counts it as one pass or one failure.
+stage() {
+    local name=$1
+    shift
+    echo "== $name"
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        echo "test.sh: stage failed: $name"
+        failed=$((failed + 1))
+    fi
 }
 
-echo "== Tests"
+# Runs ctest in a build folder and adds its test counts; a run that reports no
+# counts (nothing built, ctest broken) is one failure.
+run_ctest() {
+    local build=$1 log counts
+    shift
+    echo "== Tests in ${build#"$root"/}"
+    log=$(mktemp)
+    (cd "$build" && ctest --output-on-failure -j"$jobs" "$@") 2>&1 | tee "$log"
+    counts=$(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\1 \2/p' "$log")
+    rm -f "$log"
+    if [ -z "$counts" ]; then
+        failed=$((failed + 1))
+        return
+    fi
+    read -r f t <<<"$counts"
+    passed=$((passed + t - f))
+    failed=$((failed + f))
+}
+
+# Builds in a folder, configuring it first with the given options.
+configure_and_build() {
+    local build=$1
+    shift
+    cmake -S "$root" -B "$build" "${launcher[@]}" "$@" >/dev/null && cmake --build "$build" -j"$jobs" >/dev/null
+}
+
+stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh"
 run_ctest "$root/build"
 
-echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
-    -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF >/dev/null
-cmake --build "$root/build-asan" -j"$jobs" >/dev/null
-export ASAN_OPTIONS=detect_leaks=1
-run_ctest "$root/build-asan"
+stage "Formatting (clang-format 14)" "$root/scripts/check-format.sh"
+
+# What a packager types, minus the tests and the guide already built above.
+stage "Release build with GCC (build-release/)" configure_and_build "$root/build-release" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCORVANE_WERROR=ON \
+    -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF
+
+# The clang build doubles as the sanitizer build. Sanitizer reports exit with
+# 86, which no Corvane program uses (corvane-cli: 1 failure, 2 usage).
+stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer (build-clang-asan/)" \
+    configure_and_build "$root/build-clang-asan" \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON \
+    -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF
+export ASAN_OPTIONS=detect_leaks=1:exitcode=86
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
+run_ctest "$root/build-clang-asan"
+
+stage "clang-tidy baseline on src/core" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
 
 echo "== Fuzz targets"
-"$root/fuzz/run.sh" "${FUZZ_SECONDS:-10}"
+fuzz_log=$(mktemp)
+"$root/fuzz/run.sh" "${FUZZ_SECONDS:-10}" 2>&1 | tee "$fuzz_log"
+fuzz_counts=$(sed -n 's/^fuzz: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$fuzz_log")
+rm -f "$fuzz_log"
+if [ -n "$fuzz_counts" ]; then
+    read -r p f <<<"$fuzz_counts"
+    passed=$((passed + p))
+    failed=$((failed + f))
+else
+    failed=$((failed + 1)) # the fuzz build failed
+fi
 
-awk '{ failed += $1; total += $2 } END { printf "test.sh: %d passed, %d failed\n", total - failed, failed }' "$summary"
+# As on a system that offers no converter (Debian 13): the report tests and
+# the README's main command with wkhtmltopdf hidden from PATH.
+reports_without_converter() {
+    local bin dir entry pdf status=0
+    bin=$(mktemp -d)
+    local IFS=:
+    for dir in $PATH; do
+        for entry in "$dir"/*; do
+            [ "$(basename "$entry")" = wkhtmltopdf ] && continue
+            [ -e "$bin/$(basename "$entry")" ] || ln -s "$entry" "$bin/" 2>/dev/null || true
+        done
+    done
+    unset IFS
+    if PATH=$bin command -v wkhtmltopdf >/dev/null; then
+        echo "wkhtmltopdf is still on PATH"
+        status=1
+    fi
+    PATH=$bin run_ctest "$root/build" -R 'reports|ics309|Ics309'
+    pdf="$root/build/sample-home/Data/ICS309.pdf"
+    rm -f "$pdf"
+    if PATH=$bin CORVANE_HEADLESS=1 "$root/run.sh" && pdfinfo "$pdf" | grep -q '^Pages:'; then
+        echo "run.sh without wkhtmltopdf: $(pdfinfo "$pdf" | grep '^Pages:' | tr -s ' ')"
+    else
+        echo "run.sh without wkhtmltopdf made no ICS-309 PDF"
+        status=1
+    fi
+    rm -rf "$bin"
+    return $status
+}
+stage "Reports without wkhtmltopdf" reports_without_converter
+
+[ "$failed" -eq 0 ]

@@ -46,7 +46,8 @@ for _ in $(seq 1 "$runs"); do
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-peak_kb() { # engine: the peak resident size of one run, when GNU time is there
+peak_kb() { # engine: the largest peak resident size among the run's processes
+    # (for the converter run that is the converter's), when GNU time is there
     if [ -x /usr/bin/time ]; then
         /usr/bin/time -f '%M' "$cli" --home "$work/home" ics309 --engine "$1" \
             --pdf "$work/$1.pdf" 2>&1 >/dev/null | tail -n 1
@@ -56,10 +57,11 @@ peak_kb() { # engine: the peak resident size of one run, when GNU time is there
 }
 b=$(median "${builtin_times[@]}")
 c=$(median "${converter_times[@]}")
-echo "report:                  $pages pages ($count messages), $runs alternating runs"
+echo "load average:              $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "report:                    $pages pages ($count messages), $runs alternating runs"
 echo "ics309 --engine builtin:   median ${b} ms  (${builtin_times[*]})"
 echo "ics309 --engine converter: median ${c} ms  (${converter_times[*]})"
 awk -v b="$b" -v c="$c" 'BEGIN { printf "converter / builtin:       %.1f times (target: at least 10)\n", c / (b > 0 ? b : 1) }'
-echo "peak memory (KB):          builtin $(peak_kb builtin), converter run $(peak_kb converter) (corvane-cli only; the converter is a child)"
+echo "peak memory (KB):          builtin $(peak_kb builtin), converter run $(peak_kb converter) (largest process)"
 echo "PDF size (bytes):          builtin $(stat -c %s "$work/builtin.pdf"), converter $(stat -c %s "$work/converter.pdf")"
 echo "pages (pdfinfo):           builtin $(pdfinfo "$work/builtin.pdf" | awk '/^Pages:/ { print $2 }'), converter $(pdfinfo "$work/converter.pdf" | awk '/^Pages:/ { print $2 }')"

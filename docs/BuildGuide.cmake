@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.22)
 
-# Turns the configured guide SOURCE into the PDF OUTPUT with CONVERTER.
+# Turns the configured guide SOURCE into the PDF OUTPUT with CONVERTER:
+# wkhtmltopdf, or corvane-guide-pdf when RENDERER is "qt".
 # Figures whose picture is missing in GUIDE_DIR are left out (with a warning),
 # so a guide can always be built; a converter failure leaves no PDF and is
 # reported, and the install-layout test then points at it.
@@ -52,21 +53,32 @@ get_filename_component(output_dir ${OUTPUT} DIRECTORY)
 file(MAKE_DIRECTORY ${output_dir})
 set(partial ${OUTPUT}.part)
 file(REMOVE ${partial})
-execute_process(
-    COMMAND ${CONVERTER} --quiet
-        --enable-local-file-access
-        --page-size Letter
-        --margin-top 18mm --margin-bottom 18mm
-        --margin-left 18mm --margin-right 18mm
-        --title "Corvane User Guide"
-        ${GUIDE_DIR}/corvane-guide.html ${partial}
-    RESULT_VARIABLE result
-    OUTPUT_VARIABLE output
-    ERROR_VARIABLE output
-    TIMEOUT 300)
+if(RENDERER STREQUAL "qt")
+    set(ENV{QT_QPA_PLATFORM} offscreen)
+    execute_process(
+        COMMAND ${CONVERTER} ${GUIDE_DIR}/corvane-guide.html ${GUIDE_DIR}/guide.css ${partial}
+            "Corvane User Guide"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output
+        TIMEOUT 300)
+else()
+    execute_process(
+        COMMAND ${CONVERTER} --quiet
+            --enable-local-file-access
+            --page-size Letter
+            --margin-top 18mm --margin-bottom 18mm
+            --margin-left 18mm --margin-right 18mm
+            --title "Corvane User Guide"
+            ${GUIDE_DIR}/corvane-guide.html ${partial}
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output
+        TIMEOUT 300)
+endif()
 if(result EQUAL 0 AND EXISTS ${partial})
     file(RENAME ${partial} ${OUTPUT})
 else()
     file(REMOVE ${partial})
-    message(WARNING "wkhtmltopdf could not build the user guide (${result}):\n${output}")
+    message(WARNING "${CONVERTER} could not build the user guide (${result}):\n${output}")
 endif()

@@ -10,6 +10,8 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
     -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 status=0
+passed=0
+failed=0
 for fuzzer in "$build"/bin/*_fuzzer; do
     name=$(basename "$fuzzer")
     work=$(mktemp -d)
@@ -18,9 +20,12 @@ for fuzzer in "$build"/bin/*_fuzzer; do
     if ! "$fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=0 "$work" 2>"$work.log"; then
         tail -n 60 "$work.log"
         status=1
+        failed=$((failed + 1))
     else
         tail -n 1 "$work.log"
+        passed=$((passed + 1))
     fi
     rm -rf "$work" "$work.log"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status

@@ -4,19 +4,8 @@ set -u
 cli=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
 
-check() { # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 # A store with the call-sign folder: winter and summer messages, a message of
 # an unknown folder, recipients with and without the SMTP: prefix and a
@@ -85,7 +74,7 @@ messagesPerPage=1001|a whole number from 1 to 1000
 messagesPerPage=2147483647|a whole number from 1 to 1000
 paperSize=legal|a4 or letter
 pdfEngine=wkhtml|auto, builtin or converter
-windowHeight=-1|a whole number from 0 (not remembered) to 2147483647
+windowHeight=-1|a whole number from 0 to 2147483647
 TABLE
 check "refused values leave the file" "$before" "$(cat "$home/Data/Config.ini" | od -An -tx1)"
 "$cli" --home "$home" settings paperSize=a4 pdfEngine=auto windowLeft=0 windowWidth=0 >/dev/null
@@ -99,7 +88,7 @@ check "unknown command exit status" 2 $?
 check "unknown option exit status" 2 $?
 "$cli" 2>/dev/null
 check "no command exit status" 2 $?
-check "version" "1.9.0" "$("$cli" --version)"
+check "version" "$CORVANE_VERSION" "$("$cli" --version)"
 "$cli" --help | grep -q "^Usage: corvane-cli"
 check "help" 0 $?
 
@@ -139,5 +128,4 @@ out=$("$cli" --home "$home" list)
 check "missing store exit status" 0 $?
 check "missing store lists nothing" "" "$out"
 
-echo "cli: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary cli

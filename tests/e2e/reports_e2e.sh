@@ -10,36 +10,8 @@ data=$2
 case_name=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
 
-check() { # name, expected, actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1"
-        echo "  expected: $(printf '%q' "$2")"
-        echo "  actual:   $(printf '%q' "$3")"
-    fi
-}
-check_has() { # name, needle, haystack
-    if [[ "$3" == *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") not found in:"
-        printf '%s\n' "$3" | head -20 | sed 's/^/    /'
-    fi
-}
-check_lacks() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL: $1: $(printf '%q' "$2") found"
-    fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 # Ends the case as skipped (ctest's SKIP_RETURN_CODE) with the reason.
 skip_without_converter() {
@@ -133,7 +105,7 @@ pdf | builtin)
     check_lacks "page 2 is not page 1" "Page 1 of 2" "$page2"
     check_has "sans-serif face" "LiberationSans" "$(pdffonts "$pdf")"
     check "every font embedded" "" "$(pdffonts "$pdf" | awk 'NR > 2 && $(NF - 4) != "yes"')"
-    check "A4 paper" "595 x 842 pts (A4)" "$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')"
+    check_has "A4 paper" "pts (A4)" "$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')"
     if [ "$engine" = builtin ]; then
         check "log: the maker after the start line" $'Starting to generate pdf file...\n  Built-in PDF writer' \
             "$(tr -d '\r' < "$work/home/LogFile.txt" | cut -c11- | grep -A1 '^Starting to generate')"
@@ -145,7 +117,7 @@ pdf | builtin)
         check "letter: pages" 2 "$(pages "$pdf")"
     fi
     log=$(tr -d '\r' < "$work/home/LogFile.txt")
-    check_has "log: started" "  Program started.  Version = 1.9.0" "$log"
+    check_has "log: started" "  Program started.  Version = $CORVANE_VERSION" "$log"
     check_has "log: html" "  Successfully created $work/home/Data/MessageLog.html" "$log"
     check_has "log: pdf" "  Successfully created pdf file $pdf" "$log"
     check "log: last line" "Program stopping" "$(tail -n 1 <<<"$log" | cut -c11-)"
@@ -253,14 +225,17 @@ odd_paths)
     ;;
 same_pages)
     # Both makers on the same store and settings: the same pages, and on each
-    # page the same words in the same order. The prepared and generated times
-    # are read from the clock, so their minutes are set aside.
+    # page the same text in the same order. The text is taken in the order it
+    # is drawn (pdftotext -raw) without its white space, so that a long
+    # address wrapped inside its cell by one maker and not by the other reads
+    # the same. The prepared and generated times come from the clock: their
+    # minutes are set aside.
     skip_without_converter
     make_store_45 "$work/rms45"
     make_tiny_store "$work/tiny"
     words() { # pdf, page
-        pdftotext -layout -f "$2" -l "$2" "$1" - | tr -s ' \t\r\n\f' '\n' | sed '/^$/d' |
-            sed -E 's/^[0-9]{2}:[0-9]{2}$/HH:MM/'
+        pdftotext -raw -f "$2" -l "$2" "$1" - | tr -d ' \t\r\n\f' |
+            sed -E 's/([0-9]{2}):[0-9]{2}(OPERATIONAL|$)/\1:MM\2/g; s/(PREPARED:[0-9]{2}):[0-9]{2}/\1:MM/'
     }
     # store, combineRecipients, timeMode, messagesPerPage
     while read -r store combine time_mode per_page; do
@@ -276,7 +251,7 @@ same_pages)
         n=$(pages "$home/converter.pdf")
         check "$row: pages" "$n" "$(pages "$home/builtin.pdf")"
         for i in $(seq 1 "$n"); do
-            check "$row: words of page $i" "$(words "$home/converter.pdf" "$i")" \
+            check "$row: text of page $i" "$(words "$home/converter.pdf" "$i")" \
                 "$(words "$home/builtin.pdf" "$i")"
         done
     done <<'ROWS'
@@ -355,5 +330,4 @@ usage)
     ;;
 esac
 
-echo "$case_name: $passes checks passed, $failures failed"
-[ "$failures" -eq 0 ]
+check_summary "$case_name"

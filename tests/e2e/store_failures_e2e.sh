@@ -103,10 +103,10 @@ store_kinds)
             empty_index) : >"$index" ;;
             esac
             setup_home "$home" "$rms"
+            : >"$home/LogFile.txt"
             [ ${#runner[@]} -gt 0 ] && chown -R nobody "$home"
             args=("$command")
             [ "$command" = ics309 ] && args+=(--no-pdf)
-            : >"$home/LogFile.txt"
             run timeout 20 "${runner[@]}" "$cli" --home "$home" "${args[@]}"
             log=$(tr -d '\r' <"$home/LogFile.txt")
             if [ "$kind" = empty_index ]; then
@@ -125,7 +125,7 @@ store_kinds)
             check "$label: exit status" 1 "$status"
             check "$label: nothing on stdout" "" "$out"
             check_has "$label: reason" "corvane-cli: Cannot read the message store: $reason" "$err"
-            check_has "$label: paths tried" "Paths tried: $index, $rms/Data/Registry.txt." "$err"
+            check_has "$label: paths tried" "Paths tried: $index, $rms/Data/Registry.txt" "$err"
             check_lacks "$label: no success line" "Successfully created" "$log"
             check_has "$label: log says why" "No message store read: " "$log"
             reports_untouched "$label" "$home"
@@ -150,6 +150,7 @@ refusals)
     cp "$rms/N0CALL/Data/Registry.txt" "$work/index.before"
     home="$work/home"
     setup_home "$home" "$rms"
+    settings_before=$("$cli" --home "$home" settings)
     ln -s "$rms/N0CALL/Data/Registry.txt" "$work/out/link.csv"
     for target in "$rms/N0CALL/Data/Registry.txt" "$rms/N0CALL/Data/../Data/./Registry.txt" \
         "$work/out/link.csv" "$rms/N0CALL/Data/Destinations.txt" "$home/Data/Config.ini"; do
@@ -177,7 +178,7 @@ refusals)
     done
     check "HTML kept" "previous html" "$(cat "$work/out/same")"
     check "nothing made" no "$([ -e "$work/out/new.x" ] && echo yes || echo no)"
-    check "Config.ini kept" 27 "$("$cli" --home "$home" settings | wc -l | tr -d ' ')"
+    check "Config.ini kept" "$settings_before" "$("$cli" --home "$home" settings)"
     ;;
 empty_selection)
     rms="$work/rms"

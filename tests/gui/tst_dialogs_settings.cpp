@@ -67,7 +67,8 @@ void SettingsDialogTest::textsAndControls() {
     QCOMPARE(groups,
              (QStringList{QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"),
                           QStringLiteral("How to handle message entries with multiple recipients"),
-                          QStringLiteral("Page layout"), QStringLiteral("Date-time format")}));
+                          QStringLiteral("Page layout"), QStringLiteral("Date-time format"),
+                          QStringLiteral("PDF maker for the ICS-309 report")}));
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels.append(label->text());
@@ -152,6 +153,9 @@ void SettingsDialogTest::okStoresControlsAndSaves() {
     child<QLineEdit>(&dialog, "columnWidthEdit")->clear();
     child<QLineEdit>(&dialog, "messagesPerPageEdit")->setText(QStringLiteral("25"));
     child<QRadioButton>(&dialog, "utcRadio")->click();
+    auto* maker = child<QComboBox>(&dialog, "pdfEngineCombo");
+    QCOMPARE(maker->currentText(), QStringLiteral("Automatic (the converter when installed)"));
+    maker->setCurrentText(QStringLiteral("Built-in writer"));
     // Nothing reaches the program's settings before OK.
     QVERIFY(settings.combineRecipients);
     QVERIFY(!dialog.workingCopy().combineRecipients);
@@ -167,6 +171,8 @@ void SettingsDialogTest::okStoresControlsAndSaves() {
     QCOMPARE(saved->pageWidth, 0);
     QCOMPARE(saved->timeMode, 1);
     QVERIFY(!saved->combineRecipients);
+    QVERIFY(settings.pdfEngine == PdfEngine::Builtin);
+    QVERIFY(saved->pdfEngine == PdfEngine::Builtin);
     QVERIFY(ui.messages.isEmpty());
 }
 

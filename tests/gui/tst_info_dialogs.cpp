@@ -11,6 +11,7 @@
 #include "info/about_dialog.h"
 #include "info/info_commands.h"
 #include "info/program_info_dialog.h"
+#include "version.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -38,7 +39,7 @@ class InfoTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Corvane"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
-                 QStringLiteral("Corvane version 1.9.0"));
+                 QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)));
         QVERIFY(labelTexts(&dialog).contains(
             QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
                            "generate PDF")));
@@ -79,7 +80,7 @@ class InfoTest : public QObject {
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("About Corvane"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
-                 QStringLiteral("Corvane Version 1.9.0"));
+                 QStringLiteral("Corvane Version %1").arg(QLatin1String(kVersionText)));
         const QLabel* icon = dialog.findChild<QLabel*>(QStringLiteral("iconLabel"));
         QVERIFY(!icon->pixmap().isNull());
         QCOMPARE(icon->pixmap().size(), QSize(32, 32));

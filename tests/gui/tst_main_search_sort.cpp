@@ -6,12 +6,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 
 #include "main_window_fixture.h"
 #include "reports/csv_file_dialog.h"
+#include "reports/report_test_hooks.h"
 
 using namespace corvane;
 using namespace corvane::gui;
@@ -42,6 +45,7 @@ class MainSearchSortTest : public QObject {
     void searchNarrowsAsTyped();
     void ctrlFAndEnterInTheSearchField();
     void reportsTakeTheRowsFoundInListOrder();
+    void emptyIcs309IsOneFormPage();
 };
 
 void MainSearchSortTest::headerClicksSortBothWaysAndBack_data() {
@@ -190,6 +194,41 @@ void MainSearchSortTest::reportsTakeTheRowsFoundInListOrder() {
     QCOMPARE(f.ui.messages[1].text, QStringLiteral("No message matches the folders, dates and "
                                                    "search text chosen. Write an empty report?"));
     QCOMPARE(f.driver.unexpected, 0);
+}
+
+void MainSearchSortTest::emptyIcs309IsOneFormPage() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    setIcs309OptionsForTesting(
+        Ics309TestOptions{{}, std::chrono::milliseconds(60000), PdfEngine::Builtin});
+    MainWindowFixture f;
+    child<QLineEdit>(f.dialog.get(), "searchEdit")->setText(QStringLiteral("no such words"));
+    f.ui.messageAnswers.enqueue(QMessageBox::Yes);
+    const QString pdf = f.folder.path() + QStringLiteral("empty.pdf");
+    QString note;
+    f.driver.then([&](QDialog* d) {
+        note = child<QLabel>(d, "searchNoteLabel")->text();
+        child<QLineEdit>(d, "pdfPathEdit")->setText(pdf);
+        child<QCheckBox>(d, "openAfterCheck")->setChecked(false);
+        child<QPushButton>(d, "generateButton")->click();
+    });
+    f.driver.then([](QDialog*) {}); // the progress window, left to finish
+    child<QPushButton>(f.dialog.get(), "ics309Button")->click();
+    setIcs309OptionsForTesting(std::nullopt);
+
+    QCOMPARE(f.ui.messages.first().text,
+             QStringLiteral("No message matches the folders, dates and search text chosen. Write "
+                            "an empty report?"));
+    QCOMPARE(note, QStringLiteral("The list is searched for \u201cno such words\u201d: only the 0 "
+                                  "messages found go into the report."));
+    QCOMPARE(f.ui.messages.last().caption, QStringLiteral("Success"));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("COMMUNICATIONS LOG")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Page 1 of 1")), qPrintable(text));
+    QCOMPARE(text.count(QLatin1Char('\f')), 1); // one page
 }
 
 QTEST_MAIN(MainSearchSortTest)

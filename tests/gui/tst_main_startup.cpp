@@ -15,6 +15,7 @@
 #include "main/main_dialog.h"
 #include "main/message_list_model.h"
 #include "reports/activity_log.h"
+#include "version.h"
 
 using namespace corvane;
 using namespace corvane::gui;
@@ -170,7 +171,7 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
     QCOMPARE(driver.unexpected, 0);
     closeActivityLog();
     QCOMPARE(folder.logMessages(),
-             (QStringList{QStringLiteral("Program started.  Version = 1.9.0"),
+             (QStringList{QStringLiteral("Program started.  Version = %1").arg(QLatin1String(kVersionText)),
                           QStringLiteral("Call sign = N0CALL"),
                           QStringLiteral("Read the RMS Express message store ") +
                               folder.installFolder() + QStringLiteral("/N0CALL/Data/Registry.txt"),

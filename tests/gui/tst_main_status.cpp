@@ -147,8 +147,15 @@ void MainStatusTest::emptyListSaysWhy() {
     if (reason.isEmpty())
         return;
     QCOMPARE(f.model().rowCount(), 0);
-    QCOMPARE(label->text(),
-             QString(reason).replace(QStringLiteral("FOLDER"), f.folder.installFolder()));
+    // The reason, then every path looked at (the paths of the kinds of store
+    // Corvane reads, the RMS Express ones first), then what to do.
+    const QStringList expected = QString(reason)
+                                     .replace(QStringLiteral("FOLDER"), f.folder.installFolder())
+                                     .split(QLatin1Char('\n'));
+    const QStringList shown = label->text().split(QLatin1Char('\n'));
+    QVERIFY2(shown.size() >= expected.size(), qPrintable(label->text()));
+    QCOMPARE(shown.mid(0, expected.size() - 1), expected.mid(0, expected.size() - 1));
+    QCOMPARE(shown.last(), expected.last());
     // Across the list's empty area.
     QCOMPARE(label->geometry(), f.dialog->listView()->viewport()->rect());
     QVERIFY(f.ui.messages.isEmpty()); // said in the list, not in a box

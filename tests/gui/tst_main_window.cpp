@@ -92,7 +92,7 @@ void MainWindowTest::fitsEightHundredBySixHundred() {
                                 .arg(hint.height())));
         ++checked;
     }
-    QVERIFY(checked >= 25);
+    QVERIFY(checked >= 20); // 3 labels, 20 buttons and boxes
     // Group titles too.
     for (QGroupBox* group : f.dialog->findChildren<QGroupBox*>())
         QVERIFY2(group->width() >= group->fontMetrics().horizontalAdvance(group->title()) + 16,

@@ -128,8 +128,9 @@ class CsvCommandTest : public QObject {
     }
 
     void openAfterGoesToTheDesktopWithoutAMessage() {
+        // The file opened: nothing more to say (a failed open is reported,
+        // see openAfterWithNoOpenerExplains).
         FakeUiServices ui;
-        ui.openDocumentAnswers.enqueue(false); // a failed open is not reported either
         const QString path = folder_->path() + QStringLiteral("open.csv");
         whenModalShows(
             [&](QWidget* modal) { driveCsvDialog(modal, path, true, "createFileButton"); });
@@ -240,8 +241,8 @@ class CsvCommandTest : public QObject {
         QVERIFY(ui.messages[0].text.startsWith(
             QStringLiteral("The report was written to %1, but no program").arg(path)));
         QCOMPARE(ui.messages[0].buttons,
-                 foldersOpenable ? QStringList{QStringLiteral("Open folder"), QStringLiteral("OK")}
-                                 : QStringList{});
+                 (foldersOpenable ? QStringList{QStringLiteral("Open folder"), QStringLiteral("OK")}
+                                  : QStringList{}));
         QCOMPARE(ui.openedFolders,
                  openFolder ? QStringList{QFileInfo(path).absolutePath()} : QStringList{});
     }

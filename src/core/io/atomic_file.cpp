@@ -59,7 +59,12 @@ bool followLinks(const std::string& path, std::string& target) {
         if (n < 0)
             return false;
         link.resize(static_cast<std::size_t>(n));
-        current = !link.empty() && link.front() == '/' ? link : folderOf(current) + link;
+        if (!link.empty() && link.front() == '/') {
+            current = link;
+        } else {
+            current = folderOf(current);
+            current += link;
+        }
     }
     errno = ELOOP;
     return false;

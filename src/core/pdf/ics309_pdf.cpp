@@ -7,8 +7,8 @@
 #include <cairo.h>
 
 #include "io/atomic_file.h"
+#include "pdf/ics309_pages.h"
 #include "pdf/ics309_pdf_painter.h"
-#include "reports/ics309_pages.h"
 #include "version.h"
 
 namespace corvane {

@@ -29,7 +29,7 @@ constexpr double kNarrowestCell = 0.06;
 } // namespace
 
 Ics309PdfPainter::Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPageSize size)
-    : cr_(cr), pages_(pages), size_(size), text_(cr, kFontFamily) {
+    : cr_(cr), pages_(pages), text_(cr, kFontFamily) {
     left_ = kMargin;
     top_ = kMargin;
     formWidth_ = size.widthPt - 2 * kMargin;
@@ -209,12 +209,10 @@ void Ics309PdfPainter::cutIntoPieces(const Ics309Page& page) {
 }
 
 void Ics309PdfPainter::drawPage(const Ics309Page& page) {
-    text_.reset();
+    text_.startPage();
     layOutForm(page);
-    const std::size_t formMark = text_.mark();
     const double capacity = tableCapacity();
     auto fits = [&](double pt) {
-        text_.rewind(formMark);
         layOutRows(page, pt);
         return rowsHeight(page) <= capacity;
     };

@@ -7,9 +7,9 @@
 
 #include <cairo.h>
 
+#include "pdf/ics309_pages.h"
 #include "pdf/ics309_pdf.h"
 #include "pdf/pdf_text.h"
-#include "reports/ics309_pages.h"
 
 namespace corvane::pdf {
 
@@ -93,7 +93,6 @@ class Ics309PdfPainter {
 
     cairo_t* cr_;
     const Ics309Pages& pages_;
-    PdfPageSize size_;
     TextSetter text_;
     double left_ = 0, top_ = 0, formWidth_ = 0, bottom_ = 0;
 

@@ -20,22 +20,27 @@ bool isControl(std::string_view text, std::size_t i) {
 
 std::string_view printableText(std::string_view text, std::string& scratch) {
     std::size_t i = 0;
-    while (i < text.size() && !isControl(text, i))
+    while (i < text.size() && !isControl(text, i) && text[i] != '@')
         ++i;
     if (i == text.size())
         return text;
-    // Control characters show as a blank, as a browser shows them: Pango
-    // would draw a tab to its next tab stop (past the cell) and the others as
-    // boxes with their code.
     scratch.assign(text.substr(0, i));
     for (; i < text.size(); ++i) {
-        if (!isControl(text, i)) {
+        if (text[i] == '@') {
+            // An address too long for its cell breaks after the at sign
+            // first: a zero-width space there is a break opportunity that
+            // shows nothing and is not copied out of the PDF.
+            scratch += "@\u200B";
+        } else if (!isControl(text, i)) {
             scratch.push_back(text[i]);
-            continue;
+        } else {
+            // Control characters show as a blank, as a browser shows them:
+            // Pango would draw a tab to its next tab stop (past the cell) and
+            // the others as boxes with their code.
+            scratch.push_back(' ');
+            if (static_cast<unsigned char>(text[i]) == 0xC2)
+                ++i;
         }
-        scratch.push_back(' ');
-        if (static_cast<unsigned char>(text[i]) == 0xC2)
-            ++i;
     }
     return scratch;
 }
@@ -57,14 +62,29 @@ TextSetter::TextSetter(cairo_t* cr, const char* family) : cr_(cr) {
     pango_font_description_set_weight(regular_, PANGO_WEIGHT_NORMAL);
     bold_ = pango_font_description_copy(regular_);
     pango_font_description_set_weight(bold_, PANGO_WEIGHT_BOLD);
+    // A word broken inside (an address wider than its cell) gets no hyphen:
+    // the hyphen would read as part of the address.
+    attributes_ = pango_attr_list_new();
+    pango_attr_list_insert(attributes_, pango_attr_insert_hyphens_new(FALSE));
 }
 
 TextSetter::~TextSetter() {
-    for (PangoLayout* layout : pool_)
-        g_object_unref(layout);
+    forget();
+    pango_attr_list_unref(attributes_);
     pango_font_description_free(bold_);
     pango_font_description_free(regular_);
     g_object_unref(context_);
+}
+
+void TextSetter::forget() {
+    for (auto& [key, block] : kept_)
+        g_object_unref(block.layout);
+    kept_.clear();
+}
+
+void TextSetter::startPage() {
+    if (kept_.size() > kKeptLayouts)
+        forget();
 }
 
 PangoFontDescription* TextSetter::font(double sizePt, bool bold) {
@@ -77,26 +97,27 @@ PangoFontDescription* TextSetter::font(double sizePt, bool bold) {
 
 TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt, bool bold,
                              TextAlign align) {
-    if (used_ == pool_.size()) {
-        PangoLayout* layout = pango_layout_new(context_);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        // A word broken inside (an address wider than its cell) gets no
-        // hyphen: the hyphen would read as part of the address.
-        PangoAttrList* attributes = pango_attr_list_new();
-        pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-        pool_.push_back(layout);
-    }
-    PangoLayout* layout = pool_[used_++];
     width = std::max(width, 1.0);
+    const int widthUnits = static_cast<int>(width * PANGO_SCALE);
+    const int sizeUnits = static_cast<int>(std::lround(sizePt * PANGO_SCALE));
+    const char style = static_cast<char>((bold ? 4 : 0) | static_cast<int>(align));
+    key_.assign(reinterpret_cast<const char*>(&widthUnits), sizeof widthUnits);
+    key_.append(reinterpret_cast<const char*>(&sizeUnits), sizeof sizeUnits);
+    key_.push_back(style);
+    key_.append(text);
+    if (auto kept = kept_.find(key_); kept != kept_.end())
+        return kept->second;
+
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_attributes(layout, attributes_);
     pango_layout_set_font_description(layout, font(sizePt, bold));
-    pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_width(layout, widthUnits);
     pango_layout_set_alignment(layout, align == TextAlign::Left     ? PANGO_ALIGN_LEFT
                                        : align == TextAlign::Center ? PANGO_ALIGN_CENTER
                                                                     : PANGO_ALIGN_RIGHT);
-    text = printableText(text, scratch_);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    const std::string_view shown = printableText(text, scratch_);
+    pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
 
     PangoRectangle ink;
     PangoRectangle logical;
@@ -117,18 +138,12 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
             left < -0.25 || right > width + 0.25 || top < -0.25 || bottom > block.height + 0.25;
     }
     unknownGlyphs_ += pango_layout_get_unknown_glyphs_count(layout);
+    kept_.emplace(key_, block);
     return block;
 }
 
 double TextSetter::lineHeight(double sizePt, bool bold) {
-    const int i = bold ? 1 : 0;
-    if (lineHeightSize_[i] != sizePt) {
-        const std::size_t mark = used_;
-        lineHeight_[i] = layOut("X", 1000, sizePt, bold, TextAlign::Left).height;
-        used_ = mark;
-        lineHeightSize_[i] = sizePt;
-    }
-    return lineHeight_[i];
+    return layOut("X", 1000, sizePt, bold, TextAlign::Left).height;
 }
 
 void TextSetter::draw(const TextBlock& block, double x, double y) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -12,8 +12,9 @@ namespace corvane::pdf {
 
 enum class TextAlign { Left, Center, Right };
 
-// text with every control character (C0, DEL, C1) as a blank; scratch holds
-// the result when one had to be made.
+// text as it is drawn: every control character (C0, DEL, C1) as a blank,
+// and a break opportunity after each at sign. scratch holds the result when
+// one had to be made.
 std::string_view printableText(std::string_view text, std::string& scratch);
 
 // A piece of text laid out by Pango in a box of a given width: wrapped at
@@ -26,9 +27,11 @@ struct TextBlock {
     bool overflows = false; // a line is still wider than the box (a glyph wider than it)
 };
 
-// Lays texts out for one cairo context and draws them. The layouts are pooled
-// and reused from page to page: laying out a page takes no new allocations
-// once the pool has grown to the page's number of texts.
+// Lays texts out for one cairo context and draws them. A text laid out once
+// in a given box and style is kept and reused (a report repeats its header on
+// every page, and the same senders and recipients on many rows); the store of
+// kept layouts is emptied between pages once it holds more than a bound, so
+// memory does not grow with the page count.
 class TextSetter {
   public:
     // family: a Pango family list such as "Liberation Sans, DejaVu Sans".
@@ -37,11 +40,8 @@ class TextSetter {
     TextSetter(const TextSetter&) = delete;
     TextSetter& operator=(const TextSetter&) = delete;
 
-    // Makes every block laid out so far free for reuse; with a mark, only
-    // those laid out after it.
-    void reset() { used_ = 0; }
-    std::size_t mark() const { return used_; }
-    void rewind(std::size_t mark) { used_ = mark; }
+    // Called between pages: no block laid out before is used after it.
+    void startPage();
 
     // Lays out UTF-8 text in a box width wide.
     TextBlock layOut(std::string_view text, double width, double sizePt, bool bold,
@@ -53,22 +53,24 @@ class TextSetter {
     // Draws block with the top left corner of its box at (x, y).
     void draw(const TextBlock& block, double x, double y);
 
-    // Characters no installed font could show, over every block laid out.
+    // Characters no installed font could show, over every text laid out.
     int unknownGlyphs() const { return unknownGlyphs_; }
 
   private:
+    static constexpr std::size_t kKeptLayouts = 2048;
+
     PangoFontDescription* font(double sizePt, bool bold);
+    void forget();
 
     cairo_t* cr_;
     PangoContext* context_ = nullptr;
     PangoFontDescription* regular_ = nullptr;
     PangoFontDescription* bold_ = nullptr;
-    std::vector<PangoLayout*> pool_;
-    std::size_t used_ = 0;
+    PangoAttrList* attributes_ = nullptr;
+    std::unordered_map<std::string, TextBlock> kept_;
+    std::string key_;
     std::string scratch_;
     int unknownGlyphs_ = 0;
-    double lineHeightSize_[2] = {-1, -1};
-    double lineHeight_[2] = {0, 0};
 };
 
 } // namespace corvane::pdf

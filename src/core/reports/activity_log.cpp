@@ -56,7 +56,9 @@ void logMessage(const char* format, ...) {
 
     char line[kLineCapacity + 1];
     std::size_t length = std::min(stamp.size(), kLineCapacity);
-    std::memcpy(line, stamp.data(), length);
+    // Not terminated here on purpose: vsnprintf below writes after the stamp
+    // and always ends the line with a NUL (the buffer keeps at least one byte).
+    std::memcpy(line, stamp.data(), length); // NOLINT(bugprone-not-null-terminated-result)
     va_list args;
     va_start(args, format);
     int wanted = std::vsnprintf(line + length, sizeof line - length, cutFormat.c_str(), args);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "reports/ics309_pages.h"
+#include "pdf/ics309_pages.h"
 #include "reports/report_buffer.h"
 #include "version.h"
 

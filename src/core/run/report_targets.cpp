@@ -92,6 +92,8 @@ std::string capitalised(std::string text) {
 } // namespace
 
 ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings) {
+    if (!store.loaded())
+        storeProblem_ = "Cannot read the message store: " + storeFailureText(store);
     for (const std::string& file : store.storeFiles)
         guarded_.push_back({file, "a file of the message store", false});
     for (const std::string& folder : store.storeFolders)
@@ -103,6 +105,8 @@ ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings
 }
 
 std::string ReportGuard::check(const std::vector<ReportTarget>& targets) const {
+    if (!storeProblem_.empty())
+        return storeProblem_;
     std::vector<FileIdentity> identities;
     for (const ReportTarget& target : targets) {
         const FileIdentity identity = identityOf(target.path);

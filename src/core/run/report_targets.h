@@ -24,9 +24,13 @@ class ReportGuard {
     ReportGuard() = default; // guards nothing but a target named twice
     ReportGuard(const StoreLoad& store, const ProgramSettings& settings);
 
+    // Why no report may be written at all: the store was not read (a report
+    // would claim an empty log). Empty when the store was read.
+    const std::string& storeProblem() const { return storeProblem_; }
+
     // Empty when every target may be written; otherwise one message a user
-    // can act on: a target is a guarded file or lies in a store folder, or two
-    // targets are the same file.
+    // can act on: the store was not read, a target is a guarded file or lies
+    // in a store folder, or two targets are the same file.
     std::string check(const std::vector<ReportTarget>& targets) const;
 
   private:
@@ -36,6 +40,7 @@ class ReportGuard {
         bool folder = false;
     };
     std::vector<Guarded> guarded_;
+    std::string storeProblem_;
 };
 
 } // namespace corvane

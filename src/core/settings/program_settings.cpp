@@ -6,6 +6,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "settings/settings_table.h"
+
 namespace corvane {
 
 namespace {
@@ -53,19 +55,18 @@ std::string defaultInstallFolder() {
     return clipText(homeFolder() + "/.wine/drive_c/RMS Express", kPathCapacity);
 }
 
-ProgramSettings::ProgramSettings() : installFolder(defaultInstallFolder()) {
-    // One reading of the clock for both limits.
-    const DateSerial now = currentLocalSerial();
-    endLimit = now;
-    startLimit = now - 2592000;
-    resetPageLayout();
+ProgramSettings::ProgramSettings() {
+    // The initial values are the field table's; one clock reading serves both limits.
+    std::optional<DateSerial> now;
+    for (const SettingField& field : settingFields())
+        applySettingValue(*this, field, field.initial, now);
 }
 
 void ProgramSettings::resetPageLayout() {
-    pageWidth = 1200;
-    columnWidth = 150;
-    messagesPerPage = 40;
-    reservedLayoutValue = 11;
+    std::optional<DateSerial> now;
+    for (const SettingField& field : settingFields())
+        if (field.pageLayout)
+            applySettingValue(*this, field, field.initial, now);
 }
 
 void ProgramSettings::copySettings(const ProgramSettings& source) {

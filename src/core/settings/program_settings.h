@@ -43,6 +43,8 @@ inline constexpr int32_t kMaxMessagesPerPage = 1000;
 
 // Everything Corvane remembers from one run to the next.
 struct ProgramSettings {
+    // Initial values, Config.ini tags and missing-tag values of every field
+    // are in the field table (settings_table.cpp), in this order.
     ProgramSettings(); // initial values; one clock reading for both limits
 
     std::string callSign;      // at most 14 characters
@@ -53,34 +55,34 @@ struct ProgramSettings {
     std::string csvPath;
     // Folders used before, most recent first, each followed by '\n'.
     std::optional<std::string> installFolderHistory;
-    DateSerial startLimit = 0;
-    bool noStartLimit = true;
-    DateSerial endLimit = 0;
-    int32_t timeMode = 2; // 2: local time, anything else: UTC
-    bool noEndLimit = true;
-    uint32_t folderMask = 15;
-    std::array<int32_t, 5> columnWidths{43, 107, 135, 135, 400};
-    int32_t listSortKey = 1;
-    int32_t pageWidth = 1200;
-    int32_t columnWidth = 150;
-    int32_t reservedLayoutValue = 11;
-    int32_t messagesPerPage = 40;
-    bool combineRecipients = true;
+    DateSerial startLimit{};
+    bool noStartLimit{};
+    DateSerial endLimit{};
+    int32_t timeMode{}; // 2: local time, anything else: UTC
+    bool noEndLimit{};
+    uint32_t folderMask{};
+    std::array<int32_t, 5> columnWidths{};
+    int32_t listSortKey{};
+    int32_t pageWidth{};
+    int32_t columnWidth{};
+    int32_t reservedLayoutValue{};
+    int32_t messagesPerPage{};
+    bool combineRecipients{};
     std::string icsTaskNumber;
     std::string icsOperationalPeriod;
     std::string icsTaskName;
     std::string icsOperatorName;
     std::string icsStationId;
-    bool openPdfAfter = true;
-    bool openCsvAfter = true;
-    PaperSize paperSize = PaperSize::A4;
-    PdfEngine pdfEngine = PdfEngine::Auto;
+    bool openPdfAfter{};
+    bool openCsvAfter{};
+    PaperSize paperSize{};
+    PdfEngine pdfEngine{};
     // The desktop program's window, in screen pixels; a width or height of 0
     // means that no geometry is remembered.
-    int32_t windowLeft = 0;
-    int32_t windowTop = 0;
-    int32_t windowWidth = 0;
-    int32_t windowHeight = 0;
+    int32_t windowLeft{};
+    int32_t windowTop{};
+    int32_t windowWidth{};
+    int32_t windowHeight{};
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

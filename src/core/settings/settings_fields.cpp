@@ -3,8 +3,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
+#include <variant>
+
+#include "settings/settings_table.h"
 
 namespace corvane {
 
@@ -18,6 +23,16 @@ std::string numberText(double value) {
 
 std::string numberText(int64_t value) {
     return std::to_string(value);
+}
+
+// The pieces one after the other. Messages are built with this rather than
+// with "text" + std::string(...): GCC 12 at -O3 takes that form for an
+// overlapping copy and warns (-Wrestrict), which breaks -Werror builds.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (std::string_view piece : pieces)
+        text.append(piece);
+    return text;
 }
 
 std::string flagText(bool value) {
@@ -111,222 +126,173 @@ std::optional<std::array<int32_t, 5>> parseColumnWidthsText(std::string_view tex
     return widths;
 }
 
-// The words of the enumerated settings, in the order of their stored numbers.
-constexpr std::array<std::string_view, 2> kPaperSizeWords{"a4", "letter"};
-constexpr std::array<std::string_view, 3> kPdfEngineWords{"auto", "builtin", "converter"};
-
-template <typename Enum, std::size_t N>
-std::string enumText(Enum value, const std::array<std::string_view, N>& words) {
-    const auto number = static_cast<std::size_t>(value);
-    return number < N ? std::string(words[number]) : std::to_string(static_cast<int64_t>(value));
+std::string enumText(int64_t number, std::span<const std::string_view> words) {
+    return number >= 0 && static_cast<std::size_t>(number) < words.size()
+               ? std::string(words[static_cast<std::size_t>(number)])
+               : numberText(number);
 }
 
-// The value whose word equals text when case is ignored.
-template <typename Enum, std::size_t N>
-std::optional<Enum> enumFromText(std::string_view text,
-                                 const std::array<std::string_view, N>& words) {
-    for (std::size_t i = 0; i < N; ++i)
+// The stored number of the word that equals text when case is ignored.
+std::optional<int64_t> enumFromText(std::string_view text,
+                                    std::span<const std::string_view> words) {
+    for (std::size_t i = 0; i < words.size(); ++i)
         if (equalsIgnoringAsciiCase(text, words[i]))
-            return static_cast<Enum>(i);
+            return static_cast<int64_t>(i);
     return std::nullopt;
 }
 
-template <std::size_t N> std::string wordList(const std::array<std::string_view, N>& words) {
+std::string wordList(std::span<const std::string_view> words) {
     std::string list;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0)
-            list += i + 1 == N ? " or " : ", ";
+            list += i + 1 == words.size() ? " or " : ", ";
         list += words[i];
     }
     return list;
 }
 
+using PS = ProgramSettings;
+
+// A field's value as `corvane-cli settings` prints it.
+struct FieldPrinter {
+    const ProgramSettings& s;
+    std::string operator()(std::string PS::*m) const { return s.*m; }
+    std::string operator()(std::optional<std::string> PS::*m) const { return historyText(s.*m); }
+    std::string operator()(DateSerial PS::*m) const { return numberText(s.*m); }
+    std::string operator()(bool PS::*m) const { return flagText(s.*m); }
+    std::string operator()(int32_t PS::*m) const { return numberText(int64_t{s.*m}); }
+    std::string operator()(uint32_t PS::*m) const { return numberText(int64_t{s.*m}); }
+    std::string operator()(std::array<int32_t, 5> PS::*m) const {
+        std::string text;
+        for (int32_t width : s.*m) {
+            if (!text.empty())
+                text += ',';
+            text += numberText(int64_t{width});
+        }
+        return text;
+    }
+    std::string operator()(PaperSize PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), paperSizeWords());
+    }
+    std::string operator()(PdfEngine PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), pdfEngineWords());
+    }
+};
+
+// Sets a field from NAME=VALUE text; the reason in error when the text is
+// not a value of the field.
+struct FieldParser {
+    ProgramSettings& s;
+    const SettingField& field;
+    std::string_view value;
+    std::string& error;
+
+    bool bad(std::string_view expected) const {
+        error = joined({"bad value '", value, "' for ", field.name, ": ", expected, " expected"});
+        return false;
+    }
+    bool operator()(std::string PS::*m) const {
+        s.*m = clipText(value, field.capacity);
+        return true;
+    }
+    bool operator()(std::optional<std::string> PS::*m) const {
+        s.*m = historyFromText(value);
+        s.installFolderFromHistory();
+        return true;
+    }
+    bool operator()(DateSerial PS::*m) const {
+        const auto limit = parseLimit(value);
+        if (!limit)
+            return bad("a serial number or \"YYYY-MM-DD HH:MM\"");
+        s.*m = *limit;
+        return true;
+    }
+    bool operator()(bool PS::*m) const {
+        const auto flag = parseFlag(value);
+        if (!flag)
+            return bad("0 or 1");
+        s.*m = *flag;
+        return true;
+    }
+    bool operator()(int32_t PS::*m) const {
+        const auto number = wholeNumber();
+        if (number)
+            s.*m = static_cast<int32_t>(*number);
+        return number.has_value();
+    }
+    bool operator()(uint32_t PS::*m) const {
+        const auto number = wholeNumber();
+        if (number)
+            s.*m = static_cast<uint32_t>(*number);
+        return number.has_value();
+    }
+    bool operator()(std::array<int32_t, 5> PS::*m) const {
+        const auto widths = parseColumnWidthsText(value);
+        if (!widths)
+            return bad("five whole numbers separated by commas");
+        s.*m = *widths;
+        return true;
+    }
+    bool operator()(PaperSize PS::*m) const { return setEnum(m, paperSizeWords()); }
+    bool operator()(PdfEngine PS::*m) const { return setEnum(m, pdfEngineWords()); }
+
+    // A whole number inside the row's range.
+    std::optional<int64_t> wholeNumber() const {
+        const auto number = parseWhole<int64_t>(value);
+        if (number && *number >= field.min && *number <= field.max)
+            return number;
+        if (field.min == std::numeric_limits<int32_t>::min() &&
+            field.max == std::numeric_limits<int32_t>::max())
+            bad("a whole number");
+        else
+            bad(joined(
+                {"a whole number from ", numberText(field.min), " to ", numberText(field.max)}));
+        return std::nullopt;
+    }
+    template <typename Enum>
+    bool setEnum(Enum PS::*m, std::span<const std::string_view> words) const {
+        const auto number = enumFromText(value, words);
+        if (!number)
+            return bad(wordList(words));
+        s.*m = static_cast<Enum>(*number);
+        return true;
+    }
+};
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSettings& s) {
-    const auto& w = s.columnWidths;
-    return {
-        {"callSign", s.callSign},
-        {"programFolder", s.programFolder},
-        {"configPath", s.configPath},
-        {"installFolder", s.installFolder},
-        {"icsPdfPath", s.icsPdfPath},
-        {"csvPath", s.csvPath},
-        {"installFolderHistory", historyText(s.installFolderHistory)},
-        {"startLimit", numberText(s.startLimit)},
-        {"noStartLimit", flagText(s.noStartLimit)},
-        {"endLimit", numberText(s.endLimit)},
-        {"timeMode", numberText(int64_t{s.timeMode})},
-        {"noEndLimit", flagText(s.noEndLimit)},
-        {"folderMask", numberText(int64_t{s.folderMask})},
-        {"columnWidths", numberText(int64_t{w[0]}) + "," + numberText(int64_t{w[1]}) + "," +
-                             numberText(int64_t{w[2]}) + "," + numberText(int64_t{w[3]}) + "," +
-                             numberText(int64_t{w[4]})},
-        {"listSortKey", numberText(int64_t{s.listSortKey})},
-        {"pageWidth", numberText(int64_t{s.pageWidth})},
-        {"columnWidth", numberText(int64_t{s.columnWidth})},
-        {"reservedLayoutValue", numberText(int64_t{s.reservedLayoutValue})},
-        {"messagesPerPage", numberText(int64_t{s.messagesPerPage})},
-        {"combineRecipients", flagText(s.combineRecipients)},
-        {"icsTaskNumber", s.icsTaskNumber},
-        {"icsOperationalPeriod", s.icsOperationalPeriod},
-        {"icsTaskName", s.icsTaskName},
-        {"icsOperatorName", s.icsOperatorName},
-        {"icsStationId", s.icsStationId},
-        {"openPdfAfter", flagText(s.openPdfAfter)},
-        {"openCsvAfter", flagText(s.openCsvAfter)},
-        {"paperSize", enumText(s.paperSize, kPaperSizeWords)},
-        {"pdfEngine", enumText(s.pdfEngine, kPdfEngineWords)},
-        {"windowLeft", numberText(int64_t{s.windowLeft})},
-        {"windowTop", numberText(int64_t{s.windowTop})},
-        {"windowWidth", numberText(int64_t{s.windowWidth})},
-        {"windowHeight", numberText(int64_t{s.windowHeight})},
-    };
+    std::vector<std::pair<std::string, std::string>> fields;
+    fields.reserve(settingFields().size());
+    for (const SettingField& field : settingFields())
+        fields.emplace_back(field.name, std::visit(FieldPrinter{s}, field.member));
+    return fields;
 }
 
 bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_view value,
                         std::string& error) {
-    const std::string quoted = "'" + std::string(value) + "'";
-    auto bad = [&](std::string_view expected) {
-        error = "bad value " + quoted + " for " + std::string(name) + ": " + std::string(expected) +
-                " expected";
+    const SettingField* field = findSettingField(name);
+    if (field == nullptr) {
+        error = joined({"unknown setting '", name, "'"});
         return false;
-    };
-    auto setInt = [&](int32_t& field) {
-        const auto number = parseWhole<int32_t>(value);
-        if (!number)
-            return bad("a whole number");
-        field = *number;
-        return true;
-    };
-    auto setFlag = [&](bool& field) {
-        const auto flag = parseFlag(value);
-        if (!flag)
-            return bad("0 or 1");
-        field = *flag;
-        return true;
-    };
-    auto setLimit = [&](DateSerial& field) {
-        const auto limit = parseLimit(value);
-        if (!limit)
-            return bad("a serial number or \"YYYY-MM-DD HH:MM\"");
-        field = *limit;
-        return true;
-    };
-    auto setText = [&](std::string& field, std::size_t capacity) {
-        field = clipText(value, capacity);
-        return true;
-    };
-
-    if (name == "callSign") {
+    }
+    if (field->tag == 0 || !field->read) {
+        error = joined({name, " cannot be set: it is not kept in the settings file"});
+        return false;
+    }
+    if (field->member == SettingMember(&ProgramSettings::callSign)) {
         // Call signs are upper-cased wherever they are typed in.
         s.callSign = upperCaseAscii(clipText(value, kCallSignCapacity));
         return true;
     }
-    if (name == "installFolder") {
+    if (field->member == SettingMember(&ProgramSettings::installFolder)) {
         // As the settings dialog's OK: the folder heads the history, and the
         // history's first line is the folder in force.
         updateInstallFolderHistory(s.installFolderHistory, value);
         s.installFolderFromHistory();
         return true;
     }
-    if (name == "installFolderHistory") {
-        s.installFolderHistory = historyFromText(value);
-        s.installFolderFromHistory();
-        return true;
-    }
-    if (name == "icsPdfPath")
-        return setText(s.icsPdfPath, kPathCapacity);
-    if (name == "csvPath")
-        return setText(s.csvPath, kPathCapacity);
-    if (name == "startLimit")
-        return setLimit(s.startLimit);
-    if (name == "endLimit")
-        return setLimit(s.endLimit);
-    if (name == "noStartLimit")
-        return setFlag(s.noStartLimit);
-    if (name == "noEndLimit")
-        return setFlag(s.noEndLimit);
-    if (name == "timeMode")
-        return setInt(s.timeMode);
-    if (name == "folderMask") {
-        const auto mask = parseWhole<uint32_t>(value);
-        if (!mask)
-            return bad("a whole number from 0 to 4294967295");
-        s.folderMask = *mask;
-        return true;
-    }
-    if (name == "columnWidths") {
-        const auto widths = parseColumnWidthsText(value);
-        if (!widths)
-            return bad("five whole numbers separated by commas");
-        s.columnWidths = *widths;
-        return true;
-    }
-    if (name == "pageWidth")
-        return setInt(s.pageWidth);
-    if (name == "columnWidth")
-        return setInt(s.columnWidth);
-    if (name == "reservedLayoutValue")
-        return setInt(s.reservedLayoutValue);
-    if (name == "messagesPerPage") {
-        const auto rows = parseWhole<int32_t>(value);
-        if (!rows || *rows < 1 || *rows > kMaxMessagesPerPage)
-            return bad("a whole number from 1 to " + std::to_string(kMaxMessagesPerPage));
-        s.messagesPerPage = *rows;
-        return true;
-    }
-    if (name == "combineRecipients")
-        return setFlag(s.combineRecipients);
-    if (name == "icsTaskNumber")
-        return setText(s.icsTaskNumber, kHeaderTextCapacity);
-    if (name == "icsOperationalPeriod")
-        return setText(s.icsOperationalPeriod, kHeaderTextCapacity);
-    if (name == "icsTaskName")
-        return setText(s.icsTaskName, kHeaderTextCapacity);
-    if (name == "icsOperatorName")
-        return setText(s.icsOperatorName, kHeaderTextCapacity);
-    if (name == "icsStationId")
-        return setText(s.icsStationId, kHeaderTextCapacity);
-    if (name == "openPdfAfter")
-        return setFlag(s.openPdfAfter);
-    if (name == "openCsvAfter")
-        return setFlag(s.openCsvAfter);
-    if (name == "paperSize") {
-        const auto paper = enumFromText<PaperSize>(value, kPaperSizeWords);
-        if (!paper)
-            return bad(wordList(kPaperSizeWords));
-        s.paperSize = *paper;
-        return true;
-    }
-    if (name == "pdfEngine") {
-        const auto engine = enumFromText<PdfEngine>(value, kPdfEngineWords);
-        if (!engine)
-            return bad(wordList(kPdfEngineWords));
-        s.pdfEngine = *engine;
-        return true;
-    }
-    if (name == "windowLeft")
-        return setInt(s.windowLeft);
-    if (name == "windowTop")
-        return setInt(s.windowTop);
-    auto setSize = [&](int32_t& field) {
-        const auto size = parseWhole<int32_t>(value);
-        if (!size || *size < 0)
-            return bad("a whole number from 0 (not remembered) to 2147483647");
-        field = *size;
-        return true;
-    };
-    if (name == "windowWidth")
-        return setSize(s.windowWidth);
-    if (name == "windowHeight")
-        return setSize(s.windowHeight);
-    if (name == "programFolder" || name == "configPath" || name == "listSortKey") {
-        error = std::string(name) + " cannot be set: it is not kept in the settings file";
-        return false;
-    }
-    error = "unknown setting '" + std::string(name) + "'";
-    return false;
+    return std::visit(FieldParser{s, *field, value, error}, field->member);
 }
 
 } // namespace corvane

@@ -7,53 +7,17 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <variant>
 
 #include "io/atomic_file.h"
 #include "io/regular_file.h"
 #include "settings/folder_path.h"
+#include "settings/settings_table.h"
 
 namespace corvane {
 
 namespace {
-
-// Tags of the items, one per saved field.
-enum Tag : uint8_t {
-    kStartLimit = 10,
-    kEndLimit = 11,
-    kFolderMask = 12,
-    kColumnWidths = 13,
-    kInstallFolder = 14,
-    kListSortKey = 15,
-    kPageWidth = 16,
-    kColumnWidth = 17,
-    kMessagesPerPage = 18,
-    kReservedLayoutValue = 19,
-    kNoEndLimit = 20,
-    kCsvPath = 21,
-    kCombineRecipients = 22,
-    kTaskNumber = 23,
-    kOperationalPeriod = 24,
-    kTaskName = 25,
-    kOperatorName = 26,
-    kStationId = 27,
-    kIcsPdfPath = 28,
-    kOpenPdfAfter = 29,
-    kOpenCsvAfter = 30,
-    kNoStartLimit = 31,
-    kHistory = 32,
-    kTimeMode = 33,
-    kCallSign = 34,
-    // Added in 1.10; written after the history so that the items of older
-    // files keep their bytes and older readers skip these by their length.
-    kPaperSize = 35,
-    kPdfEngine = 36,
-    kWindowLeft = 37,
-    kWindowTop = 38,
-    kWindowWidth = 39,
-    kWindowHeight = 40,
-};
-
-constexpr double kThirtyDays = 2592000;
 
 // A settings file is a few hundred bytes; anything this large is not one.
 constexpr uint32_t kMaxImageSize = 1u << 20;
@@ -252,108 +216,124 @@ void parseColumnWidths(std::string_view text, std::array<int32_t, 5>& widths) {
 
 } // namespace
 
+namespace {
+
+using PS = ProgramSettings;
+
+// Adds the item of one row, in the form its kind takes in the file.
+struct ItemAdder {
+    ImageWriter& writer;
+    const ProgramSettings& s;
+    const SettingField& field;
+    void operator()(std::string PS::*m) const {
+        writer.addText(field.tag, clipped(s.*m, field.capacity));
+    }
+    void operator()(std::optional<std::string> PS::*m) const {
+        writer.addText(field.tag, s.*m ? cString(*(s.*m)) : std::string_view());
+    }
+    void operator()(DateSerial PS::*m) const { writer.addDouble(field.tag, s.*m); }
+    void operator()(bool PS::*m) const { writer.addBoolean(field.tag, s.*m); }
+    void operator()(int32_t PS::*m) const { writer.addInteger(field.tag, s.*m); }
+    void operator()(uint32_t PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
+    void operator()(std::array<int32_t, 5> PS::*m) const {
+        writer.addText(field.tag, columnWidthsText(s.*m));
+    }
+    void operator()(PaperSize PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
+    void operator()(PdfEngine PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
+};
+
+// Reads the item of one row into its field; false when the item is missing
+// (or, for a double, has the wrong length), so that the missing value applies.
+struct ItemReader {
+    std::string_view image;
+    ProgramSettings& s;
+    const SettingField& field;
+    bool operator()(std::string PS::*m) const {
+        auto text = readText(image, field.tag, field.capacity);
+        if (text)
+            s.*m = std::move(*text);
+        return text.has_value();
+    }
+    bool operator()(std::optional<std::string> PS::*m) const {
+        // The history's first line is the install folder in force.
+        const auto history = findItem(image, field.tag);
+        if (history) {
+            s.*m = std::string(cString(*history));
+            s.installFolderFromHistory();
+        }
+        return history.has_value();
+    }
+    bool operator()(DateSerial PS::*m) const { return store(m, readDouble(image, field.tag)); }
+    bool operator()(bool PS::*m) const { return store(m, readBoolean(image, field.tag)); }
+    bool operator()(int32_t PS::*m) const { return store(m, readInteger(image, field.tag)); }
+    bool operator()(uint32_t PS::*m) const {
+        const auto value = readInteger(image, field.tag);
+        if (value)
+            s.*m = static_cast<uint32_t>(*value);
+        return value.has_value();
+    }
+    bool operator()(std::array<int32_t, 5> PS::*m) const {
+        const auto text = readText(image, field.tag, field.capacity);
+        if (text)
+            parseColumnWidths(*text, s.*m);
+        return text.has_value();
+    }
+    bool operator()(PaperSize PS::*m) const { return storeEnum(m); }
+    bool operator()(PdfEngine PS::*m) const { return storeEnum(m); }
+
+    template <typename T, typename V> bool store(T PS::*m, const std::optional<V>& value) const {
+        if (value)
+            s.*m = *value;
+        return value.has_value();
+    }
+    // A number this version does not know (written by a later one) reads as
+    // missing rather than as a value no code path handles.
+    template <typename Enum> bool storeEnum(Enum PS::*m) const {
+        const auto value = readInteger(image, field.tag);
+        if (!value || *value < field.min || *value > field.max)
+            return false;
+        s.*m = static_cast<Enum>(*value);
+        return true;
+    }
+};
+
+void addItem(ImageWriter& writer, const ProgramSettings& s, const SettingField& field) {
+    std::visit(ItemAdder{writer, s, field}, field.member);
+}
+
+} // namespace
+
 std::vector<uint8_t> encodeSettingsImage(const ProgramSettings& s) {
-    const std::string_view history =
-        s.installFolderHistory ? cString(*s.installFolderHistory) : std::string_view();
-    ImageWriter writer(512 + history.size());
-    writer.addText(kCallSign, clipped(s.callSign, kCallSignCapacity));
-    writer.addInteger(kFolderMask, static_cast<int32_t>(s.folderMask));
-    writer.addDouble(kStartLimit, s.startLimit);
-    writer.addBoolean(kNoStartLimit, s.noStartLimit);
-    writer.addDouble(kEndLimit, s.endLimit);
-    writer.addBoolean(kNoEndLimit, s.noEndLimit);
-    writer.addInteger(kTimeMode, s.timeMode);
-    writer.addInteger(kListSortKey, s.listSortKey);
-    writer.addText(kColumnWidths, columnWidthsText(s.columnWidths));
-    writer.addText(kInstallFolder, clipped(s.installFolder, kPathCapacity));
-    writer.addText(kIcsPdfPath, clipped(s.icsPdfPath, kPathCapacity));
-    writer.addText(kCsvPath, clipped(s.csvPath, kPathCapacity));
-    writer.addInteger(kPageWidth, s.pageWidth);
-    writer.addInteger(kColumnWidth, s.columnWidth);
-    writer.addInteger(kMessagesPerPage, s.messagesPerPage);
-    writer.addInteger(kReservedLayoutValue, s.reservedLayoutValue);
-    writer.addBoolean(kCombineRecipients, s.combineRecipients);
-    writer.addText(kTaskNumber, clipped(s.icsTaskNumber, kHeaderTextCapacity));
-    writer.addText(kOperationalPeriod, clipped(s.icsOperationalPeriod, kHeaderTextCapacity));
-    writer.addText(kTaskName, clipped(s.icsTaskName, kHeaderTextCapacity));
-    writer.addText(kOperatorName, clipped(s.icsOperatorName, kHeaderTextCapacity));
-    writer.addText(kStationId, clipped(s.icsStationId, kHeaderTextCapacity));
-    writer.addBoolean(kOpenPdfAfter, s.openPdfAfter);
-    writer.addBoolean(kOpenCsvAfter, s.openCsvAfter);
-    writer.addText(kHistory, history);
-    writer.addInteger(kPaperSize, static_cast<int32_t>(s.paperSize));
-    writer.addInteger(kPdfEngine, static_cast<int32_t>(s.pdfEngine));
-    writer.addInteger(kWindowLeft, s.windowLeft);
-    writer.addInteger(kWindowTop, s.windowTop);
-    writer.addInteger(kWindowWidth, s.windowWidth);
-    writer.addInteger(kWindowHeight, s.windowHeight);
+    const std::size_t historySize = s.installFolderHistory ? s.installFolderHistory->size() : 0;
+    ImageWriter writer(512 + historySize);
+    const std::span<const uint8_t> historic = historicWriteOrder();
+    for (const uint8_t tag : historic)
+        for (const SettingField& field : settingFields())
+            if (field.tag == tag)
+                addItem(writer, s, field);
+    for (const SettingField& field : settingFields())
+        if (field.tag != 0 &&
+            std::find(historic.begin(), historic.end(), field.tag) == historic.end())
+            addItem(writer, s, field);
     return writer.finish();
 }
 
 bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
     if (!imageIsWellFormed(image))
         return false;
-
-    s.callSign = readText(image, kCallSign, kCallSignCapacity).value_or("");
-    s.folderMask = static_cast<uint32_t>(readInteger(image, kFolderMask).value_or(15));
-    // The two missing-limit defaults take their own clock readings, end first.
-    if (auto end = readDouble(image, kEndLimit))
-        s.endLimit = *end;
-    else
-        s.endLimit = currentLocalSerial();
-    if (auto start = readDouble(image, kStartLimit))
-        s.startLimit = *start;
-    else
-        s.startLimit = currentLocalSerial() - kThirtyDays;
-    s.noStartLimit = readBoolean(image, kNoStartLimit).value_or(true);
-    s.noEndLimit = readBoolean(image, kNoEndLimit).value_or(true);
-    s.timeMode = readInteger(image, kTimeMode).value_or(2);
-    if (auto widths = readText(image, kColumnWidths, kColumnWidthsTextCapacity))
-        parseColumnWidths(*widths, s.columnWidths);
-    s.installFolder =
-        readText(image, kInstallFolder, kPathCapacity).value_or(defaultInstallFolder());
-    s.icsPdfPath = readText(image, kIcsPdfPath, kPathCapacity).value_or("");
-    s.csvPath = readText(image, kCsvPath, kPathCapacity)
-                    .value_or(clipText(s.dataFolder() + "MessageLog.csv", kPathCapacity));
-    s.pageWidth = readInteger(image, kPageWidth).value_or(1500);
-    s.columnWidth = readInteger(image, kColumnWidth).value_or(150);
-    s.messagesPerPage = readInteger(image, kMessagesPerPage).value_or(40);
-    s.reservedLayoutValue = readInteger(image, kReservedLayoutValue).value_or(11);
-    s.combineRecipients = readBoolean(image, kCombineRecipients).value_or(true);
-    s.icsTaskNumber = readText(image, kTaskNumber, kHeaderTextCapacity).value_or("");
-    s.icsOperationalPeriod = readText(image, kOperationalPeriod, kHeaderTextCapacity).value_or("");
-    s.icsTaskName = readText(image, kTaskName, kHeaderTextCapacity).value_or("");
-    s.icsOperatorName = readText(image, kOperatorName, kHeaderTextCapacity).value_or("");
-    s.icsStationId = readText(image, kStationId, kHeaderTextCapacity).value_or("");
-    s.openPdfAfter = readBoolean(image, kOpenPdfAfter).value_or(true);
-    s.openCsvAfter = readBoolean(image, kOpenCsvAfter).value_or(true);
-    // A number this version does not know (written by a later one) reads as
-    // the default rather than as a value no code path handles.
-    const int32_t paper = readInteger(image, kPaperSize).value_or(0);
-    s.paperSize =
-        paper == static_cast<int32_t>(PaperSize::Letter) ? PaperSize::Letter : PaperSize::A4;
-    const int32_t engine = readInteger(image, kPdfEngine).value_or(0);
-    const bool knownEngine = engine == static_cast<int32_t>(PdfEngine::Builtin) ||
-                             engine == static_cast<int32_t>(PdfEngine::Converter);
-    s.pdfEngine = knownEngine ? static_cast<PdfEngine>(engine) : PdfEngine::Auto;
-    s.windowLeft = readInteger(image, kWindowLeft).value_or(0);
-    s.windowTop = readInteger(image, kWindowTop).value_or(0);
-    s.windowWidth = readInteger(image, kWindowWidth).value_or(0);
-    s.windowHeight = readInteger(image, kWindowHeight).value_or(0);
-    // listSortKey (tag 15) is never read: nothing may change the list order.
-
-    // The history's first line is the install folder in force; without a
-    // history the folder read above starts one.
-    if (auto history = findItem(image, kHistory)) {
-        s.installFolderHistory = std::string(cString(*history));
-        s.installFolderFromHistory();
-    } else if (!s.installFolder.empty()) {
-        s.installFolderHistory = s.installFolder + '\n';
-        // Keeps the history's first line and the folder the same text even
-        // for a folder with a newline in it, as the next load will see them.
-        s.installFolderFromHistory();
-    } else {
-        s.installFolderHistory.reset();
+    // One clock reading serves both missing limits.
+    std::optional<DateSerial> now;
+    for (const SettingField& field : settingFields()) {
+        if (field.tag == 0 || !field.read)
+            continue;
+        if (!std::visit(ItemReader{image, s, field}, field.member))
+            applySettingValue(s, field, field.missing, now);
     }
     return true;
 }
@@ -369,14 +349,11 @@ bool loadSettings(ProgramSettings& s) {
     // regular file, and no more than the largest image could need.
     const RegularFileHead file = readRegularFileHead(s.configPath, 4 + std::size_t{kMaxImageSize});
     if (file.status == RegularFileStatus::CannotOpen) {
-        // A first run.
-        s.folderMask = 15;
-        const DateSerial now = currentLocalSerial();
-        s.endLimit = now;
-        s.startLimit = now - kThirtyDays;
-        s.noStartLimit = true;
-        s.noEndLimit = true;
-        s.csvPath = clipText(dataFolder + "MessageLog.csv", kPathCapacity);
+        // A first run: the rows marked for it take their missing-tag values.
+        std::optional<DateSerial> now;
+        for (const SettingField& field : settingFields())
+            if (field.firstRun)
+                applySettingValue(s, field, field.missing, now);
         return false;
     }
     // A folder, FIFO or device at the path, or a read error: damaged, like a

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 #include "datetime/date_format.h"
@@ -116,7 +116,8 @@ void CMainDialog::placeWindow() {
     // The size the window is made for, no larger than the screen's free area
     // at whatever scale the desktop uses.
     QSize size(980, 660);
-    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         resize(size);
         return;

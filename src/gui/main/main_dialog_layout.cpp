@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -161,14 +162,16 @@ void CMainDialog::buildControls() {
     endLimitCheck_->setObjectName(QStringLiteral("endLimitCheck"));
     endLimitEdit_ = makeLimitEdit("endLimitEdit", limitsGroup);
     setEndDateButton_ = makeButton("Set end date", "setEndDateButton", limitsGroup);
-    auto* limitsLayout = new QHBoxLayout(limitsGroup);
-    limitsLayout->addWidget(startLimitCheck_);
-    limitsLayout->addWidget(startLimitEdit_);
-    limitsLayout->addWidget(setStartDateButton_);
-    limitsLayout->addStretch();
-    limitsLayout->addWidget(endLimitCheck_);
-    limitsLayout->addWidget(endLimitEdit_);
-    limitsLayout->addWidget(setEndDateButton_);
+    // The two limits one above the other, so that the window fits 800 pixels.
+    auto* limitsLayout = new QGridLayout(limitsGroup);
+    limitsLayout->addWidget(startLimitCheck_, 0, 0);
+    limitsLayout->addWidget(startLimitEdit_, 0, 1);
+    limitsLayout->addWidget(setStartDateButton_, 0, 2);
+    limitsLayout->addWidget(endLimitCheck_, 1, 0);
+    limitsLayout->addWidget(endLimitEdit_, 1, 1);
+    limitsLayout->addWidget(setEndDateButton_, 1, 2);
+    limitsLayout->setColumnStretch(3, 1);
+    limitsLayout->setVerticalSpacing(2);
 
     // The reports, and settings with help and information, side by side.
     auto* reportsGroup = makeGroup("Generate message log reports", "reportsGroup", this);

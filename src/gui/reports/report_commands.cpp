@@ -42,8 +42,9 @@ QString fromSettings(const std::string& text) {
 // Runs the conversion in a worker thread while the progress dialog is up and
 // modal, so the window keeps painting and Cancel can stop the converter.
 Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
-                                 const ProgramSettings& settings) {
+                                 const ProgramSettings& settings, const MessageFilter& filter) {
     Ics309Options options;
+    options.filter = filter; // the rows the list shows, search included
     if (testOptions()) {
         options.converter = testOptions()->converter;
         options.timeout = testOptions()->timeout;
@@ -102,6 +103,18 @@ QString noViewerText(const QString& path, const QString& viewer) {
         .arg(path, viewer);
 }
 
+// A store that could not be read gives no report (it would claim an empty
+// log): the reason and the paths tried instead.
+bool refuseUnreadStore(QWidget* mainWindow, const ReportGuard& guard) {
+    if (guard.storeProblem().empty())
+        return false;
+    UiServices::instance().showMessage(
+        mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
+        QStringLiteral("No report was written: the message store could not be read."),
+        fromSettings(guard.storeProblem()));
+    return true;
+}
+
 } // namespace
 
 void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
@@ -110,6 +123,8 @@ void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
 
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
                          const MessageFilter& filter, const ReportGuard& guard) {
+    if (refuseUnreadStore(mainWindow, guard))
+        return;
     UiServices& ui = UiServices::instance();
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
@@ -157,6 +172,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
                             const MessageList& list, const MessageFilter& filter,
                             const ReportGuard& guard) {
+    if (refuseUnreadStore(mainWindow, guard))
+        return;
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
         return;
@@ -179,7 +196,7 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
     // The worker reads its own copy: nothing it uses can change under it.
     ProgramSettings copy;
     copy.copySettings(settings);
-    const Ics309Result result = convertWithProgress(mainWindow, list, copy);
+    const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter);
 
     UiServices& ui = UiServices::instance();
     const QString pdfPath = fromSettings(result.pdfPath);

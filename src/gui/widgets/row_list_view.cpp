@@ -8,7 +8,8 @@ RowListView::RowListView(QWidget* parent) : QTableView(parent) {
 }
 
 QModelIndex RowListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-    if (cursorAction == MoveHome || cursorAction == MoveEnd) modifiers |= Qt::ControlModifier;
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 

@@ -9,10 +9,10 @@ namespace corvane::gui {
 // messages. Tab leaves it for the next control.
 class RowListView : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit RowListView(QWidget* parent = nullptr);
 
-protected:
+  protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 };
 

@@ -7,6 +7,7 @@
 
 #include "report_fixtures.h"
 #include "reports/activity_log.h"
+#include "version.h"
 
 namespace corvane {
 namespace {
@@ -18,7 +19,7 @@ using testing::utcTime;
 
 // 09:05:03 in New York (EST) on a winter day; the tests run with that TZ.
 class ActivityLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(openActivityLog(folder.folder())); }
     void TearDown() override {
         closeActivityLog();
@@ -34,14 +35,15 @@ protected:
 };
 
 TEST_F(ActivityLogTest, LinesCarryTheTimeAndEndInCrLf) {
-    logMessage("Program started.  Version = %s\n", "1.9.0");
+    logMessage("Program started.  Version = %s\n", kVersionText);
     logMessage("Call sign = %s\n", "");
     logMessage("%d entries loaded into message list.\n", 12);
     logMessage("two\nlines\n");
-    EXPECT_EQ(content(), "09:05:03  Program started.  Version = 1.9.0\r\n"
-                         "09:05:03  Call sign = \r\n"
-                         "09:05:03  12 entries loaded into message list.\r\n"
-                         "09:05:03  two\r\nlines\r\n");
+    EXPECT_EQ(content(), "09:05:03  Program started.  Version = " + std::string(kVersionText) +
+                             "\r\n"
+                             "09:05:03  Call sign = \r\n"
+                             "09:05:03  12 entries loaded into message list.\r\n"
+                             "09:05:03  two\r\nlines\r\n");
 }
 
 TEST_F(ActivityLogTest, OpeningAgainEmptiesTheLog) {

@@ -96,5 +96,14 @@ TEST_F(ReportTargetsTest, RefusesOneFileNamedTwice) {
     EXPECT_NE(relative.find("are the same file"), std::string::npos) << relative;
 }
 
+TEST_F(ReportTargetsTest, NoReportOfAStoreThatWasNotRead) {
+    const StoreLoad missing = loadStore(folder.file("nowhere"), "N0CALL");
+    const ReportGuard guard(missing, settings);
+    EXPECT_NE(guard.storeProblem().find("No message store was found for N0CALL"),
+              std::string::npos);
+    EXPECT_EQ(guard.check({{folder.file("out/log.csv"), "CSV file"}}), guard.storeProblem());
+    EXPECT_EQ(ReportGuard(store, settings).storeProblem(), "");
+}
+
 } // namespace
 } // namespace corvane

@@ -16,16 +16,14 @@ using testing::writeFile;
 TEST(RunService, LogsTheRunTheStoreReadAndItsNotes) {
     TempFolder folder;
     std::filesystem::create_directories(folder.file("rms/N0CALL/Data"));
-    const std::string line = "B\x01"
-                             "2024/03/15 13:04\x01s\x01"
-                             "1\x01"
-                             "0\x01x\x01"
-                             "1\x01later\x01Inbox\r\n"
-                             "A\x01"
-                             "2024/03/14 13:04\x01s\x01"
-                             "1\x01"
-                             "0\x01x\x01"
-                             "1\x01earlier\x01Inbox\r\n";
+    const auto indexLine = [](const std::string& id, const std::string& date,
+                              const std::string& subject) {
+        const std::string sep(1, '\x01');
+        return id + sep + date + sep + "s" + sep + "1" + sep + "0" + sep + "x" + sep + "1" + sep +
+               subject + sep + "Inbox\r\n";
+    };
+    const std::string line =
+        indexLine("B", "2024/03/15 13:04", "later") + indexLine("A", "2024/03/14 13:04", "earlier");
     writeFile(folder.file("rms/N0CALL/Data/Registry.txt"), line + std::string("\0tail", 5));
     ProgramSettings settings;
     settings.programFolder = folder.folder();

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "settings/folder_path.h"
+#include "settings/settings_table.h"
 #include "temp_folder.h"
 
 namespace corvane {
@@ -130,6 +132,45 @@ TEST(SettingsImage, NewItemsReadBackAndUnknownNumbersGiveTheDefault) {
         EXPECT_EQ(s.windowWidth, 800);
         EXPECT_EQ(s.windowHeight, 600);
     }
+}
+
+// The field table: one item per saved row, each tag once, and numbers that
+// this version treats as "anything else" (a time mode of 5) kept as stored.
+TEST(SettingsImage, EverySavedRowIsOneItemAndOddNumbersSurvive) {
+    ProgramSettings s = knownSettings();
+    s.timeMode = 5;
+    s.listSortKey = static_cast<int32_t>(0x80000001u);
+    const std::string image = asString(encodeSettingsImage(s));
+    std::vector<int> tags;
+    for (std::size_t pos = 0; static_cast<uint8_t>(image[pos]) != 0;) {
+        tags.push_back(static_cast<uint8_t>(image[pos]));
+        std::size_t length = 0;
+        unsigned shift = 0;
+        uint8_t byte = 0;
+        ++pos;
+        do {
+            byte = static_cast<uint8_t>(image[pos++]);
+            length |= std::size_t{byte & 0x7Fu} << shift;
+            shift += 7;
+        } while (byte & 0x80);
+        pos += length;
+    }
+    std::vector<int> saved;
+    for (const SettingField& field : settingFields())
+        if (field.tag != 0)
+            saved.push_back(field.tag);
+    EXPECT_EQ(tags.size(), saved.size());
+    std::sort(tags.begin(), tags.end());
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(std::adjacent_find(saved.begin(), saved.end()), saved.end()) << "a tag used twice";
+    EXPECT_EQ(tags, saved);
+
+    ProgramSettings back;
+    ASSERT_TRUE(decodeSettingsImage(image, back));
+    EXPECT_EQ(back.timeMode, 5);
+    EXPECT_EQ(asString(encodeSettingsImage(back)).find(bytes({0x21, 0x01, 0x05})),
+              image.find(bytes({0x21, 0x01, 0x05})));
+    EXPECT_EQ(back.listSortKey, 1); // never read back
 }
 
 TEST(SettingsImage, IntegerAndAbsentHistoryItems) {

@@ -1,4 +1,4 @@
-#include "reports/ics309_pages.h"
+#include "pdf/ics309_pages.h"
 
 #include <limits>
 
@@ -61,8 +61,7 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
                                  decodeStoreText(settings.icsOperatorName),
                                  decodeStoreText(settings.icsStationId)},
       combined_(settings.combineRecipients),
-      rowsPerPage_(effectiveMessagesPerPage(settings)),
-      next_{firstPassingFrom(0), kNone} {
+      rowsPerPage_(effectiveMessagesPerPage(settings)), next_{firstPassingFrom(0), kNone} {
     int32_t pages = 0;
     double used = 0;
     for (Start start = next_; start.entry != kNone; ++pages)
@@ -72,7 +71,7 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
 }
 
 bool Ics309Pages::passes(std::size_t i) const {
-    return passesFilter(list_[i], filter_);
+    return passesFilter(list_, list_[i], filter_);
 }
 
 std::size_t Ics309Pages::firstPassingFrom(std::size_t i) const {

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "settings/program_settings.h"
+
+namespace corvane {
+
+// The member a row describes. Its type is the field's kind: a text, the
+// install-folder history, a date limit (double item), a flag, a whole number,
+// the folder mask, the five column widths, or one of the enumerations.
+using SettingMember =
+    std::variant<std::string ProgramSettings::*, std::optional<std::string> ProgramSettings::*,
+                 DateSerial ProgramSettings::*, bool ProgramSettings::*, int32_t ProgramSettings::*,
+                 uint32_t ProgramSettings::*, std::array<int32_t, 5> ProgramSettings::*,
+                 PaperSize ProgramSettings::*, PdfEngine ProgramSettings::*>;
+
+// Where a field's value comes from: in the constructor (initial) and when its
+// tag is missing from Config.ini (missing).
+enum class ValueSource {
+    Number,              // the row's number (flags: 0 or 1)
+    Empty,               // an empty text; no history
+    Keep,                // the field keeps the value it has
+    Now,                 // one reading of the local clock
+    ThirtyDaysBeforeNow, // that reading minus 2592000
+    DefaultInstallFolder,
+    DataFolderCsv,       // programFolder + "Data/MessageLog.csv"
+    InstallFolderLine,   // the history: installFolder + '\n', none when it is empty
+    ColumnWidthDefaults, // 43, 107, 135, 135, 400
+};
+
+struct SettingValue {
+    ValueSource source = ValueSource::Keep;
+    int64_t number = 0;
+};
+
+// One field of ProgramSettings: everything the file codec, the defaults,
+// `corvane-cli settings` and NAME=VALUE need to know about it.
+struct SettingField {
+    std::string_view name; // as printed and set by corvane-cli
+    uint8_t tag;           // its Config.ini item; 0: never saved
+    SettingMember member;
+    std::size_t capacity; // texts: bytes kept + 1 (0: the whole text)
+    SettingValue initial; // the constructor's value
+    SettingValue missing; // when the tag is not in the file
+    bool firstRun;        // a first run (no file) sets the missing value
+    bool read;            // false: written but never read back
+    bool pageLayout;      // reset to its initial value by resetPageLayout
+    int64_t min;          // whole numbers and enumerations: accepted values
+    int64_t max;
+};
+
+// Every field, in declaration order (the order of `corvane-cli settings`).
+std::span<const SettingField> settingFields();
+
+// The row of a name; nullptr when there is none.
+const SettingField* findSettingField(std::string_view name);
+
+// The order in which Config.ini items are written: the tags of the first
+// version, then every other saved row in table order.
+std::span<const uint8_t> historicWriteOrder();
+
+// Gives every row's field its value from source (clock read at most once).
+void applySettingValue(ProgramSettings& settings, const SettingField& field,
+                       const SettingValue& value, std::optional<DateSerial>& now);
+
+// The words of the enumerations, in the order of their stored numbers.
+std::span<const std::string_view> paperSizeWords();
+std::span<const std::string_view> pdfEngineWords();
+
+} // namespace corvane
