@@ -106,7 +106,11 @@ void BM_SearchKeystroke(benchmark::State& state) {
     // a letter outside ASCII, which takes the decoding path.
     const std::vector<std::string> words =
         state.range(1) == 0 ? std::vector<std::string>{"w", "w0", "w0d", "w0dr", "w0drl"}
-                            : std::vector<std::string>{"\xc3\xbc", "\xc3\xbcb", "\xc3\xbcbu"};
+                            : std::vector<std::string>{"\xc3\xbc",
+                                                       "\xc3\xbc"
+                                                       "b",
+                                                       "\xc3\xbc"
+                                                       "bu"};
     std::size_t next = 0;
     for (auto _ : state) {
         filter.search = SearchText(words[next++ % words.size()]);

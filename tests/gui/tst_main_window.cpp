@@ -23,6 +23,8 @@ class MainWindowTest : public QObject {
     void tabLeavesTheListKeysMoveInIt();
     void fitsEightHundredBySixHundred();
     void opensNoLargerThanTheScreen();
+    void remembersSizeAndPlace_data();
+    void remembersSizeAndPlace();
 };
 
 void MainWindowTest::tabLeavesTheListKeysMoveInIt() {
@@ -108,6 +110,42 @@ void MainWindowTest::opensNoLargerThanTheScreen() {
     const QRect available = f.dialog->screen()->availableGeometry();
     QVERIFY(f.dialog->width() <= available.width());
     QVERIFY(f.dialog->height() <= available.height());
+}
+
+void MainWindowTest::remembersSizeAndPlace_data() {
+    QTest::addColumn<QRect>("stored"); // left, top, width, height in Config.ini
+    QTest::addColumn<QRect>("opened");
+    // The offscreen screen is 800 x 600.
+    QTest::newRow("nothing remembered") << QRect(0, 0, 0, 0) << QRect(0, 0, 800, 600);
+    QTest::newRow("remembered") << QRect(40, 30, 700, 500) << QRect(40, 30, 700, 500);
+    QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000) << QRect(0, 0, 800, 600);
+    QTest::newRow("partly off the screen")
+        << QRect(300, 200, 700, 500) << QRect(100, 100, 700, 500);
+    QTest::newRow("on a screen no longer there")
+        << QRect(5000, 4000, 700, 500) << QRect(0, 0, 700, 500);
+}
+
+void MainWindowTest::remembersSizeAndPlace() {
+    QFETCH(QRect, stored);
+    QFETCH(QRect, opened);
+    MainWindowFixture f([&](ProgramSettings& s) {
+        s.windowLeft = stored.x();
+        s.windowTop = stored.y();
+        s.windowWidth = stored.width();
+        s.windowHeight = stored.height();
+    });
+    QCOMPARE(f.dialog->size(), opened.size());
+    if (stored.width() > 0 && opened.topLeft() != QPoint(0, 0))
+        QCOMPARE(f.dialog->pos(), opened.topLeft());
+
+    // Exit keeps what the user made of it; closing the window does not.
+    f.dialog->move(12, 34);
+    f.dialog->resize(760, 560);
+    child<QPushButton>(f.dialog.get(), "exitButton")->click();
+    const std::optional<ProgramSettings> saved = f.folder.readConfig();
+    QVERIFY(saved);
+    QCOMPARE(QRect(saved->windowLeft, saved->windowTop, saved->windowWidth, saved->windowHeight),
+             QRect(12, 34, 760, 560));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -102,6 +102,7 @@ bool CMainDialog::initialise() {
     }
 
     startRunLog(settings_, LogFileMode::Rewrite);
+    placeWindow();
     syncFilterControls();
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     insertListColumns();
@@ -113,18 +114,41 @@ bool CMainDialog::initialise() {
 }
 
 void CMainDialog::placeWindow() {
-    // The size the window is made for, no larger than the screen's free area
-    // at whatever scale the desktop uses.
-    QSize size(980, 660);
+    // The size the window is made for (or the one remembered), no larger than
+    // the screen's free area at whatever scale the desktop uses.
+    const bool remembered = settings_.windowWidth > 0 && settings_.windowHeight > 0;
+    QSize size =
+        remembered ? QSize(settings_.windowWidth, settings_.windowHeight) : QSize(980, 660);
     const QScreen* screen =
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         resize(size);
         return;
     }
-    const QRect available = screen->availableGeometry();
-    size = size.boundedTo(available.size());
-    resize(size);
+    QRect available = screen->availableGeometry();
+    if (remembered) {
+        // Where it was, when that place is still on a screen.
+        const QPoint place(settings_.windowLeft, settings_.windowTop);
+        if (const QScreen* there = QGuiApplication::screenAt(place + QPoint(20, 20))) {
+            available = there->availableGeometry();
+            size = size.boundedTo(available.size());
+            QRect frame(place, size);
+            frame.moveRight(std::min(frame.right(), available.right()));
+            frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+            resize(frame.size());
+            move(frame.topLeft());
+            return;
+        }
+    }
+    resize(size.boundedTo(available.size()));
+}
+
+void CMainDialog::rememberWindow() {
+    // The frame's place and the inside's size: what move() and resize() take.
+    settings_.windowLeft = pos().x();
+    settings_.windowTop = pos().y();
+    settings_.windowWidth = width();
+    settings_.windowHeight = height();
 }
 
 void CMainDialog::syncFilterControls() {
@@ -244,6 +268,7 @@ void CMainDialog::showEndLimit() {
 void CMainDialog::onExit() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     saveColumnWidths();
+    rememberWindow();
     saveSettingsOrWarn(this, settings_);
     stopRunLog();
     accept();

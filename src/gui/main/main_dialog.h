@@ -67,6 +67,8 @@ class CMainDialog : public QDialog {
     void connectControls();
     // Size (and, when remembered, place) within the screen's free area.
     void placeWindow();
+    // Its size and place into the settings (saved at Exit).
+    void rememberWindow();
     // The status line and the empty list's reason, after every refill.
     void showListStatus();
 
