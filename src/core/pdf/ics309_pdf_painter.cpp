@@ -267,7 +267,6 @@ double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules) {
         for (std::size_t i = 1; i + 1 < band.edges.size(); ++i)
             rule(band.edges[i], y, band.edges[i], y + band.height);
         rule(left_, y + band.height, left_ + formWidth_, y + band.height);
-        cairo_stroke(cr_);
     }
     return y + band.height;
 }
@@ -295,21 +294,22 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
     for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
         rule(columns_[i], y, columns_[i], y + piece.height);
     rule(left_, y + piece.height, left_ + formWidth_, y + piece.height);
-    cairo_stroke(cr_);
 }
 
 void Ics309PdfPainter::drawSheet(std::size_t firstPiece, std::size_t endPiece, bool continued) {
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-    cairo_set_line_width(cr_, kRuleWidth);
-    double y = top_;
-    y = drawBand(titleBand_, y, true);
-    y = drawBand(periodBand_, y, true);
-    y = drawBand(operatorBand_, y, true);
-    cairo_save(cr_);
+    // The LOG bar's grey first, under its rules and text. Then every rule of
+    // the sheet goes into one path, stroked once, and the texts are shown
+    // last, one run per font: a few large drawing operations per sheet
+    // instead of hundreds of small ones.
+    double y = top_ + titleBand_.height + periodBand_.height + operatorBand_.height;
     cairo_set_source_rgb(cr_, kLogGrey, kLogGrey, kLogGrey);
     cairo_rectangle(cr_, left_, y, formWidth_, logBand_.height);
     cairo_fill(cr_);
-    cairo_restore(cr_);
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    y = top_;
+    y = drawBand(titleBand_, y, true);
+    y = drawBand(periodBand_, y, true);
+    y = drawBand(operatorBand_, y, true);
     y = drawBand(logBand_, y, true);
     y = drawBand(headingBand_, y, true);
     for (std::size_t k = firstPiece; k < endPiece; ++k) {
@@ -318,6 +318,9 @@ void Ics309PdfPainter::drawSheet(std::size_t firstPiece, std::size_t endPiece, b
     }
     y = drawBand(continued ? continuedFooterBand_ : footerBand_, y, true);
     y = drawBand(generatedBand_, y, false);
+    cairo_set_line_width(cr_, kRuleWidth);
+    cairo_stroke(cr_);
+    text_.flush();
 
     cairo_set_line_width(cr_, kFrameWidth);
     cairo_rectangle(cr_, left_, top_, formWidth_, y - top_);

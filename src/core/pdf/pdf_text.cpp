@@ -16,6 +16,32 @@ bool isControl(std::string_view text, std::size_t i) {
            static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
+// A text a glyph table alone shapes as Pango would: Latin letters, digits
+// and signs (below U+0300, where the combining marks begin), no control
+// characters, no soft hyphen (Pango shows it only at a break), no at sign
+// (drawn with a break opportunity after it). Valid UTF-8 only.
+bool isPlainLatin(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F || c == '@')
+                return false;
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) != 0xC0 || i + 1 == text.size())
+            return false;
+        const auto c2 = static_cast<unsigned char>(text[i + 1]);
+        if ((c2 & 0xC0) != 0x80)
+            return false;
+        const unsigned code = ((c & 0x1Fu) << 6) | (c2 & 0x3Fu);
+        if (code < 0xA0 || code == 0xAD || code >= 0x300)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string_view printableText(std::string_view text, std::string& scratch) {
@@ -70,6 +96,8 @@ TextSetter::TextSetter(cairo_t* cr, const char* family) : cr_(cr) {
 
 TextSetter::~TextSetter() {
     forget();
+    for (LineFont& f : lineFonts_)
+        g_object_unref(f.pangoFont);
     pango_attr_list_unref(attributes_);
     pango_font_description_free(bold_);
     pango_font_description_free(regular_);
@@ -85,6 +113,102 @@ void TextSetter::forget() {
 void TextSetter::startPage() {
     if (kept_.size() > kKeptLayouts)
         forget();
+    glyphs_.clear();
+}
+
+void TextSetter::flush() {
+    for (const QueuedLayout& queued : queuedLayouts_) {
+        cairo_move_to(cr_, queued.x, queued.y);
+        pango_cairo_show_layout(cr_, queued.layout);
+    }
+    queuedLayouts_.clear();
+    cairo_new_path(cr_);
+    for (LineFont& f : lineFonts_) {
+        if (f.queued.empty())
+            continue;
+        cairo_set_scaled_font(cr_, f.scaled);
+        cairo_show_glyphs(cr_, f.queued.data(), static_cast<int>(f.queued.size()));
+        f.queued.clear();
+    }
+}
+
+int32_t TextSetter::lineFont(double sizePt, bool bold) {
+    const int sizeUnits = static_cast<int>(std::lround(sizePt * PANGO_SCALE));
+    for (std::size_t i = 0; i < lineFonts_.size(); ++i)
+        if (lineFonts_[i].sizeUnits == sizeUnits && lineFonts_[i].bold == bold)
+            return static_cast<int32_t>(i);
+    // The font, line height and baseline Pango gives a line of Latin text.
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_font_description(layout, font(sizePt, bold));
+    pango_layout_set_text(layout, "X", 1);
+    LineFont f;
+    f.sizeUnits = sizeUnits;
+    f.bold = bold;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    f.height = static_cast<double>(logical.height) / PANGO_SCALE;
+    f.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (line != nullptr && line->runs != nullptr) {
+        auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+        if (PANGO_IS_CAIRO_FONT(run->item->analysis.font)) {
+            f.pangoFont = PANGO_FONT(g_object_ref(run->item->analysis.font));
+            f.scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f.pangoFont));
+        }
+    }
+    g_object_unref(layout);
+    if (f.scaled == nullptr || cairo_scaled_font_status(f.scaled) != CAIRO_STATUS_SUCCESS) {
+        if (f.pangoFont != nullptr)
+            g_object_unref(f.pangoFont);
+        return -1;
+    }
+    lineFonts_.push_back(std::move(f));
+    return static_cast<int32_t>(lineFonts_.size() - 1);
+}
+
+bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
+                            TextAlign align, TextBlock& block) {
+    if (!isPlainLatin(text))
+        return false;
+    const int32_t index = lineFont(sizePt, bold);
+    if (index < 0)
+        return false;
+    LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(f.scaled, 0, 0, text.data(), static_cast<int>(text.size()),
+                                         &glyphs, &count, nullptr, nullptr,
+                                         nullptr) != CAIRO_STATUS_SUCCESS)
+        return false;
+    bool simple = true;
+    for (int i = 0; i < count && simple; ++i)
+        simple = glyphs[i].index != 0; // a character the font lacks: Pango falls back
+    cairo_text_extents_t extents{};
+    if (simple && count > 0) {
+        cairo_scaled_font_glyph_extents(f.scaled, glyphs, count, &extents);
+        simple = extents.x_advance <= width; // longer: it wraps
+    }
+    if (simple) {
+        block.layout = nullptr;
+        block.width = width;
+        block.height = f.height;
+        block.baseline = f.baseline;
+        block.font = index;
+        block.xOffset = align == TextAlign::Left     ? 0.0
+                        : align == TextAlign::Center ? (width - extents.x_advance) / 2
+                                                     : width - extents.x_advance;
+        block.firstGlyph = static_cast<uint32_t>(glyphs_.size());
+        block.glyphCount = static_cast<uint32_t>(count);
+        glyphs_.insert(glyphs_.end(), glyphs, glyphs + count);
+        if (extents.width > 0) {
+            const double left = block.xOffset + extents.x_bearing;
+            const double top = block.baseline + extents.y_bearing;
+            block.overflows = left < -0.25 || left + extents.width > width + 0.25 || top < -0.25 ||
+                              top + extents.height > block.height + 0.25;
+        }
+    }
+    cairo_glyph_free(glyphs);
+    return simple;
 }
 
 PangoFontDescription* TextSetter::font(double sizePt, bool bold) {
@@ -98,6 +222,8 @@ PangoFontDescription* TextSetter::font(double sizePt, bool bold) {
 TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt, bool bold,
                              TextAlign align) {
     width = std::max(width, 1.0);
+    if (TextBlock line; layOutLine(text, width, sizePt, bold, align, line))
+        return line;
     const int widthUnits = static_cast<int>(width * PANGO_SCALE);
     const int sizeUnits = static_cast<int>(std::lround(sizePt * PANGO_SCALE));
     const char style = static_cast<char>((bold ? 4 : 0) | static_cast<int>(align));
@@ -147,8 +273,17 @@ double TextSetter::lineHeight(double sizePt, bool bold) {
 }
 
 void TextSetter::draw(const TextBlock& block, double x, double y) {
-    cairo_move_to(cr_, x, y);
-    pango_cairo_show_layout(cr_, block.layout);
+    if (block.layout != nullptr) {
+        queuedLayouts_.push_back({block.layout, x, y});
+        return;
+    }
+    std::vector<cairo_glyph_t>& queued = lineFonts_[static_cast<std::size_t>(block.font)].queued;
+    const double dx = x + block.xOffset;
+    const double dy = y + block.baseline;
+    for (uint32_t i = 0; i < block.glyphCount; ++i) {
+        const cairo_glyph_t& g = glyphs_[block.firstGlyph + i];
+        queued.push_back({g.index, g.x + dx, g.y + dy});
+    }
 }
 
 } // namespace corvane::pdf

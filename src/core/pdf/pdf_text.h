@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -17,21 +18,33 @@ enum class TextAlign { Left, Center, Right };
 // one had to be made.
 std::string_view printableText(std::string_view text, std::string& scratch);
 
-// A piece of text laid out by Pango in a box of a given width: wrapped at
-// word boundaries, and inside a word that is wider than the box, so that no
-// line runs past it. Sizes are in points.
+// A piece of text laid out in a box of a given width: wrapped at word
+// boundaries, and inside a word that is wider than the box, so that no line
+// runs past it. Sizes are in points.
+//
+// Most texts of a report are one short line of Latin letters; those are
+// shaped straight from the font's glyph table and kept as a run of glyphs
+// (layout is null). Everything else (texts that wrap, need another font or
+// more than a glyph table to shape) is laid out by Pango.
 struct TextBlock {
     PangoLayout* layout = nullptr;
     double width = 0;       // the box width the text was laid out in
     double height = 0;      // of all its lines
     bool overflows = false; // a line is still wider than the box (a glyph wider than it)
+    // The run of glyphs of a one-line text: in TextSetter's store of the
+    // current page, placed from the box's left side and baseline.
+    int32_t font = -1;
+    uint32_t firstGlyph = 0;
+    uint32_t glyphCount = 0;
+    double xOffset = 0; // of the line in the box (its alignment)
+    double baseline = 0;
 };
 
 // Lays texts out for one cairo context and draws them. A text laid out once
 // in a given box and style is kept and reused (a report repeats its header on
 // every page, and the same senders and recipients on many rows); the store of
-// kept layouts is emptied between pages once it holds more than a bound, so
-// memory does not grow with the page count.
+// kept layouts is emptied between pages once it holds more than a bound, and
+// glyph runs last one page, so memory does not grow with the page count.
 class TextSetter {
   public:
     // family: a Pango family list such as "Liberation Sans, DejaVu Sans".
@@ -43,6 +56,10 @@ class TextSetter {
     // Called between pages: no block laid out before is used after it.
     void startPage();
 
+    // Shows the texts drawn since the last call: glyph runs one show per
+    // font. Called before a sheet ends; leaves no current path.
+    void flush();
+
     // Lays out UTF-8 text in a box width wide.
     TextBlock layOut(std::string_view text, double width, double sizePt, bool bold,
                      TextAlign align);
@@ -50,7 +67,8 @@ class TextSetter {
     // The height of one line of text at that size (a blank row's line).
     double lineHeight(double sizePt, bool bold);
 
-    // Draws block with the top left corner of its box at (x, y).
+    // Draws block with the top left corner of its box at (x, y), at the next
+    // flush (the block must stay valid until then: within the page).
     void draw(const TextBlock& block, double x, double y);
 
     // Characters no installed font could show, over every text laid out.
@@ -59,8 +77,23 @@ class TextSetter {
   private:
     static constexpr std::size_t kKeptLayouts = 2048;
 
+    // The font a one-line Latin text is drawn in at one size: the first
+    // font of the family list, as Pango picks it.
+    struct LineFont {
+        int sizeUnits = 0;
+        bool bold = false;
+        PangoFont* pangoFont = nullptr;
+        cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
+        double height = 0;                     // of one line
+        double baseline = 0;
+        std::vector<cairo_glyph_t> queued; // glyph runs waiting for flush
+    };
+
     PangoFontDescription* font(double sizePt, bool bold);
     void forget();
+    int32_t lineFont(double sizePt, bool bold);
+    bool layOutLine(std::string_view text, double width, double sizePt, bool bold, TextAlign align,
+                    TextBlock& block);
 
     cairo_t* cr_;
     PangoContext* context_ = nullptr;
@@ -70,6 +103,14 @@ class TextSetter {
     std::unordered_map<std::string, TextBlock> kept_;
     std::string key_;
     std::string scratch_;
+    struct QueuedLayout {
+        PangoLayout* layout;
+        double x, y;
+    };
+
+    std::vector<LineFont> lineFonts_;
+    std::vector<QueuedLayout> queuedLayouts_; // Pango blocks waiting for flush
+    std::vector<cairo_glyph_t> glyphs_;       // the glyph runs of the current page
     int unknownGlyphs_ = 0;
 };
 
