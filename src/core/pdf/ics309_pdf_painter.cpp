@@ -291,8 +291,7 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
         }
         stats_.recipientsDrawn += static_cast<int32_t>(piece.count);
     }
-    for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
-        rule(columns_[i], y, columns_[i], y + piece.height);
+    // The column rules are drawn once for all the sheet's rows (drawSheet).
     rule(left_, y + piece.height, left_ + formWidth_, y + piece.height);
 }
 
@@ -312,10 +311,14 @@ void Ics309PdfPainter::drawSheet(std::size_t firstPiece, std::size_t endPiece, b
     y = drawBand(operatorBand_, y, true);
     y = drawBand(logBand_, y, true);
     y = drawBand(headingBand_, y, true);
+    const double rowsTop = y;
     for (std::size_t k = firstPiece; k < endPiece; ++k) {
         drawPiece(pieces_[k], y);
         y += pieces_[k].height;
     }
+    if (y > rowsTop)
+        for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
+            rule(columns_[i], rowsTop, columns_[i], y);
     y = drawBand(continued ? continuedFooterBand_ : footerBand_, y, true);
     y = drawBand(generatedBand_, y, false);
     cairo_set_line_width(cr_, kRuleWidth);
