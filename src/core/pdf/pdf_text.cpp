@@ -117,19 +117,26 @@ void TextSetter::startPage() {
 }
 
 void TextSetter::flush() {
-    for (const QueuedLayout& queued : queuedLayouts_) {
-        cairo_move_to(cr_, queued.x, queued.y);
-        pango_cairo_show_layout(cr_, queued.layout);
-    }
-    queuedLayouts_.clear();
-    cairo_new_path(cr_);
-    for (LineFont& f : lineFonts_) {
-        if (f.queued.empty())
+    std::size_t shown = 0; // glyphs of queuedGlyphs_ shown so far
+    for (std::size_t k = 0; k < queued_.size(); ++k) {
+        const Queued& text = queued_[k];
+        if (text.layout != nullptr) {
+            cairo_move_to(cr_, text.x, text.y);
+            pango_cairo_show_layout(cr_, text.layout);
             continue;
-        cairo_set_scaled_font(cr_, f.scaled);
-        cairo_show_glyphs(cr_, f.queued.data(), static_cast<int>(f.queued.size()));
-        f.queued.clear();
+        }
+        // Up to the last of the glyph runs in this font that follow.
+        std::size_t end = text.end;
+        while (k + 1 < queued_.size() && queued_[k + 1].layout == nullptr &&
+               queued_[k + 1].font == text.font)
+            end = queued_[++k].end;
+        cairo_set_scaled_font(cr_, lineFonts_[static_cast<std::size_t>(text.font)].scaled);
+        cairo_show_glyphs(cr_, queuedGlyphs_.data() + shown, static_cast<int>(end - shown));
+        shown = end;
     }
+    queued_.clear();
+    queuedGlyphs_.clear();
+    cairo_new_path(cr_);
 }
 
 int32_t TextSetter::lineFont(double sizePt, bool bold) {
@@ -274,16 +281,16 @@ double TextSetter::lineHeight(double sizePt, bool bold) {
 
 void TextSetter::draw(const TextBlock& block, double x, double y) {
     if (block.layout != nullptr) {
-        queuedLayouts_.push_back({block.layout, x, y});
+        queued_.push_back({block.layout, x, y, -1, queuedGlyphs_.size()});
         return;
     }
-    std::vector<cairo_glyph_t>& queued = lineFonts_[static_cast<std::size_t>(block.font)].queued;
     const double dx = x + block.xOffset;
     const double dy = y + block.baseline;
     for (uint32_t i = 0; i < block.glyphCount; ++i) {
         const cairo_glyph_t& g = glyphs_[block.firstGlyph + i];
-        queued.push_back({g.index, g.x + dx, g.y + dy});
+        queuedGlyphs_.push_back({g.index, g.x + dx, g.y + dy});
     }
+    queued_.push_back({nullptr, 0, 0, block.font, queuedGlyphs_.size()});
 }
 
 } // namespace corvane::pdf

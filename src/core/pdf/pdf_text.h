@@ -56,8 +56,10 @@ class TextSetter {
     // Called between pages: no block laid out before is used after it.
     void startPage();
 
-    // Shows the texts drawn since the last call: glyph runs one show per
-    // font. Called before a sheet ends; leaves no current path.
+    // Shows the texts drawn since the last call, in the order drawn (the
+    // order text is copied out of the PDF in), the glyph runs that follow
+    // each other in one font with one show. Called before a sheet ends;
+    // leaves no current path.
     void flush();
 
     // Lays out UTF-8 text in a box width wide.
@@ -86,7 +88,6 @@ class TextSetter {
         cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
         double height = 0;                     // of one line
         double baseline = 0;
-        std::vector<cairo_glyph_t> queued; // glyph runs waiting for flush
     };
 
     PangoFontDescription* font(double sizePt, bool bold);
@@ -103,14 +104,18 @@ class TextSetter {
     std::unordered_map<std::string, TextBlock> kept_;
     std::string key_;
     std::string scratch_;
-    struct QueuedLayout {
+    // A text waiting for flush: a Pango block, or glyphs of queuedGlyphs_.
+    struct Queued {
         PangoLayout* layout;
         double x, y;
+        int32_t font;
+        std::size_t end; // of its glyphs in queuedGlyphs_
     };
 
     std::vector<LineFont> lineFonts_;
-    std::vector<QueuedLayout> queuedLayouts_; // Pango blocks waiting for flush
-    std::vector<cairo_glyph_t> glyphs_;       // the glyph runs of the current page
+    std::vector<Queued> queued_; // in the order drawn, which is the reading order
+    std::vector<cairo_glyph_t> queuedGlyphs_;
+    std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page
     int unknownGlyphs_ = 0;
 };
 
