@@ -16,30 +16,25 @@ bool isControl(std::string_view text, std::size_t i) {
            static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
-// A text a glyph table alone shapes as Pango would: Latin letters, digits
-// and signs (below U+0300, where the combining marks begin), no control
-// characters, no soft hyphen (Pango shows it only at a break), no at sign
-// (drawn with a break opportunity after it). Valid UTF-8 only.
-bool isPlainLatin(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F || c == '@')
-                return false;
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) != 0xC0 || i + 1 == text.size())
-            return false;
-        const auto c2 = static_cast<unsigned char>(text[i + 1]);
-        if ((c2 & 0xC0) != 0x80)
-            return false;
-        const unsigned code = ((c & 0x1Fu) << 6) | (c2 & 0x3Fu);
-        if (code < 0xA0 || code == 0xAD || code >= 0x300)
-            return false;
-        i += 2;
+// The next character of a text a glyph table alone shapes as Pango would:
+// Latin letters, digits and signs (below U+0300, where the combining marks
+// begin), no control characters, no soft hyphen (Pango shows it only at a
+// break), no at sign (drawn with a break opportunity after it). Valid UTF-8
+// only. Returns 0 for any other character.
+unsigned nextPlainLatin(std::string_view text, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+        ++i;
+        return c < 0x20 || c == 0x7F || c == '@' ? 0 : c;
     }
-    return true;
+    if ((c & 0xE0) != 0xC0 || i + 1 == text.size())
+        return 0;
+    const auto c2 = static_cast<unsigned char>(text[i + 1]);
+    if ((c2 & 0xC0) != 0x80)
+        return 0;
+    const unsigned code = ((c & 0x1Fu) << 6) | (c2 & 0x3Fu);
+    i += 2;
+    return code < 0xA0 || code == 0xAD || code >= TextSetter::kPlainLatinEnd ? 0 : code;
 }
 
 } // namespace
@@ -169,53 +164,100 @@ int32_t TextSetter::lineFont(double sizePt, bool bold) {
             g_object_unref(f.pangoFont);
         return -1;
     }
+    f.chars.resize(kPlainLatinEnd);
     lineFonts_.push_back(std::move(f));
     return static_cast<int32_t>(lineFonts_.size() - 1);
 }
 
+const TextSetter::CharGlyph& TextSetter::charGlyph(LineFont& f, unsigned code) {
+    CharGlyph& g = f.chars[code];
+    if (g.looked)
+        return g;
+    g.looked = true;
+    char utf8[2];
+    int length = 1;
+    if (code < 0x80) {
+        utf8[0] = static_cast<char>(code);
+    } else {
+        utf8[0] = static_cast<char>(0xC0 | (code >> 6));
+        utf8[1] = static_cast<char>(0x80 | (code & 0x3F));
+        length = 2;
+    }
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(f.scaled, 0, 0, utf8, length, &glyphs, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1) {
+        // Glyph 0 is the font's "missing" box: such a character goes to Pango,
+        // which takes it from another font.
+        g.index = glyphs[0].index;
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(f.scaled, glyphs, 1, &extents);
+        g.advance = extents.x_advance;
+        g.xBearing = extents.x_bearing;
+        g.yBearing = extents.y_bearing;
+        g.width = extents.width;
+        g.height = extents.height;
+    }
+    cairo_glyph_free(glyphs);
+    return g;
+}
+
 bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
                             TextAlign align, TextBlock& block) {
-    if (!isPlainLatin(text))
-        return false;
     const int32_t index = lineFont(sizePt, bold);
     if (index < 0)
         return false;
     LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
-    cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(f.scaled, 0, 0, text.data(), static_cast<int>(text.size()),
-                                         &glyphs, &count, nullptr, nullptr,
-                                         nullptr) != CAIRO_STATUS_SUCCESS)
+    const std::size_t first = glyphs_.size();
+    auto giveUp = [&] {
+        glyphs_.resize(first);
         return false;
-    bool simple = true;
-    for (int i = 0; i < count && simple; ++i)
-        simple = glyphs[i].index != 0; // a character the font lacks: Pango falls back
-    cairo_text_extents_t extents{};
-    if (simple && count > 0) {
-        cairo_scaled_font_glyph_extents(f.scaled, glyphs, count, &extents);
-        simple = extents.x_advance <= width; // longer: it wraps
-    }
-    if (simple) {
-        block.layout = nullptr;
-        block.width = width;
-        block.height = f.height;
-        block.baseline = f.baseline;
-        block.font = index;
-        block.xOffset = align == TextAlign::Left     ? 0.0
-                        : align == TextAlign::Center ? (width - extents.x_advance) / 2
-                                                     : width - extents.x_advance;
-        block.firstGlyph = static_cast<uint32_t>(glyphs_.size());
-        block.glyphCount = static_cast<uint32_t>(count);
-        glyphs_.insert(glyphs_.end(), glyphs, glyphs + count);
-        if (extents.width > 0) {
-            const double left = block.xOffset + extents.x_bearing;
-            const double top = block.baseline + extents.y_bearing;
-            block.overflows = left < -0.25 || left + extents.width > width + 0.25 || top < -0.25 ||
-                              top + extents.height > block.height + 0.25;
+    };
+    // Glyph by glyph along the baseline, each at the advance of the one
+    // before, keeping the ink's bounds.
+    double x = 0;
+    double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
+    bool inked = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned code = nextPlainLatin(text, i);
+        if (code == 0)
+            return giveUp();
+        const CharGlyph& g = charGlyph(f, code);
+        if (g.index == 0)
+            return giveUp();
+        if (g.width > 0 && g.height > 0) {
+            const double left = x + g.xBearing;
+            const double right = left + g.width;
+            const double bottom = g.yBearing + g.height;
+            inkLeft = inked ? std::min(inkLeft, left) : left;
+            inkRight = inked ? std::max(inkRight, right) : right;
+            inkTop = inked ? std::min(inkTop, g.yBearing) : g.yBearing;
+            inkBottom = inked ? std::max(inkBottom, bottom) : bottom;
+            inked = true;
         }
+        glyphs_.push_back({g.index, x, 0});
+        x += g.advance;
+        if (x > width) // longer: it wraps
+            return giveUp();
     }
-    cairo_glyph_free(glyphs);
-    return simple;
+    block.layout = nullptr;
+    block.width = width;
+    block.height = f.height;
+    block.baseline = f.baseline;
+    block.font = index;
+    block.xOffset = align == TextAlign::Left     ? 0.0
+                    : align == TextAlign::Center ? (width - x) / 2
+                                                 : width - x;
+    block.firstGlyph = static_cast<uint32_t>(first);
+    block.glyphCount = static_cast<uint32_t>(glyphs_.size() - first);
+    if (inked) {
+        const double top = block.baseline + inkTop;
+        block.overflows = block.xOffset + inkLeft < -0.25 ||
+                          block.xOffset + inkRight > width + 0.25 || top < -0.25 ||
+                          block.baseline + inkBottom > block.height + 0.25;
+    }
+    return true;
 }
 
 PangoFontDescription* TextSetter::font(double sizePt, bool bold) {

@@ -76,9 +76,21 @@ class TextSetter {
     // Characters no installed font could show, over every text laid out.
     int unknownGlyphs() const { return unknownGlyphs_; }
 
+    // One-line texts of characters below this are shaped from the font's
+    // glyph table; the combining marks and the scripts that need more start
+    // here.
+    static constexpr unsigned kPlainLatinEnd = 0x300;
+
   private:
     static constexpr std::size_t kKeptLayouts = 2048;
 
+    // A character's glyph in a LineFont, looked up once. index 0: the font
+    // lacks it.
+    struct CharGlyph {
+        bool looked = false;
+        unsigned long index = 0;
+        double advance = 0, xBearing = 0, yBearing = 0, width = 0, height = 0;
+    };
     // The font a one-line Latin text is drawn in at one size: the first
     // font of the family list, as Pango picks it.
     struct LineFont {
@@ -88,11 +100,13 @@ class TextSetter {
         cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
         double height = 0;                     // of one line
         double baseline = 0;
+        std::vector<CharGlyph> chars; // by code point, below kPlainLatinEnd
     };
 
     PangoFontDescription* font(double sizePt, bool bold);
     void forget();
     int32_t lineFont(double sizePt, bool bold);
+    const CharGlyph& charGlyph(LineFont& f, unsigned code);
     bool layOutLine(std::string_view text, double width, double sizePt, bool bold, TextAlign align,
                     TextBlock& block);
 
