@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <cairo-pdf.h>
+
+#include "pdf/pdf_text.h"
+
+namespace corvane::pdf {
+namespace {
+
+struct Surface {
+    Surface() : surface(cairo_pdf_surface_create(nullptr, 595, 842)), cr(cairo_create(surface)) {}
+    ~Surface() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
+
+constexpr const char* kFamily = "Liberation Sans, DejaVu Sans, sans-serif";
+
+// The width Pango gives text on one line, in points.
+double pangoWidth(cairo_t* cr, const std::string& text, double pt, bool bold) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    // Unhinted and unrounded, as a PDF is set.
+    PangoContext* context = pango_layout_get_context(layout);
+    pango_cairo_context_set_resolution(context, 72.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_layout_context_changed(layout);
+    PangoFontDescription* font = pango_font_description_from_string(kFamily);
+    pango_font_description_set_size(font, static_cast<int>(std::lround(pt * PANGO_SCALE)));
+    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+// One-line Latin texts are shaped from the font's glyph table; they must
+// measure and stand as Pango would set them (same line height, a width
+// within kerning of Pango's, inside the box), and everything else must
+// still go to Pango.
+TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
+    struct Case {
+        std::string text;
+        double box;
+        bool bold;
+        bool glyphTable; // expected: drawn from the glyph table
+    };
+    const Case cases[] = {
+        {"Check-in number 40 from the field", 300, false, true},
+        {"Fuel & oil < 5 gal, \"east\" wing", 300, true, true},
+        {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
+        {"", 300, false, true},
+        {"Check-in number 40 from the field", 40, false, false}, // wraps
+        {"ops@county.example", 300, false, false},               // break after the at sign
+        {"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", 300, false, false}, // Greek
+        {"\u041f\u0440\u043e\u0432\u0435\u0440\u043a\u0430", 300, false, false}, // Cyrillic
+        {"tab\there", 300, false, false},                                        // control
+        {"e\u0301", 300, false, false},                                          // combining mark
+    };
+    Surface s;
+    TextSetter setter(s.cr, kFamily);
+    setter.startPage();
+    for (double pt : {8.0, 6.25}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + " at " + std::to_string(pt));
+            const TextBlock block = setter.layOut(c.text, c.box, pt, c.bold, TextAlign::Right);
+            EXPECT_EQ(block.layout == nullptr, c.glyphTable);
+            EXPECT_FALSE(block.overflows);
+            if (!c.glyphTable)
+                continue;
+            EXPECT_DOUBLE_EQ(block.height, setter.lineHeight(pt, c.bold));
+            const double width = block.width - block.xOffset;
+            EXPECT_GE(block.xOffset, 0);
+            EXPECT_NEAR(width, pangoWidth(s.cr, c.text, pt, c.bold), 0.02 * pt + 0.02 * width);
+            setter.draw(block, 20, 20);
+        }
+    }
+    setter.flush();
+    EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(setter.unknownGlyphs(), 0);
+}
+
+} // namespace
+} // namespace corvane::pdf
