@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "main/main_dialog.h"
-#include "main/program_icon.h"
-#include "reports/activity_log.h"
-#include "settings/program_folder.h"
-#include "settings/program_settings.h"
-#include "shell/instance_lock.h"
+#include "gui/main/main_dialog.h"
+#include "gui/widgets/program_icon.h"
+#include "core/run/activity_log.h"
+#include "core/settings/program_folder.h"
+#include "core/settings/program_settings.h"
+#include "gui/shell/instance_lock.h"
 #include "version.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/pdf_output_file.h"
+#include "core/reports/pdf_output_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "pdf/pdf_check.h"
+#include "core/pdf/pdf_check.h"
 
 namespace corvane {
 
