@@ -6,7 +6,7 @@
 
 #include <cairo-pdf.h>
 
-#include "pdf/pdf_text.h"
+#include "core/pdf/pdf_text.h"
 
 namespace corvane::pdf {
 namespace {
