@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "gui/main/main_dialog.h"
-#include "gui/widgets/program_icon.h"
 #include "core/run/activity_log.h"
 #include "core/settings/program_folder.h"
 #include "core/settings/program_settings.h"
+#include "gui/main/main_dialog.h"
 #include "gui/shell/instance_lock.h"
+#include "gui/widgets/program_icon.h"
 #include "version.h"
 
 namespace {
@@ -28,7 +28,8 @@ extern "C" void onTerminationSignal(int) {
 // end the run the way closing the window does: a running converter is
 // stopped, and the buffered activity log still reaches its file.
 void closeOnTerminationSignals(QDialog& window) {
-    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
     auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char byte;
@@ -65,11 +66,13 @@ int main(int argc, char* argv[]) {
     // One window per program folder: a second would rewrite the first one's
     // activity log and settings. The lock lasts until the program ends.
     corvane::gui::ProgramFolderLock lock(QString::fromStdString(settings.programFolder));
-    if (!corvane::gui::claimProgramFolder(lock, nullptr)) return 0;
+    if (!corvane::gui::claimProgramFolder(lock, nullptr))
+        return 0;
 
     corvane::gui::CMainDialog mainDialog(settings);
     closeOnTerminationSignals(mainDialog);
-    if (mainDialog.initialise() && !terminationRequested) mainDialog.exec();
+    if (mainDialog.initialise() && !terminationRequested)
+        mainDialog.exec();
 
     // Exit has closed the log already; a window closed otherwise ends here,
     // with every line written so far and no "Program stopping".

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "core/run/activity_log.h"
 #include "core/io/child_process.h"
+#include "core/run/activity_log.h"
 
 namespace corvane {
 

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QMetaObject>
 
-#include "gui/reports/csv_file_dialog.h"
 #include "core/reports/csv_log.h"
-#include "gui/reports/ics309_dialog.h"
 #include "core/reports/ics309_report.h"
+#include "gui/reports/csv_file_dialog.h"
+#include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
 #include "gui/reports/report_test_hooks.h"
 #include "gui/shell/open_or_explain.h"
@@ -86,10 +86,10 @@ int countPassing(const MessageList& list, const MessageFilter& filter) {
 bool confirmEmptyReport(QWidget* mainWindow, int messages, const MessageFilter& filter) {
     if (messages > 0)
         return true;
-    const QString what = filter.search.empty()
-                             ? QStringLiteral("No message matches the folders and dates chosen.")
-                             : QStringLiteral(
-                                   "No message matches the folders, dates and search text chosen.");
+    const QString what =
+        filter.search.empty()
+            ? QStringLiteral("No message matches the folders and dates chosen.")
+            : QStringLiteral("No message matches the folders, dates and search text chosen.");
     return UiServices::instance().askQuestion(
                mainWindow, QMessageBox::Question, QStringLiteral("Empty report"),
                what + QStringLiteral(" Write an empty report?"),
@@ -169,9 +169,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
     }
 }
 
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list, const MessageFilter& filter,
-                            const ReportGuard& guard) {
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                            const MessageFilter& filter, const ReportGuard& guard) {
     if (refuseUnreadStore(mainWindow, guard))
         return;
     const int messages = countPassing(list, filter);
