@@ -35,7 +35,8 @@ Ics309PdfPainter::Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPag
     formWidth_ = size.widthPt - 2 * kMargin;
     bottom_ = size.heightPt - kMargin;
     const Ics309Widths& w = pages.widths();
-    columns_ = edgesFor({w.timeHead, w.column, w.column, w.subject});
+    baseColumns_ = edgesFor({w.timeHead, w.column, w.column, w.subject});
+    columns_ = baseColumns_;
     stats_.smallestTablePt = kTablePt;
 }
 
@@ -116,6 +117,18 @@ void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
                 {"FROM", kFormPt, true, C},
                 {"TO", kFormPt, true, C},
                 {"SUBJECT", kFormPt, true, C}});
+    if (columns_ != baseColumns_) { // the page's rows asked for wider columns
+        headingBand_.edges = columns_;
+        const char* heads[] = {"TIME", "FROM", "TO", "SUBJECT"};
+        headingBand_.height = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const double pad = padFor(kFormPt);
+            headingBand_.cells[i] =
+                text_.layOut(heads[i], columns_[i + 1] - columns_[i] - 2 * pad, kFormPt, true, C);
+            headingBand_.height =
+                std::max(headingBand_.height, headingBand_.cells[i].height + 2 * pad);
+        }
+    }
     layOutBand(footerBand_, {w.pageCell, w.column},
                {{pageText, kFormPt, false, L}, {"ICS 309", kFormPt, true, C}});
     // The footer of a sheet that continues the page says so.
@@ -208,14 +221,59 @@ void Ics309PdfPainter::cutIntoPieces(const Ics309Page& page) {
         pieces_.push_back({-1, 0, 0, false, blank});
 }
 
+// A page whose rows do not fit even at the smallest text, with the columns
+// the settings give, takes the widths a browser gives a table whose cells do
+// not wrap: the time, sender and recipient columns as wide as their longest
+// text (at the normal table size), the subject column what is left, but never
+// less than a quarter of the form. Addresses then stay on one line instead of
+// doubling every row's height.
+bool Ics309PdfPainter::widenColumns(const Ics309Page& page) {
+    constexpr double kSubjectShare = 0.25;
+    const double pad = padFor(kTablePt);
+    double need[3] = {0, 0, 0};
+    for (const Ics309Row& row : page.rows) {
+        need[0] = std::max(need[0], text_.naturalWidth(row.time, kTablePt, false));
+        need[1] = std::max(need[1], text_.naturalWidth(row.sender, kTablePt, false));
+        for (std::string_view address : page.recipients(row))
+            need[2] = std::max(need[2], text_.naturalWidth(address, kTablePt, false));
+    }
+    double base[3];
+    double extra = 0;
+    for (int i = 0; i < 3; ++i) {
+        base[i] = baseColumns_[i + 1] - baseColumns_[i];
+        need[i] = std::max(base[i], std::ceil(need[i] + 2 * pad + 1));
+        extra += need[i] - base[i];
+    }
+    const double available = (baseColumns_[4] - baseColumns_[3]) - kSubjectShare * formWidth_;
+    if (extra <= 0 || available <= 0)
+        return false;
+    const double share = std::min(1.0, available / extra);
+    std::vector<double> edges{baseColumns_[0]};
+    for (int i = 0; i < 3; ++i)
+        edges.push_back(edges.back() + base[i] + (need[i] - base[i]) * share);
+    edges.push_back(baseColumns_[4]);
+    columns_ = edges;
+    return true;
+}
+
 void Ics309PdfPainter::drawPage(const Ics309Page& page) {
     text_.startPage();
+    columns_ = baseColumns_;
     layOutForm(page);
-    const double capacity = tableCapacity();
+    double capacity = tableCapacity();
     auto fits = [&](double pt) {
         layOutRows(page, pt);
         return rowsHeight(page) <= capacity;
     };
+    if (!fits(kTablePt) && !fits(kFloorPt) && widenColumns(page)) {
+        layOutForm(page);
+        capacity = tableCapacity();
+        if (!fits(kFloorPt)) { // wider columns do not save the sheet: keep the form's
+            columns_ = baseColumns_;
+            layOutForm(page);
+            capacity = tableCapacity();
+        }
+    }
     // The largest size, in quarter points, at which the page's rows fit.
     if (!fits(kTablePt) && fits(kFloorPt)) {
         int lo = static_cast<int>(kFloorPt * 4); // fits
@@ -275,10 +333,11 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
     const double pad = padFor(tablePt_);
     if (piece.row >= 0) {
         const Row& row = rows_[static_cast<std::size_t>(piece.row)];
+        // Cell by cell from left to right, so that the text copied out of
+        // the PDF reads in the order of the columns.
         if (piece.withTexts) {
             drawBlock(row.time, columns_[0] + pad, y, piece.height);
             drawBlock(row.sender, columns_[1] + pad, y, piece.height);
-            drawBlock(row.subject, columns_[3] + pad, y, piece.height);
         }
         double to = 0;
         for (uint32_t r = 0; r < piece.count; ++r)
@@ -289,6 +348,8 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
             drawBlock(block, columns_[2] + pad, ry, block.height);
             ry += block.height;
         }
+        if (piece.withTexts)
+            drawBlock(row.subject, columns_[3] + pad, y, piece.height);
         stats_.recipientsDrawn += static_cast<int32_t>(piece.count);
     }
     // The column rules are drawn once for all the sheet's rows (drawSheet).

@@ -90,6 +90,7 @@ class Ics309PdfPainter {
     double rowHeight(const Row& row) const;
     double blankHeight();
     std::vector<double> edgesFor(const std::vector<int32_t>& widths) const;
+    bool widenColumns(const Ics309Page& page);
 
     cairo_t* cr_;
     const Ics309Pages& pages_;
@@ -98,7 +99,8 @@ class Ics309PdfPainter {
 
     Band titleBand_, periodBand_, operatorBand_, logBand_, headingBand_, footerBand_,
         continuedFooterBand_, generatedBand_;
-    std::vector<double> columns_; // the LOG table's cell edges
+    std::vector<double> columns_;     // the LOG table's cell edges on this page
+    std::vector<double> baseColumns_; // the same as the settings' widths give them
     double tablePt_ = kTablePt;
     std::vector<Row> rows_;
     std::vector<TextBlock> recipients_;

@@ -317,6 +317,18 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
     return block;
 }
 
+double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {
+    PangoLayout* layout = pango_layout_new(context_);
+    pango_layout_set_attributes(layout, attributes_);
+    pango_layout_set_font_description(layout, font(sizePt, bold));
+    const std::string_view shown = printableText(text, scratch_);
+    pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
 double TextSetter::lineHeight(double sizePt, bool bold) {
     return layOut("X", 1000, sizePt, bold, TextAlign::Left).height;
 }

@@ -66,6 +66,9 @@ class TextSetter {
     TextBlock layOut(std::string_view text, double width, double sizePt, bool bold,
                      TextAlign align);
 
+    // The width of text set on one line, unwrapped.
+    double naturalWidth(std::string_view text, double sizePt, bool bold);
+
     // The height of one line of text at that size (a blank row's line).
     double lineHeight(double sizePt, bool bold);
 
