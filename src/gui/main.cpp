@@ -12,12 +12,12 @@
 #include "settings/program_folder.h"
 #include "settings/program_settings.h"
 #include "shell/instance_lock.h"
+#include "shell/quit_request.h"
 #include "version.h"
 
 namespace {
 
 int terminationPipe[2] = {-1, -1};
-bool terminationRequested = false;
 
 extern "C" void onTerminationSignal(int) {
     const char byte = 1;
@@ -28,15 +28,15 @@ extern "C" void onTerminationSignal(int) {
 // end the run the way closing the window does: a running converter is
 // stopped, and the buffered activity log still reaches its file.
 void closeOnTerminationSignals(QDialog& window) {
-    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
     auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &window);
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char byte;
         while (::read(terminationPipe[0], &byte, 1) > 0) {
         }
         // Whatever dialog is open on top, end the whole run.
-        terminationRequested = true;
-        QCoreApplication::exit(0);
+        corvane::gui::requestQuit();
         window.reject();
     });
     // A signal ignored from the start (`nohup corvane &`) stays ignored.
@@ -65,11 +65,13 @@ int main(int argc, char* argv[]) {
     // One window per program folder: a second would rewrite the first one's
     // activity log and settings. The lock lasts until the program ends.
     corvane::gui::ProgramFolderLock lock(QString::fromStdString(settings.programFolder));
-    if (!corvane::gui::claimProgramFolder(lock, nullptr)) return 0;
+    if (!corvane::gui::claimProgramFolder(lock, nullptr))
+        return 0;
 
     corvane::gui::CMainDialog mainDialog(settings);
     closeOnTerminationSignals(mainDialog);
-    if (mainDialog.initialise() && !terminationRequested) mainDialog.exec();
+    if (mainDialog.initialise() && !corvane::gui::quitRequested())
+        mainDialog.exec();
 
     // Exit has closed the log already; a window closed otherwise ends here,
     // with every line written so far and no "Program stopping".

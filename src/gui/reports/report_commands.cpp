@@ -14,6 +14,7 @@
 #include "reports/pdf_progress_dialog.h"
 #include "reports/report_test_hooks.h"
 #include "shell/open_or_explain.h"
+#include "shell/quit_request.h"
 #include "shell/ui_services.h"
 #include "widgets/search_note.h"
 
@@ -86,10 +87,10 @@ int countPassing(const MessageList& list, const MessageFilter& filter) {
 bool confirmEmptyReport(QWidget* mainWindow, int messages, const MessageFilter& filter) {
     if (messages > 0)
         return true;
-    const QString what = filter.search.empty()
-                             ? QStringLiteral("No message matches the folders and dates chosen.")
-                             : QStringLiteral(
-                                   "No message matches the folders, dates and search text chosen.");
+    const QString what =
+        filter.search.empty()
+            ? QStringLiteral("No message matches the folders and dates chosen.")
+            : QStringLiteral("No message matches the folders, dates and search text chosen.");
     return UiServices::instance().askQuestion(
                mainWindow, QMessageBox::Question, QStringLiteral("Empty report"),
                what + QStringLiteral(" Write an empty report?"),
@@ -129,7 +130,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
         return;
-    for (;;) {
+    // The dialog comes back after a failure, unless the run is ending.
+    while (!quitRequested()) {
         CCsvFileDialog dialog(settings, mainWindow);
         addSearchNote(&dialog, filter, messages);
         if (dialog.exec() != QDialog::Accepted)
@@ -169,9 +171,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
     }
 }
 
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list, const MessageFilter& filter,
-                            const ReportGuard& guard) {
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                            const MessageFilter& filter, const ReportGuard& guard) {
     if (refuseUnreadStore(mainWindow, guard))
         return;
     const int messages = countPassing(list, filter);
@@ -197,6 +198,11 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
     ProgramSettings copy;
     copy.copySettings(settings);
     const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter);
+    // Told to end while the PDF was being made, perhaps just as it succeeded:
+    // the window is closing, so no box and no viewer opens now. The activity
+    // log holds the outcome.
+    if (quitRequested())
+        return;
 
     UiServices& ui = UiServices::instance();
     const QString pdfPath = fromSettings(result.pdfPath);
