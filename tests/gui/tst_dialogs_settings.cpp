@@ -126,6 +126,8 @@ void SettingsDialogTest::historyRulesAtOk() {
     QFETCH(QString, folder);
     TempProgramFolder programFolder;
     FakeUiServices ui;
+    // These folders hold no store: the user means them ("Use anyway").
+    for (int i = 0; i < 4; ++i) ui.messageAnswers.enqueue(QMessageBox::Ignore);
     ProgramSettings settings = programFolder.settings();
     settings.installFolderHistory = history;
     settings.installFolderFromHistory();

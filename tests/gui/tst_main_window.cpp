@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,12 +116,15 @@ void MainWindowTest::opensNoLargerThanTheScreen() {
 void MainWindowTest::remembersSizeAndPlace_data() {
     QTest::addColumn<QRect>("stored"); // left, top, width, height in Config.ini
     QTest::addColumn<QRect>("opened");
-    // The offscreen screen is 800 x 600.
-    QTest::newRow("nothing remembered") << QRect(0, 0, 0, 0) << QRect(0, 0, 800, 600);
+    // Whatever the test screen measures (the offscreen one is 800 x 800).
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("nothing remembered")
+        << QRect(0, 0, 0, 0) << QRect(QPoint(0, 0), QSize(980, 660).boundedTo(screen.size()));
     QTest::newRow("remembered") << QRect(40, 30, 700, 500) << QRect(40, 30, 700, 500);
-    QTest::newRow("larger than the screen") << QRect(0, 0, 3000, 2000) << QRect(0, 0, 800, 600);
-    QTest::newRow("partly off the screen")
-        << QRect(300, 200, 700, 500) << QRect(100, 100, 700, 500);
+    QTest::newRow("larger than the screen")
+        << QRect(0, 0, 3000, 2000) << QRect(QPoint(0, 0), screen.size());
+    QTest::newRow("partly off the screen") << QRect(screen.right() - 300, 30, 700, 500)
+                                           << QRect(screen.right() + 1 - 700, 30, 700, 500);
     QTest::newRow("on a screen no longer there")
         << QRect(5000, 4000, 700, 500) << QRect(0, 0, 700, 500);
 }

@@ -73,7 +73,11 @@ bool containsAscii(std::string_view haystack, std::string_view needle) {
     return false;
 }
 
+// A needle with a letter outside ASCII: an ASCII text cannot hold it (no such
+// letter folds to ASCII), so only the others are decoded.
 bool containsFolded(std::string_view haystack, const std::u32string& needle) {
+    if (isAscii(haystack))
+        return false;
     return foldedStoreText(haystack).find(needle) != std::u32string::npos;
 }
 
