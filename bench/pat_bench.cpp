@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "store/message_order.h"
-#include "store/pat_mailbox.h"
+#include "core/store/message_order.h"
+#include "core/store/pat_mailbox.h"
 
 namespace {
 

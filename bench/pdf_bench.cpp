@@ -17,10 +17,10 @@
 
 #include <unistd.h>
 
-#include "datetime/date_serial.h"
-#include "pdf/ics309_pdf.h"
-#include "settings/program_settings.h"
-#include "store/message_entry.h"
+#include "core/datetime/date_serial.h"
+#include "core/pdf/ics309_pdf.h"
+#include "core/settings/program_settings.h"
+#include "core/store/message_entry.h"
 #include "synthetic_store.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "datetime/date_serial.h"
-#include "io/atomic_file.h"
-#include "reports/csv_log.h"
-#include "reports/ics309_document.h"
-#include "settings/program_settings.h"
-#include "store/message_entry.h"
+#include "core/datetime/date_serial.h"
+#include "core/io/atomic_file.h"
+#include "core/reports/csv_log.h"
+#include "core/reports/ics309_document.h"
+#include "core/settings/program_settings.h"
+#include "core/store/message_entry.h"
 
 namespace {
 

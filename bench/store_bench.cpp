@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "datetime/date_serial.h"
-#include "store/message_filter.h"
-#include "store/message_order.h"
-#include "store/store_reader.h"
+#include "core/datetime/date_serial.h"
+#include "core/store/message_filter.h"
+#include "core/store/message_order.h"
+#include "core/store/store_reader.h"
 #include "synthetic_store.h"
 
 namespace {

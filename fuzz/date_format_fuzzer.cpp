@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // The first 8 bytes are the serial's bits, the rest the format.

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "datetime/date_serial.h"
-#include "store/store_reader.h"
+#include "core/datetime/date_serial.h"
+#include "core/store/store_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size); // sscanf stops at a NUL too

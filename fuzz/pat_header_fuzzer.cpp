@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/program_settings.h"
-#include "store/pat_date.h"
-#include "store/pat_header.h"
-#include "store/pat_subject.h"
-#include "text/store_text.h"
+#include "core/settings/program_settings.h"
+#include "core/store/pat_date.h"
+#include "core/store/pat_header.h"
+#include "core/store/pat_subject.h"
+#include "core/text/store_text.h"
 
 namespace {
 

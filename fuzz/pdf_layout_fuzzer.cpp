@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "pdf/ics309_pages.h"
-#include "pdf/ics309_pdf.h"
-#include "store/store_reader.h"
+#include "core/pdf/ics309_pages.h"
+#include "core/pdf/ics309_pdf.h"
+#include "core/store/store_reader.h"
 
 namespace {
 

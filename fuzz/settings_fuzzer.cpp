@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "settings/settings_file.h"
+#include "core/settings/settings_file.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/message_entry.h"
-#include "store/store_reader.h"
+#include "core/store/message_entry.h"
+#include "core/store/store_reader.h"
 
 namespace {
 

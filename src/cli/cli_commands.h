@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/program_settings.h"
-#include "store/store_load.h"
+#include "core/settings/program_settings.h"
+#include "core/store/store_load.h"
 
 namespace corvane::cli {
 

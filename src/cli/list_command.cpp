@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli_commands.h"
-#include "run/run_service.h"
+#include "core/run/run_service.h"
 #include "standard_output.h"
-#include "store/message_filter.h"
+#include "core/store/message_filter.h"
 
 namespace corvane::cli {
 

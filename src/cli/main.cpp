@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "cli_commands.h"
-#include "settings/program_folder.h"
-#include "settings/settings_file.h"
+#include "core/settings/program_folder.h"
+#include "core/settings/settings_file.h"
 #include "standard_output.h"
 #include "version.h"
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "cli_commands.h"
-#include "reports/csv_log.h"
-#include "reports/ics309_report.h"
-#include "run/report_targets.h"
-#include "run/run_service.h"
-#include "store/message_filter.h"
+#include "core/reports/csv_log.h"
+#include "core/reports/ics309_report.h"
+#include "core/run/report_targets.h"
+#include "core/run/run_service.h"
+#include "core/store/message_filter.h"
 
 namespace corvane::cli {
 

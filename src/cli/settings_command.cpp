@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "cli_commands.h"
-#include "settings/settings_fields.h"
-#include "settings/settings_file.h"
+#include "core/settings/settings_fields.h"
+#include "core/settings/settings_file.h"
 #include "standard_output.h"
 
 namespace corvane::cli {

@@ -1,7 +1,7 @@
 // What corvane-cli says when the message store cannot be read.
 
 #include "cli_commands.h"
-#include "run/run_service.h"
+#include "core/run/run_service.h"
 
 namespace corvane::cli {
 

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "main/main_dialog.h"
-#include "main/program_icon.h"
-#include "reports/activity_log.h"
-#include "settings/program_folder.h"
-#include "settings/program_settings.h"
-#include "shell/instance_lock.h"
-#include "shell/quit_request.h"
+#include "core/run/activity_log.h"
+#include "core/settings/program_folder.h"
+#include "core/settings/program_settings.h"
+#include "gui/main/main_dialog.h"
+#include "gui/shell/instance_lock.h"
+#include "gui/shell/quit_request.h"
+#include "gui/widgets/program_icon.h"
 #include "version.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "datetime/date_serial.h"
-#include "reports/activity_log.h"
-#include "settings/settings_file.h"
+#include "core/datetime/date_serial.h"
+#include "core/run/activity_log.h"
+#include "core/settings/settings_file.h"
 
 namespace corvane::testing {
 

@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "settings/program_settings.h"
-#include "shell/ui_services.h"
+#include "core/settings/program_settings.h"
+#include "gui/shell/ui_services.h"
 
 class QWidget;
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs/call_sign_dialog.h"
-#include "dialogs/install_folder_dialog.h"
+#include "gui/dialogs/call_sign_dialog.h"
+#include "gui/dialogs/install_folder_dialog.h"
 #include "gui_test_support.h"
 
 using namespace corvane;

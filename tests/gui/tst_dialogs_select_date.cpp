@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "datetime/date_serial.h"
-#include "dialogs/select_date_dialog.h"
+#include "core/datetime/date_serial.h"
+#include "gui/dialogs/select_date_dialog.h"
 #include "gui_test_support.h"
 
 using namespace corvane;

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "dialogs/settings_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
 #include "gui_test_support.h"
 
 using namespace corvane;

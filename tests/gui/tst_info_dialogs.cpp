@@ -8,9 +8,9 @@
 #include <QtTest>
 
 #include "gui_test_support.h"
-#include "info/about_dialog.h"
-#include "info/info_commands.h"
-#include "info/program_info_dialog.h"
+#include "gui/info/about_dialog.h"
+#include "gui/info/info_commands.h"
+#include "gui/info/program_info_dialog.h"
 #include "version.h"
 
 using namespace corvane;

@@ -12,8 +12,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
 #include "main_window_fixture.h"
 
 using namespace corvane;

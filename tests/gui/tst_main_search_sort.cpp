@@ -13,8 +13,8 @@
 #include <QTest>
 
 #include "main_window_fixture.h"
-#include "reports/csv_file_dialog.h"
-#include "reports/report_test_hooks.h"
+#include "gui/reports/csv_file_dialog.h"
+#include "gui/reports/report_test_hooks.h"
 
 using namespace corvane;
 using namespace corvane::gui;

@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "main/main_dialog.h"
-#include "main/message_list_model.h"
-#include "reports/activity_log.h"
+#include "gui/main/main_dialog.h"
+#include "gui/main/message_list_model.h"
+#include "core/run/activity_log.h"
 #include "version.h"
 
 using namespace corvane;

@@ -8,9 +8,9 @@
 #include <QTableView>
 #include <QTest>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 #include "main_window_fixture.h"
-#include "widgets/search_field.h"
+#include "gui/widgets/search_field.h"
 
 using namespace corvane;
 using namespace corvane::gui;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs/install_folder_dialog.h"
+#include "gui/dialogs/install_folder_dialog.h"
 #include "main_window_fixture.h"
 
 using namespace corvane;

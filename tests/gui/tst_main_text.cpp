@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "main/message_list_model.h"
+#include "gui/main/message_list_model.h"
 #include "main_window_fixture.h"
-#include "text/store_text.h"
+#include "gui/text/store_text.h"
 
 using namespace corvane;
 using namespace corvane::gui;

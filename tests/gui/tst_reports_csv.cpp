@@ -8,11 +8,11 @@
 #include <QtTest>
 
 #include "gui_test_support.h"
-#include "reports/csv_file_dialog.h"
-#include "reports/report_commands.h"
-#include "store/message_order.h"
-#include "store/store_load.h"
-#include "store/store_reader.h"
+#include "gui/reports/csv_file_dialog.h"
+#include "gui/reports/report_commands.h"
+#include "core/store/message_order.h"
+#include "core/store/store_load.h"
+#include "core/store/store_reader.h"
 
 using namespace corvane;
 using namespace corvane::testing;

@@ -16,12 +16,12 @@
 
 #include "../support/minimal_pdf.h"
 #include "gui_test_support.h"
-#include "reports/activity_log.h"
-#include "reports/ics309_dialog.h"
-#include "reports/pdf_progress_dialog.h"
-#include "reports/report_commands.h"
-#include "reports/report_test_hooks.h"
-#include "store/store_reader.h"
+#include "core/run/activity_log.h"
+#include "gui/reports/ics309_dialog.h"
+#include "gui/reports/pdf_progress_dialog.h"
+#include "gui/reports/report_commands.h"
+#include "gui/reports/report_test_hooks.h"
+#include "core/store/store_reader.h"
 
 using namespace corvane;
 using namespace corvane::testing;

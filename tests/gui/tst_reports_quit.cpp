@@ -11,14 +11,14 @@
 #include <QtTest>
 
 #include "../support/minimal_pdf.h"
+#include "core/run/activity_log.h"
+#include "core/store/store_reader.h"
+#include "gui/reports/ics309_dialog.h"
+#include "gui/reports/pdf_progress_dialog.h"
+#include "gui/reports/report_commands.h"
+#include "gui/reports/report_test_hooks.h"
+#include "gui/shell/quit_request.h"
 #include "gui_test_support.h"
-#include "reports/activity_log.h"
-#include "reports/ics309_dialog.h"
-#include "reports/pdf_progress_dialog.h"
-#include "reports/report_commands.h"
-#include "reports/report_test_hooks.h"
-#include "shell/quit_request.h"
-#include "store/store_reader.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -53,8 +53,8 @@ class QuitDuringReportTest : public QObject {
         const QString sample = folder.path() + QStringLiteral("sample.pdf");
         writeFile(sample, QByteArray::fromStdString(minimalPdf()));
         const QString converter = folder.path() + QStringLiteral("convert.sh");
-        writeFile(converter, "#!/bin/sh\nfor a; do out=$a; done\ncp '" + sample.toUtf8() +
-                                 "' \"$out\"\n");
+        writeFile(converter,
+                  "#!/bin/sh\nfor a; do out=$a; done\ncp '" + sample.toUtf8() + "' \"$out\"\n");
         QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
         gui::setIcs309OptionsForTesting(gui::Ics309TestOptions{converter.toStdString(), 10s, {}});

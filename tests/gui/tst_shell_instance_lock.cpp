@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "gui_test_support.h"
-#include "shell/instance_lock.h"
+#include "gui/shell/instance_lock.h"
 
 using namespace corvane;
 using namespace corvane::gui;

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell/document_opener.h"
-#include "shell/save_file_filters.h"
-#include "shell/ui_services.h"
+#include "gui/shell/document_opener.h"
+#include "gui/shell/save_file_filters.h"
+#include "gui/shell/ui_services.h"
 
 using namespace corvane;
 using namespace corvane::gui;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "datetime/date_serial.h"
-#include "store/message_entry.h"
+#include "core/datetime/date_serial.h"
+#include "core/store/message_entry.h"
 
 namespace corvane::testing {
 

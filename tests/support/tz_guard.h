@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 namespace corvane::testing {
 

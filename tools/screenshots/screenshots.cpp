@@ -29,22 +29,22 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "datetime/date_serial.h"
-#include "dialogs/call_sign_dialog.h"
-#include "dialogs/install_folder_dialog.h"
-#include "dialogs/select_date_dialog.h"
-#include "dialogs/settings_dialog.h"
-#include "info/about_dialog.h"
-#include "info/program_info_dialog.h"
-#include "main/main_dialog.h"
-#include "main/program_icon.h"
-#include "reports/activity_log.h"
-#include "reports/csv_file_dialog.h"
-#include "reports/ics309_dialog.h"
-#include "reports/pdf_progress_dialog.h"
-#include "settings/program_settings.h"
-#include "settings/settings_file.h"
-#include "shell/ui_services.h"
+#include "core/datetime/date_serial.h"
+#include "gui/dialogs/call_sign_dialog.h"
+#include "gui/dialogs/install_folder_dialog.h"
+#include "gui/dialogs/select_date_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
+#include "gui/info/about_dialog.h"
+#include "gui/info/program_info_dialog.h"
+#include "gui/main/main_dialog.h"
+#include "gui/widgets/program_icon.h"
+#include "core/run/activity_log.h"
+#include "gui/reports/csv_file_dialog.h"
+#include "gui/reports/ics309_dialog.h"
+#include "gui/reports/pdf_progress_dialog.h"
+#include "core/settings/program_settings.h"
+#include "core/settings/settings_file.h"
+#include "gui/shell/ui_services.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "datetime/date_format.h"
+#include "core/datetime/date_format.h"
 
 #include <array>
 #include <algorithm>
 #include <cmath>
 
-#include "datetime/time_mode.h"
+#include "core/datetime/time_mode.h"
 
 namespace corvane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 #include <array>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "datetime/time_mode.h"
+#include "core/datetime/time_mode.h"
 
 namespace corvane {
 

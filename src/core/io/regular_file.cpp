@@ -1,4 +1,4 @@
-#include "io/regular_file.h"
+#include "core/io/regular_file.h"
 
 #include <cerrno>
 #include <cstring>

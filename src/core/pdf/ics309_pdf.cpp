@@ -1,4 +1,4 @@
-#include "pdf/ics309_pdf.h"
+#include "core/pdf/ics309_pdf.h"
 
 #include <cstring>
 #include <memory>
@@ -6,9 +6,9 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
-#include "io/atomic_file.h"
-#include "pdf/ics309_pages.h"
-#include "pdf/ics309_pdf_painter.h"
+#include "core/io/atomic_file.h"
+#include "core/pdf/ics309_pages.h"
+#include "core/pdf/ics309_pdf_painter.h"
 #include "version.h"
 
 namespace corvane {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/program_settings.h"
-#include "store/message_entry.h"
-#include "store/message_filter.h"
+#include "core/settings/program_settings.h"
+#include "core/store/message_entry.h"
+#include "core/store/message_filter.h"
 
 namespace corvane {
 

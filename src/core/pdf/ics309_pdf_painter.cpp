@@ -1,4 +1,4 @@
-#include "pdf/ics309_pdf_painter.h"
+#include "core/pdf/ics309_pdf_painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 
 #include <cairo.h>
 
-#include "pdf/ics309_pages.h"
-#include "pdf/ics309_pdf.h"
-#include "pdf/pdf_text.h"
+#include "core/pdf/ics309_pages.h"
+#include "core/pdf/ics309_pdf.h"
+#include "core/pdf/pdf_text.h"
 
 namespace corvane::pdf {
 

@@ -1,4 +1,4 @@
-#include "pdf/pdf_check.h"
+#include "core/pdf/pdf_check.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "pdf/pdf_text.h"
+#include "core/pdf/pdf_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/pdf_maker.h"
+#include "core/reports/pdf_maker.h"
 
 namespace corvane {
 

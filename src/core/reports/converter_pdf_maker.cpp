@@ -1,4 +1,4 @@
-#include "reports/converter_pdf_maker.h"
+#include "core/reports/converter_pdf_maker.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +9,16 @@
 
 #include <unistd.h>
 
-#include "io/atomic_file.h"
-#include "reports/activity_log.h"
-#include "reports/converter.h"
+#include "core/io/atomic_file.h"
+#include "core/io/child_process.h"
+#include "core/run/activity_log.h"
 
 namespace corvane {
+
+std::string findConverter(const std::string& programFolder) {
+    std::string bundled = resolveProgram(programFolder + "wkhtmltopdf/wkhtmltopdf");
+    return bundled.empty() ? resolveProgram("wkhtmltopdf") : bundled;
+}
 
 namespace {
 

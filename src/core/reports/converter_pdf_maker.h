@@ -2,9 +2,14 @@
 
 #include <string>
 
-#include "reports/pdf_maker.h"
+#include "core/reports/pdf_maker.h"
 
 namespace corvane {
+
+// The HTML-to-PDF converter: the bundled copy programFolder +
+// "wkhtmltopdf/wkhtmltopdf" when it is there, else "wkhtmltopdf" on PATH.
+// Empty when neither exists.
+std::string findConverter(const std::string& programFolder);
 
 // The outside HTML-to-PDF converter (wkhtmltopdf): converts the HTML file
 // that the run has just written, with its text encoding and paper size.

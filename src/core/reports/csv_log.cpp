@@ -1,14 +1,14 @@
-#include "reports/csv_log.h"
+#include "core/reports/csv_log.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
-#include "datetime/time_mode.h"
-#include "io/atomic_file.h"
-#include "reports/activity_log.h"
-#include "reports/format_text.h"
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
+#include "core/datetime/time_mode.h"
+#include "core/io/atomic_file.h"
+#include "core/run/activity_log.h"
+#include "core/reports/format_text.h"
 
 namespace corvane {
 

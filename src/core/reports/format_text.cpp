@@ -1,4 +1,4 @@
-#include "reports/format_text.h"
+#include "core/reports/format_text.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "reports/ics309_document.h"
+#include "core/reports/ics309_document.h"
 
 #include <cstddef>
 
-#include "pdf/ics309_pages.h"
-#include "reports/report_buffer.h"
+#include "core/pdf/ics309_pages.h"
+#include "core/reports/report_buffer.h"
 #include "version.h"
 
 namespace corvane {

@@ -1,15 +1,15 @@
-#include "reports/ics309_report.h"
+#include "core/reports/ics309_report.h"
 
 #include <memory>
 
-#include "io/atomic_file.h"
-#include "reports/activity_log.h"
-#include "reports/builtin_pdf_maker.h"
-#include "reports/converter.h"
-#include "reports/converter_pdf_maker.h"
-#include "reports/ics309_document.h"
-#include "reports/pdf_output_file.h"
-#include "settings/folder_path.h"
+#include "core/io/atomic_file.h"
+#include "core/run/activity_log.h"
+#include "core/reports/builtin_pdf_maker.h"
+#include "core/reports/converter_pdf_maker.h"
+#include "core/io/child_process.h"
+#include "core/reports/ics309_document.h"
+#include "core/reports/pdf_output_file.h"
+#include "core/io/folder_path.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "reports/pdf_output_file.h"
+#include "core/reports/pdf_output_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "io/atomic_file.h"
-#include "pdf/pdf_check.h"
+#include "core/io/atomic_file.h"
+#include "core/pdf/pdf_check.h"
 
 namespace corvane {
 

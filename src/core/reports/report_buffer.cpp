@@ -1,9 +1,9 @@
-#include "reports/report_buffer.h"
+#include "core/reports/report_buffer.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "reports/format_text.h"
+#include "core/reports/format_text.h"
 
 namespace corvane {
 

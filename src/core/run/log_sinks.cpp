@@ -1,4 +1,4 @@
-#include "run/log_sinks.h"
+#include "core/run/log_sinks.h"
 
 #include <fcntl.h>
 #include <unistd.h>

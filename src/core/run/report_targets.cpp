@@ -1,4 +1,4 @@
-#include "run/report_targets.h"
+#include "core/run/report_targets.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

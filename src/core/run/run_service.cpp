@@ -1,7 +1,7 @@
-#include "run/run_service.h"
+#include "core/run/run_service.h"
 
-#include "reports/activity_log.h"
-#include "store/message_order.h"
+#include "core/run/activity_log.h"
+#include "core/store/message_order.h"
 #include "version.h"
 
 namespace corvane {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "run/log_sinks.h"
-#include "settings/program_settings.h"
-#include "store/store_load.h"
+#include "core/run/log_sinks.h"
+#include "core/settings/program_settings.h"
+#include "core/store/store_load.h"
 
 namespace corvane {
 

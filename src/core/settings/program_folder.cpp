@@ -1,4 +1,4 @@
-#include "settings/program_folder.h"
+#include "core/settings/program_folder.h"
 
 #include <climits>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "settings/folder_path.h"
+#include "core/io/folder_path.h"
 
 namespace corvane {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "datetime/date_serial.h"
-#include "datetime/time_mode.h"
+#include "core/datetime/date_serial.h"
+#include "core/datetime/time_mode.h"
+#include "core/text/ascii.h"
 
 namespace corvane {
 
@@ -19,23 +20,14 @@ inline constexpr std::size_t kPathCapacity = 300;
 inline constexpr std::size_t kHeaderTextCapacity = 100;
 inline constexpr std::size_t kColumnWidthsTextCapacity = 200;
 
-// The first capacity - 1 bytes of text.
-std::string clipText(std::string_view text, std::size_t capacity);
-
-// Letters a..z turned into A..Z, every other byte unchanged.
-std::string upperCaseAscii(std::string_view text);
-
-// Equal when letters A..Z and a..z are taken as the same; other bytes exact.
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // Where RMS Express lives on this platform (under Wine on Linux).
 std::string defaultInstallFolder();
 
 // Paper of the ICS-309 PDF. The numbers are the ones stored in Config.ini.
 enum class PaperSize : int32_t { A4 = 0, Letter = 1 };
 
-// Which maker turns the ICS-309 document into a PDF. Auto prefers the
-// built-in writer and falls back to the converter. Stored numbers as listed.
+// Which maker turns the ICS-309 document into a PDF. Auto uses the converter
+// when one is found and the built-in writer otherwise. Stored numbers as listed.
 enum class PdfEngine : int32_t { Auto = 0, Builtin = 1, Converter = 2 };
 
 // The most row units an ICS-309 page may hold; a larger stored value is used

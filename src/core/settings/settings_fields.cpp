@@ -1,4 +1,4 @@
-#include "settings/settings_fields.h"
+#include "core/settings/settings_fields.h"
 
 #include <array>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <span>
 #include <variant>
 
-#include "settings/settings_table.h"
+#include "core/settings/settings_table.h"
 
 namespace corvane {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 namespace corvane {
 

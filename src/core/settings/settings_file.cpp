@@ -1,4 +1,4 @@
-#include "settings/settings_file.h"
+#include "core/settings/settings_file.h"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +10,10 @@
 #include <span>
 #include <variant>
 
-#include "io/atomic_file.h"
-#include "io/regular_file.h"
-#include "settings/folder_path.h"
-#include "settings/settings_table.h"
+#include "core/io/atomic_file.h"
+#include "core/io/regular_file.h"
+#include "core/io/folder_path.h"
+#include "core/settings/settings_table.h"
 
 namespace corvane {
 

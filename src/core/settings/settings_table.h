@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "store/first_entry_index.h"
+#include "core/store/first_entry_index.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/message_entry.h"
+#include "core/store/message_entry.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "store/index_time.h"
+#include "core/store/index_time.h"
 
 #include <cstring>
 

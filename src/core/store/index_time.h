@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 namespace corvane {
 

@@ -1,10 +1,10 @@
-#include "store/message_filter.h"
+#include "core/store/message_filter.h"
 
 #include <algorithm>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
-#include "text/store_text.h"
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
+#include "core/text/store_text.h"
 
 namespace corvane {
 

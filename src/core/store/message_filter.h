@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "datetime/time_mode.h"
-#include "settings/program_settings.h"
-#include "store/message_entry.h"
+#include "core/datetime/time_mode.h"
+#include "core/settings/program_settings.h"
+#include "core/store/message_entry.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "store/message_order.h"
+#include "core/store/message_order.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "store/message_entry.h"
+#include "core/store/message_entry.h"
 
 namespace corvane {
 

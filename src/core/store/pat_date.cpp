@@ -1,6 +1,6 @@
-#include "store/pat_date.h"
+#include "core/store/pat_date.h"
 
-#include "settings/program_settings.h"
+#include "core/text/ascii.h"
 
 namespace corvane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
-#include "store/pat_header.h"
+#include "core/store/pat_header.h"
 
 #include <cstring>
 
-#include "settings/program_settings.h"
+#include "core/text/ascii.h"
 
 namespace corvane {
 namespace {

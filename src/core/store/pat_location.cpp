@@ -1,10 +1,10 @@
-#include "store/pat_location.h"
+#include "core/store/pat_location.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/pat_mailbox.h"
+#include "core/store/pat_mailbox.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,12 +12,12 @@
 #include <new>
 #include <string_view>
 
-#include "settings/program_settings.h"
-#include "store/pat_date.h"
-#include "store/pat_header.h"
-#include "store/pat_subject.h"
-#include "store/store_reader.h"
-#include "text/store_text.h"
+#include "core/text/ascii.h"
+#include "core/store/pat_date.h"
+#include "core/store/pat_header.h"
+#include "core/store/pat_subject.h"
+#include "core/store/store_reader.h"
+#include "core/text/store_text.h"
 
 namespace corvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/message_entry.h"
+#include "core/store/message_entry.h"
 
 namespace corvane {
 

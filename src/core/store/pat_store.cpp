@@ -1,8 +1,8 @@
-#include "store/pat_store.h"
+#include "core/store/pat_store.h"
 
 #include <utility>
 
-#include "store/pat_mailbox.h"
+#include "core/store/pat_mailbox.h"
 
 namespace corvane {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/store_load.h"
+#include "core/store/store_load.h"
 
 namespace corvane {
 

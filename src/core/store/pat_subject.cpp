@@ -1,9 +1,9 @@
-#include "store/pat_subject.h"
+#include "core/store/pat_subject.h"
 
 #include <cstdint>
 
-#include "settings/program_settings.h"
-#include "text/store_text.h"
+#include "core/text/ascii.h"
+#include "core/text/store_text.h"
 
 namespace corvane {
 namespace {

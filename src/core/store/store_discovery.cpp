@@ -1,4 +1,4 @@
-#include "store/store_discovery.h"
+#include "core/store/store_discovery.h"
 
 #include <algorithm>
 #include <filesystem>

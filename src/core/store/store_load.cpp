@@ -1,10 +1,10 @@
-#include "store/store_load.h"
+#include "core/store/store_load.h"
 
 #include <utility>
 
-#include "settings/program_settings.h"
-#include "store/pat_store.h"
-#include "store/store_reader.h"
+#include "core/text/ascii.h"
+#include "core/store/pat_store.h"
+#include "core/store/store_reader.h"
 
 namespace corvane {
 

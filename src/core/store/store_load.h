@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "store/message_entry.h"
+#include "core/store/message_entry.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
-#include "store/store_reader.h"
+#include "core/store/store_reader.h"
 
-#include "store/first_entry_index.h"
+#include "core/store/first_entry_index.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "text/store_text.h"
+#include "core/text/store_text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "dialogs/call_sign_dialog.h"
+#include "gui/dialogs/call_sign_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/ok_cancel_row.h"
-#include "settings/program_settings.h"
-#include "text/store_text.h"
-#include "widgets/call_sign_choices.h"
+#include "gui/widgets/ok_cancel_row.h"
+#include "core/settings/program_settings.h"
+#include "gui/text/store_text.h"
+#include "gui/widgets/call_sign_choices.h"
 
 namespace corvane::gui {
 

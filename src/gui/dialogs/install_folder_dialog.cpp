@@ -1,4 +1,4 @@
-#include "dialogs/install_folder_dialog.h"
+#include "gui/dialogs/install_folder_dialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/ok_cancel_row.h"
-#include "shell/ui_services.h"
-#include "store/pat_location.h"
-#include "text/store_text.h"
-#include "widgets/call_sign_choices.h"
+#include "gui/widgets/ok_cancel_row.h"
+#include "gui/shell/ui_services.h"
+#include "core/store/pat_location.h"
+#include "gui/text/store_text.h"
+#include "gui/widgets/call_sign_choices.h"
 
 namespace corvane::gui {
 

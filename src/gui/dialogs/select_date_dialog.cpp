@@ -1,4 +1,4 @@
-#include "dialogs/select_date_dialog.h"
+#include "gui/dialogs/select_date_dialog.h"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/ok_cancel_row.h"
-#include "datetime/date_format.h"
+#include "gui/widgets/ok_cancel_row.h"
+#include "core/datetime/date_format.h"
 
 namespace corvane::gui {
 

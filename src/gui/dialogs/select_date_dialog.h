@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 class QCalendarWidget;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "dialogs/settings_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,11 +14,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "datetime/time_mode.h"
-#include "dialogs/settings_saving.h"
-#include "main/store_warning.h"
-#include "shell/ui_services.h"
-#include "text/store_text.h"
+#include "core/datetime/time_mode.h"
+#include "gui/dialogs/settings_saving.h"
+#include "gui/main/store_warning.h"
+#include "gui/shell/ui_services.h"
+#include "gui/text/store_text.h"
 
 namespace corvane::gui {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,9 +1,9 @@
-#include "dialogs/settings_saving.h"
+#include "gui/dialogs/settings_saving.h"
 
 #include <string>
 
-#include "settings/settings_file.h"
-#include "shell/ui_services.h"
+#include "core/settings/settings_file.h"
+#include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
 

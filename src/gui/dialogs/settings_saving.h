@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "info/about_dialog.h"
+#include "gui/info/about_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "main/program_icon.h"
+#include "gui/widgets/program_icon.h"
 #include "version.h"
 
 namespace corvane::gui {

@@ -1,15 +1,15 @@
-#include "info/info_commands.h"
+#include "gui/info/info_commands.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "info/about_dialog.h"
-#include "info/program_info_dialog.h"
-#include "settings/program_folder.h"
-#include "shell/open_or_explain.h"
-#include "shell/ui_services.h"
+#include "gui/info/about_dialog.h"
+#include "gui/info/program_info_dialog.h"
+#include "core/settings/program_folder.h"
+#include "gui/shell/open_or_explain.h"
+#include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
 

@@ -1,4 +1,4 @@
-#include "info/program_info_dialog.h"
+#include "gui/info/program_info_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "corvane_homepage.h"
-#include "main/program_icon.h"
-#include "shell/ui_services.h"
+#include "gui/widgets/program_icon.h"
+#include "gui/shell/ui_services.h"
 #include "version.h"
 
 namespace corvane::gui {

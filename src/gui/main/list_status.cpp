@@ -1,8 +1,8 @@
-#include "main/list_status.h"
+#include "gui/main/list_status.h"
 
 #include <array>
 
-#include "datetime/date_format.h"
+#include "core/datetime/date_format.h"
 
 namespace corvane::gui {
 

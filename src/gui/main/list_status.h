@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "store/message_filter.h"
+#include "core/store/message_filter.h"
 
 namespace corvane::gui {
 

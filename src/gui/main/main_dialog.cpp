@@ -1,4 +1,4 @@
-#include "main/main_dialog.h"
+#include "gui/main/main_dialog.h"
 
 #include <algorithm>
 
@@ -12,25 +12,25 @@
 #include <QScreen>
 #include <QTableView>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
-#include "dialogs/call_sign_dialog.h"
-#include "dialogs/install_folder_dialog.h"
-#include "dialogs/select_date_dialog.h"
-#include "dialogs/settings_dialog.h"
-#include "dialogs/settings_saving.h"
-#include "info/info_commands.h"
-#include "main/message_list_model.h"
-#include "main/program_icon.h"
-#include "main/store_warning.h"
-#include "reports/activity_log.h"
-#include "reports/report_commands.h"
-#include "run/run_service.h"
-#include "settings/settings_file.h"
-#include "store/store_load.h"
-#include "text/store_text.h"
-#include "widgets/empty_list_overlay.h"
-#include "widgets/search_field.h"
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
+#include "gui/dialogs/call_sign_dialog.h"
+#include "gui/dialogs/install_folder_dialog.h"
+#include "gui/dialogs/select_date_dialog.h"
+#include "gui/dialogs/settings_dialog.h"
+#include "gui/dialogs/settings_saving.h"
+#include "gui/info/info_commands.h"
+#include "gui/main/message_list_model.h"
+#include "gui/widgets/program_icon.h"
+#include "gui/main/store_warning.h"
+#include "core/run/activity_log.h"
+#include "gui/reports/report_commands.h"
+#include "core/run/run_service.h"
+#include "core/settings/settings_file.h"
+#include "core/store/store_load.h"
+#include "gui/text/store_text.h"
+#include "gui/widgets/empty_list_overlay.h"
+#include "gui/widgets/search_field.h"
 
 namespace corvane::gui {
 

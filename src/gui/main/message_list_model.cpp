@@ -1,10 +1,10 @@
-#include "main/message_list_model.h"
+#include "gui/main/message_list_model.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "datetime/date_format.h"
-#include "text/store_text.h"
+#include "core/datetime/date_format.h"
+#include "gui/text/store_text.h"
 
 namespace corvane::gui {
 

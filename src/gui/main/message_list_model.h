@@ -5,9 +5,9 @@
 
 #include <QAbstractTableModel>
 
-#include "datetime/time_mode.h"
-#include "store/message_entry.h"
-#include "store/message_filter.h"
+#include "core/datetime/time_mode.h"
+#include "core/store/message_entry.h"
+#include "core/store/message_filter.h"
 
 namespace corvane::gui {
 

@@ -1,11 +1,11 @@
-#include "main/store_warning.h"
+#include "gui/main/store_warning.h"
 
 #include <QStringList>
 
-#include "shell/ui_services.h"
-#include "store/store_discovery.h"
-#include "store/store_load.h"
-#include "text/store_text.h"
+#include "gui/shell/ui_services.h"
+#include "core/store/store_discovery.h"
+#include "core/store/store_load.h"
+#include "gui/text/store_text.h"
 
 namespace corvane::gui {
 

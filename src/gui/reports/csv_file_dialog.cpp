@@ -1,4 +1,4 @@
-#include "reports/csv_file_dialog.h"
+#include "gui/reports/csv_file_dialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "reports/field_text.h"
-#include "shell/ui_services.h"
+#include "gui/reports/field_text.h"
+#include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
 

@@ -1,4 +1,4 @@
-#include "reports/field_text.h"
+#include "gui/reports/field_text.h"
 
 namespace corvane::gui {
 

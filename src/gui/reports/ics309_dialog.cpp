@@ -1,4 +1,4 @@
-#include "reports/ics309_dialog.h"
+#include "gui/reports/ics309_dialog.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "reports/field_text.h"
-#include "reports/ics309_report.h"
-#include "shell/ui_services.h"
+#include "gui/reports/field_text.h"
+#include "core/reports/ics309_report.h"
+#include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "reports/pdf_progress_dialog.h"
+#include "gui/reports/pdf_progress_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "reports/report_commands.h"
+#include "gui/reports/report_commands.h"
 
 #include <atomic>
 #include <optional>
@@ -7,16 +7,16 @@
 #include <QApplication>
 #include <QMetaObject>
 
-#include "reports/csv_file_dialog.h"
-#include "reports/csv_log.h"
-#include "reports/ics309_dialog.h"
-#include "reports/ics309_report.h"
-#include "reports/pdf_progress_dialog.h"
-#include "reports/report_test_hooks.h"
-#include "shell/open_or_explain.h"
-#include "shell/quit_request.h"
-#include "shell/ui_services.h"
-#include "widgets/search_note.h"
+#include "core/reports/csv_log.h"
+#include "core/reports/ics309_report.h"
+#include "gui/reports/csv_file_dialog.h"
+#include "gui/reports/ics309_dialog.h"
+#include "gui/reports/pdf_progress_dialog.h"
+#include "gui/reports/report_test_hooks.h"
+#include "gui/shell/open_or_explain.h"
+#include "gui/shell/quit_request.h"
+#include "gui/shell/ui_services.h"
+#include "gui/widgets/search_note.h"
 
 namespace corvane::gui {
 

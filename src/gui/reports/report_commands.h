@@ -1,9 +1,9 @@
 #pragma once
 
-#include "run/report_targets.h"
-#include "settings/program_settings.h"
-#include "store/message_entry.h"
-#include "store/message_filter.h"
+#include "core/run/report_targets.h"
+#include "core/settings/program_settings.h"
+#include "core/store/message_entry.h"
+#include "core/store/message_filter.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 namespace corvane::gui {
 

@@ -1,4 +1,4 @@
-#include "shell/document_opener.h"
+#include "gui/shell/document_opener.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "shell/instance_lock.h"
+#include "gui/shell/instance_lock.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "shell/ui_services.h"
+#include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
 

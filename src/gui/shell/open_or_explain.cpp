@@ -1,9 +1,9 @@
-#include "shell/open_or_explain.h"
+#include "gui/shell/open_or_explain.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-#include "shell/ui_services.h"
+#include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
 

@@ -1,4 +1,4 @@
-#include "shell/quit_request.h"
+#include "gui/shell/quit_request.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "shell/save_file_filters.h"
+#include "gui/shell/save_file_filters.h"
 
 namespace corvane::gui {
 

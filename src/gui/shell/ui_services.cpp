@@ -1,4 +1,4 @@
-#include "shell/ui_services.h"
+#include "gui/shell/ui_services.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "shell/document_opener.h"
-#include "shell/save_file_filters.h"
+#include "gui/shell/document_opener.h"
+#include "gui/shell/save_file_filters.h"
 
 namespace corvane::gui {
 

@@ -1,9 +1,9 @@
-#include "text/store_text.h"
+#include "gui/text/store_text.h"
 
 // The decoding itself lives in the core, shared with the reports; this file
 // only turns its UTF-8 into QString. (The core header has the same name as
 // this folder's, hence the path.)
-#include "../../core/text/store_text.h"
+#include "core/text/store_text.h"
 
 namespace corvane::gui {
 

@@ -1,4 +1,4 @@
-#include "widgets/call_sign_choices.h"
+#include "gui/widgets/call_sign_choices.h"
 
 #include <QAction>
 #include <QCompleter>
@@ -7,8 +7,8 @@
 #include <QStringListModel>
 #include <QStyle>
 
-#include "store/store_discovery.h"
-#include "text/store_text.h"
+#include "core/store/store_discovery.h"
+#include "gui/text/store_text.h"
 
 namespace corvane::gui {
 

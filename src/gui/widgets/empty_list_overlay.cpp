@@ -1,4 +1,4 @@
-#include "widgets/empty_list_overlay.h"
+#include "gui/widgets/empty_list_overlay.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "widgets/row_list_view.h"
+#include "gui/widgets/row_list_view.h"
 
 namespace corvane::gui {
 

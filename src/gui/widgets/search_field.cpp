@@ -1,4 +1,4 @@
-#include "widgets/search_field.h"
+#include "gui/widgets/search_field.h"
 
 #include <QKeyEvent>
 

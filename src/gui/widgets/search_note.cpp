@@ -1,4 +1,4 @@
-#include "widgets/search_note.h"
+#include "gui/widgets/search_note.h"
 
 #include <QBoxLayout>
 #include <QDialog>

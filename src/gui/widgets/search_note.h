@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/message_filter.h"
+#include "core/store/message_filter.h"
 
 class QDialog;
 

@@ -1,4 +1,4 @@
-#include "datetime/date_format.h"
+#include "core/datetime/date_format.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 #include "tz_guard.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 #include <chrono>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pdf/ics309_pdf.h"
+#include "core/pdf/ics309_pdf.h"
 #include "report_fixtures.h"
-#include "reports/ics309_document.h"
+#include "core/reports/ics309_document.h"
 
 namespace corvane {
 namespace {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "minimal_pdf.h"
-#include "pdf/pdf_check.h"
+#include "core/pdf/pdf_check.h"
 #include "report_fixtures.h"
 
 namespace corvane {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "report_fixtures.h"
-#include "reports/activity_log.h"
-#include "reports/csv_log.h"
+#include "core/run/activity_log.h"
+#include "core/reports/csv_log.h"
 
 namespace corvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "report_fixtures.h"
-#include "reports/ics309_document.h"
-#include "reports/report_buffer.h"
+#include "core/reports/ics309_document.h"
+#include "core/reports/report_buffer.h"
 #include "version.h"
 
 namespace corvane {

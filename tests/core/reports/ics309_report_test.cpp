@@ -17,9 +17,10 @@
 
 #include "minimal_pdf.h"
 #include "report_fixtures.h"
-#include "reports/activity_log.h"
-#include "reports/converter.h"
-#include "reports/ics309_report.h"
+#include "core/run/activity_log.h"
+#include "core/reports/converter_pdf_maker.h"
+#include "core/io/child_process.h"
+#include "core/reports/ics309_report.h"
 
 namespace corvane {
 namespace {

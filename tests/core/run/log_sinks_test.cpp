@@ -6,8 +6,8 @@
 #include <string>
 
 #include "report_fixtures.h"
-#include "reports/activity_log.h"
-#include "run/log_sinks.h"
+#include "core/run/activity_log.h"
+#include "core/run/log_sinks.h"
 
 namespace corvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "report_fixtures.h"
-#include "run/report_targets.h"
-#include "store/store_load.h"
+#include "core/run/report_targets.h"
+#include "core/store/store_load.h"
 
 namespace corvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "report_fixtures.h"
-#include "reports/activity_log.h"
-#include "run/run_service.h"
+#include "core/run/activity_log.h"
+#include "core/run/run_service.h"
 
 namespace corvane {
 namespace {

@@ -1,11 +1,11 @@
-#include "settings/program_settings.h"
+#include "core/settings/program_settings.h"
 
 #include <chrono>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
-#include "datetime/date_serial.h"
+#include "core/datetime/date_serial.h"
 
 namespace corvane {
 namespace {

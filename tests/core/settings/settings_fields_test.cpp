@@ -1,4 +1,4 @@
-#include "settings/settings_fields.h"
+#include "core/settings/settings_fields.h"
 
 #include <charconv>
 #include <map>

@@ -1,4 +1,4 @@
-#include "settings/settings_file.h"
+#include "core/settings/settings_file.h"
 
 #include <algorithm>
 #include <csignal>
@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "settings/folder_path.h"
-#include "settings/settings_table.h"
+#include "core/io/folder_path.h"
+#include "core/settings/settings_table.h"
 #include "temp_folder.h"
 
 namespace corvane {

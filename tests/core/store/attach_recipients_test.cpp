@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store_reader.h"
+#include "core/store/store_reader.h"
 #include "store_test_files.h"
 
 namespace corvane {

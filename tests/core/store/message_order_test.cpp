@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/message_order.h"
+#include "core/store/message_order.h"
 
 namespace corvane {
 namespace {

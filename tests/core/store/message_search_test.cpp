@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "datetime/date_serial.h"
-#include "store/message_filter.h"
-#include "store/store_reader.h"
+#include "core/datetime/date_serial.h"
+#include "core/store/message_filter.h"
+#include "core/store/store_reader.h"
 #include "store_test_files.h"
 
 namespace corvane {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pat_test_support.h"
-#include "store/pat_date.h"
+#include "core/store/pat_date.h"
 
 namespace corvane {
 namespace {

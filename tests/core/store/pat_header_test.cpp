@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "pat_test_support.h"
-#include "store/pat_header.h"
-#include "store/pat_mailbox.h"
+#include "core/store/pat_header.h"
+#include "core/store/pat_mailbox.h"
 #include "store_test_files.h"
 
 namespace corvane {

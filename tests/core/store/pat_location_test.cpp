@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "settings/program_settings.h"
-#include "store/pat_location.h"
+#include "core/settings/program_settings.h"
+#include "core/store/pat_location.h"
 #include "store_test_files.h"
 
 namespace corvane {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pat_test_support.h"
-#include "store/message_order.h"
-#include "store/pat_mailbox.h"
+#include "core/store/message_order.h"
+#include "core/store/pat_mailbox.h"
 #include "store_test_files.h"
 
 namespace corvane {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "store/pat_subject.h"
-#include "text/store_text.h"
+#include "core/store/pat_subject.h"
+#include "core/text/store_text.h"
 
 namespace corvane {
 namespace {

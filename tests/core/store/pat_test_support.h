@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "datetime/date_serial.h"
-#include "store/message_entry.h"
-#include "store/message_filter.h"
+#include "core/datetime/date_serial.h"
+#include "core/store/message_entry.h"
+#include "core/store/message_filter.h"
 
 namespace corvane::test {
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "store/message_filter.h"
-#include "store/message_order.h"
-#include "store/store_reader.h"
+#include "core/store/message_filter.h"
+#include "core/store/message_order.h"
+#include "core/store/store_reader.h"
 
 namespace corvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store_discovery.h"
+#include "core/store/store_discovery.h"
 #include "store_test_files.h"
 
 namespace corvane {

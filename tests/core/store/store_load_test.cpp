@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "store/store_load.h"
-#include "store/store_reader.h"
+#include "core/store/store_load.h"
+#include "core/store/store_reader.h"
 #include "store_test_files.h"
 
 namespace corvane {

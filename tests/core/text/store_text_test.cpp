@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/store_text.h"
+#include "core/text/store_text.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/converter.h"
+#include "core/io/child_process.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,13 +76,6 @@ std::string resolveProgram(const std::string& program) {
             return {};
         dirs.remove_prefix(colon + 1);
     }
-}
-
-std::string findConverter(const std::string& programFolder) {
-    const std::string bundled = programFolder + "wkhtmltopdf/wkhtmltopdf";
-    if (isExecutableFile(bundled))
-        return absolutePath(bundled);
-    return resolveProgram("wkhtmltopdf");
 }
 
 ChildProcess::~ChildProcess() {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report_fixtures.h"
-#include "reports/activity_log.h"
+#include "core/run/activity_log.h"
 #include "version.h"
 
 namespace corvane {

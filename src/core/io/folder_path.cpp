@@ -1,4 +1,4 @@
-#include "settings/folder_path.h"
+#include "core/io/folder_path.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "main/upper_case_validator.h"
+#include "gui/widgets/upper_case_validator.h"
 
 namespace corvane::gui {
 

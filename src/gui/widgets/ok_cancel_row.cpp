@@ -1,4 +1,4 @@
-#include "dialogs/ok_cancel_row.h"
+#include "gui/widgets/ok_cancel_row.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

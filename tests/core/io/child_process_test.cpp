@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "reports/converter.h"
+#include "core/io/child_process.h"
 #include "temp_folder.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "settings/folder_path.h"
+#include "core/io/folder_path.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "settings/program_folder.h"
+#include "core/settings/program_folder.h"
 #include "temp_folder.h"
 
 namespace corvane {

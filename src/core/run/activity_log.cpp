@@ -1,4 +1,4 @@
-#include "reports/activity_log.h"
+#include "core/run/activity_log.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,9 +6,9 @@
 #include <mutex>
 #include <utility>
 
-#include "datetime/date_format.h"
-#include "datetime/date_serial.h"
-#include "reports/format_text.h"
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
+#include "core/reports/format_text.h"
 
 namespace corvane {
 

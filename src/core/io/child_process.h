@@ -9,11 +9,6 @@
 
 namespace corvane {
 
-// The HTML-to-PDF converter: the bundled copy programFolder +
-// "wkhtmltopdf/wkhtmltopdf" when it is there, else "wkhtmltopdf" on PATH.
-// Empty when neither exists.
-std::string findConverter(const std::string& programFolder);
-
 // The absolute path of program: a name without '/' is looked up on PATH, a
 // path is made absolute against the current folder. Empty when no executable
 // file is found.

@@ -1,4 +1,4 @@
-#include "main/program_icon.h"
+#include "gui/widgets/program_icon.h"
 
 // The resources live in a static library: register them explicitly, since the
 // linker would otherwise drop the unreferenced resource object.

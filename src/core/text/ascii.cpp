@@ -1,0 +1,31 @@
+#include "core/text/ascii.h"
+
+namespace corvane {
+
+std::string clipText(std::string_view text, std::size_t capacity) {
+    if (capacity == 0)
+        return {};
+    return std::string(text.substr(0, capacity - 1));
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+std::string upperCaseAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+} // namespace corvane
