@@ -29,7 +29,9 @@ using namespace corvane;
 // that local time crosses the daylight-saving changes.
 MessageList makeList(std::size_t count) {
     auto storage = std::make_shared<std::deque<std::string>>();
-    auto keep = [&](std::string text) -> std::string_view { return storage->emplace_back(std::move(text)); };
+    auto keep = [&](std::string text) -> std::string_view {
+        return storage->emplace_back(std::move(text));
+    };
     MessageList list;
     list.entries().reserve(count);
     list.recipientStorage().reserve(2 * count);
@@ -72,7 +74,8 @@ ProgramSettings reportSettings() {
 
 std::string outputPath() {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/corvane-bench-" + std::to_string(::getpid()) + ".csv";
+    return std::string(dir != nullptr ? dir : "/tmp") + "/corvane-bench-" +
+           std::to_string(::getpid()) + ".csv";
 }
 
 void BM_CsvLog(benchmark::State& state) {

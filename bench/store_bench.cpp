@@ -41,8 +41,12 @@ const SyntheticStore& storeOf(std::size_t count) {
     return it->second;
 }
 
-std::string indexPath(const SyntheticStore& s) { return s.installFolder + "/N0CALL/Data/Registry.txt"; }
-std::string recipientPath(const SyntheticStore& s) { return s.installFolder + "/N0CALL/Data/Destinations.txt"; }
+std::string indexPath(const SyntheticStore& s) {
+    return s.installFolder + "/N0CALL/Data/Registry.txt";
+}
+std::string recipientPath(const SyntheticStore& s) {
+    return s.installFolder + "/N0CALL/Data/Destinations.txt";
+}
 
 // The floor: read a whole file into a fresh buffer and count its lines.
 std::size_t readAndCountLines(const std::string& path) {
@@ -51,7 +55,8 @@ std::size_t readAndCountLines(const std::string& path) {
         return 0;
     const off_t size = ::lseek(fd, 0, SEEK_END);
     ::lseek(fd, 0, SEEK_SET);
-    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::malloc(size + 1)), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> buffer(static_cast<char*>(std::malloc(size + 1)),
+                                                       &std::free);
     std::size_t got = 0;
     while (got < static_cast<std::size_t>(size)) {
         const ssize_t n = ::read(fd, buffer.get() + got, size - got);
@@ -61,15 +66,16 @@ std::size_t readAndCountLines(const std::string& path) {
     }
     ::close(fd);
     std::size_t lines = 0;
-    for (const char* p = buffer.get(); (p = static_cast<const char*>(std::memchr(p, '\r', buffer.get() + got - p))); ++p)
+    for (const char* p = buffer.get();
+         (p = static_cast<const char*>(std::memchr(p, '\r', buffer.get() + got - p))); ++p)
         ++lines;
     return lines;
 }
 
 void perMessage(benchmark::State& state, std::size_t messages) {
-    state.counters["per_message"] = benchmark::Counter(static_cast<double>(messages),
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["per_message"] = benchmark::Counter(
+        static_cast<double>(messages),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LoadFloor(benchmark::State& state) {
@@ -79,7 +85,8 @@ void BM_LoadFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(readAndCountLines(recipientPath(store)));
     }
     perMessage(state, store.messages);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (store.indexBytes + store.recipientBytes)));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * (store.indexBytes + store.recipientBytes)));
 }
 
 void BM_LoadMessageStore(benchmark::State& state) {
@@ -92,7 +99,8 @@ void BM_LoadMessageStore(benchmark::State& state) {
         benchmark::DoNotOptimize(list);
     }
     perMessage(state, store.messages);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (store.indexBytes + store.recipientBytes)));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * (store.indexBytes + store.recipientBytes)));
 }
 
 long statusKiB(const char* field) {
@@ -118,7 +126,8 @@ void BM_LoadPeakMemory(benchmark::State& state) {
     const SyntheticStore& store = storeOf(static_cast<std::size_t>(state.range(0)));
     double peakBytes = 0;
     for (auto _ : state) {
-        const std::string command = selfPath() + " --peak-child '" + store.installFolder + "' " + store.callSign;
+        const std::string command =
+            selfPath() + " --peak-child '" + store.installFolder + "' " + store.callSign;
         FILE* child = ::popen(command.c_str(), "r");
         long delta = -1;
         if (child == nullptr || std::fscanf(child, "%ld", &delta) != 1)
@@ -207,8 +216,18 @@ void BM_FilterAndRowTexts(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoadPeakMemory)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMessageStore)->Arg(10000)->Arg(100000)->Arg(1000000)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMessageStore)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterAndRowTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -216,13 +235,14 @@ BENCHMARK(BM_FilterAndRowTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // 10k to 1M, and the 1M load against the floor of the same run. CPU time, as
 // the machine is shared while benchmarks run, best of the repetitions.
 class SummaryReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration) {
                 // The best of the repetitions: other work on the machine only adds.
                 const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-                const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                const double seconds =
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
                 auto it = seconds_.find(name);
                 if (it == seconds_.end() || seconds < it->second)
                     seconds_[name] = seconds;
@@ -239,17 +259,20 @@ public:
         const double perMsg10k = t("BM_LoadMessageStore/10000") / 1e4;
         const double perMsg100k = t("BM_LoadMessageStore/100000") / 1e5;
         const double perMsg1m = t("BM_LoadMessageStore/1000000") / 1e6;
-        std::printf("load per message: 10k %.0f ns, 100k %.0f ns, 1M %.0f ns; 1M/10k %.2f (limit 1.25)\n",
-                    perMsg10k * 1e9, perMsg100k * 1e9, perMsg1m * 1e9, perMsg10k > 0 ? perMsg1m / perMsg10k : 0);
+        std::printf(
+            "load per message: 10k %.0f ns, 100k %.0f ns, 1M %.0f ns; 1M/10k %.2f (limit 1.25)\n",
+            perMsg10k * 1e9, perMsg100k * 1e9, perMsg1m * 1e9,
+            perMsg10k > 0 ? perMsg1m / perMsg10k : 0);
         const double load1m = t("BM_LoadMessageStore/1000000");
         const double floor1m = t("BM_LoadFloor/1000000");
-        std::printf("1M load %.1f ms, floor %.1f ms: %.2f times the floor (limit 8)\n", load1m * 1e3,
-                    floor1m * 1e3, floor1m > 0 ? load1m / floor1m : 0);
-        std::printf("filter over 1M entries: %.1f ms; with the row texts of every passing entry: %.1f ms\n",
-                    t("BM_Filter/1000000") * 1e3, t("BM_FilterAndRowTexts/1000000") * 1e3);
+        std::printf("1M load %.1f ms, floor %.1f ms: %.2f times the floor (limit 8)\n",
+                    load1m * 1e3, floor1m * 1e3, floor1m > 0 ? load1m / floor1m : 0);
+        std::printf(
+            "filter over 1M entries: %.1f ms; with the row texts of every passing entry: %.1f ms\n",
+            t("BM_Filter/1000000") * 1e3, t("BM_FilterAndRowTexts/1000000") * 1e3);
     }
 
-private:
+  private:
     std::map<std::string, double> seconds_;
 };
 

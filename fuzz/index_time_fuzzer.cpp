@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size); // sscanf stops at a NUL too
     int c[5] = {0, 0, 0, 0, 0};
-    int converted = std::sscanf(text.c_str(), "%4d/%2d/%2d %2d:%2d", &c[0], &c[1], &c[2], &c[3], &c[4]);
+    int converted =
+        std::sscanf(text.c_str(), "%4d/%2d/%2d %2d:%2d", &c[0], &c[1], &c[2], &c[3], &c[4]);
     if (converted < 0)
         converted = 0;
     int32_t v[5];

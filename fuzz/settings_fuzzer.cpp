@@ -9,7 +9,9 @@
 
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 bool sameRecord(const corvane::ProgramSettings& a, const corvane::ProgramSettings& b) {
     // An absent history is saved as an empty one; every reader treats the two
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     corvane::ProgramSettings second;
     second.programFolder = "/fuzz/";
     if (!corvane::decodeSettingsImage(
-            std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()), second))
+            std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()),
+            second))
         __builtin_trap();
     if (!sameRecord(first, second))
         __builtin_trap();

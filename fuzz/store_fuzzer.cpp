@@ -33,8 +33,7 @@ std::string withoutMark(std::string_view text) {
 }
 
 // Calls visit(fieldsOfLine) for every non-empty line, fields read with readField.
-template <typename Visit>
-void readLines(const std::string& text, int fieldCount, Visit visit) {
+template <typename Visit> void readLines(const std::string& text, int fieldCount, Visit visit) {
     char line[kLineCapacity];
     const char* pos = text.c_str();
     while ((pos = readLine(pos, line, sizeof line)) != nullptr) {
@@ -85,11 +84,13 @@ void check(const MessageList& list, const std::vector<Model>& expected) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const MessageEntry& e = list[i];
         const Model& m = expected[i];
-        if (e.messageId != m.id || e.sender != m.sender || e.subject != m.subject || e.folder != m.folder ||
-            e.loadOrder != static_cast<int32_t>(i) || !(e.dateTime == m.dateTime))
+        if (e.messageId != m.id || e.sender != m.sender || e.subject != m.subject ||
+            e.folder != m.folder || e.loadOrder != static_cast<int32_t>(i) ||
+            !(e.dateTime == m.dateTime))
             std::abort();
         const auto recipients = list.recipients(e);
-        if (recipients.size() != m.recipients.size() || e.recipientCount != static_cast<int32_t>(m.recipients.size()))
+        if (recipients.size() != m.recipients.size() ||
+            e.recipientCount != static_cast<int32_t>(m.recipients.size()))
             std::abort();
         for (std::size_t k = 0; k < recipients.size(); ++k)
             if (recipients[k].address != m.recipients[k])
@@ -99,7 +100,8 @@ void check(const MessageList& list, const std::vector<Model>& expected) {
 
 FileText textOf(std::string_view bytes) {
     FileText text;
-    text.data = std::shared_ptr<char>(static_cast<char*>(std::malloc(bytes.size() + 1)), [](char* p) { std::free(p); });
+    text.data = std::shared_ptr<char>(static_cast<char*>(std::malloc(bytes.size() + 1)),
+                                      [](char* p) { std::free(p); });
     if (!bytes.empty())
         std::memcpy(text.data.get(), bytes.data(), bytes.size());
     text.data.get()[bytes.size()] = '\0';

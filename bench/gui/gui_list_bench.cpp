@@ -13,12 +13,12 @@
 #include <QApplication>
 #include <QTableView>
 
-#include "gui/main/main_dialog.h"
-#include "gui/main/message_list_model.h"
 #include "core/run/activity_log.h"
 #include "core/settings/settings_file.h"
 #include "core/store/message_order.h"
 #include "core/store/store_reader.h"
+#include "gui/main/main_dialog.h"
+#include "gui/main/message_list_model.h"
 #include "synthetic_store.h"
 
 using namespace corvane;

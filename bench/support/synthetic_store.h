@@ -34,15 +34,17 @@ inline uint64_t nextRandom(uint64_t& state) {
 inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMessage = 2) {
     SyntheticStore store;
     store.messages = count;
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "corvane-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         std::abort();
     store.installFolder = pattern;
     const std::filesystem::path data = std::filesystem::path(pattern) / store.callSign / "Data";
     std::filesystem::create_directories(data);
 
-    static const char* const folders[] = {"Inbox", "Read Items", "Sent Items", "Outbox",
-                                          "Saved Items", "Drafts", "Deleted Items", "Read Items"};
+    static const char* const folders[] = {"Inbox",         "Read Items",  "Sent Items",
+                                          "Outbox",        "Saved Items", "Drafts",
+                                          "Deleted Items", "Read Items"};
     static const char* const subjects[] = {
         "ICS-213 General Message: shelter status update",
         "Damage report: road closed at the county line",
@@ -52,7 +54,7 @@ inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMe
         "Hourly situation report from the EOC",
     };
     static const char* const senders[] = {"SMTP:ec.coordinator@example.org", "K0TEST", "W0DRL",
-                                          "SMTP:county.eoc@example.org", "N0CALL", "KD0XYZ"};
+                                          "SMTP:county.eoc@example.org",     "N0CALL", "KD0XYZ"};
     const char sep = '\x01';
     std::string index, recipients = "\xEF\xBB\xBF";
     index.reserve(count * 150);
@@ -104,7 +106,8 @@ inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMe
             recipients += "\r\n";
         }
     }
-    std::ofstream(data / "Registry.txt", std::ios::binary).write(index.data(), static_cast<std::streamsize>(index.size()));
+    std::ofstream(data / "Registry.txt", std::ios::binary)
+        .write(index.data(), static_cast<std::streamsize>(index.size()));
     std::ofstream(data / "Destinations.txt", std::ios::binary)
         .write(recipients.data(), static_cast<std::streamsize>(recipients.size()));
     store.indexBytes = index.size();

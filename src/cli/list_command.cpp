@@ -5,8 +5,8 @@
 
 #include "cli_commands.h"
 #include "core/run/run_service.h"
-#include "standard_output.h"
 #include "core/store/message_filter.h"
+#include "standard_output.h"
 
 namespace corvane::cli {
 

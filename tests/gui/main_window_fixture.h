@@ -8,10 +8,10 @@
 
 #include <QStringList>
 
-#include "gui_test_support.h"
+#include "core/run/activity_log.h"
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_list_model.h"
-#include "core/run/activity_log.h"
+#include "gui_test_support.h"
 
 namespace corvane::testing {
 
@@ -19,7 +19,8 @@ struct MainWindowFixture {
     // tweak adjusts the settings written to Config.ini before the start.
     explicit MainWindowFixture(const std::function<void(ProgramSettings&)>& tweak = {}) {
         ProgramSettings initial = folder.settings();
-        if (tweak) tweak(initial);
+        if (tweak)
+            tweak(initial);
         folder.writeConfig(initial);
         settings = folder.freshSettings();
         dialog = std::make_unique<gui::CMainDialog>(settings);

@@ -19,7 +19,7 @@ using namespace corvane::testing;
 
 class FirstRunDialogsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void installFolderDialogTexts();
     void installFolderOffersPatMailbox();
     void installFolderOkStoresAndReplacesHistory_data();
@@ -41,17 +41,21 @@ void FirstRunDialogsTest::installFolderDialogTexts() {
     QVERIFY(dialog.windowFlags() & Qt::WindowTitleHint);
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
     QStringList labels;
-    for (QLabel* label : dialog.findChildren<QLabel*>()) labels.append(label->text());
-    QCOMPARE(labels, (QStringList{QStringLiteral("Call sign of station:"),
-                                  QStringLiteral("Specify the folder where RMS Express is installed, or Pat's mailbox "
-                                                 "folder.  You can change this later by clicking the \"Program "
-                                                 "Settings\" button.")}));
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        labels.append(label->text());
+    QCOMPARE(labels,
+             (QStringList{QStringLiteral("Call sign of station:"),
+                          QStringLiteral(
+                              "Specify the folder where RMS Express is installed, or Pat's mailbox "
+                              "folder.  You can change this later by clicking the \"Program "
+                              "Settings\" button.")}));
     QCOMPARE(dialog.findChild<QGroupBox*>()->title(),
              QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"));
     QCOMPARE(child<QPushButton>(&dialog, "browseButton")->text(), QStringLiteral("Browse"));
     QCOMPARE(child<QPushButton>(&dialog, "okButton")->text(), QStringLiteral("OK"));
     QCOMPARE(child<QPushButton>(&dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
-    QCOMPARE(child<QLineEdit>(&dialog, "installFolderEdit")->text(), QString::fromStdString(defaultInstallFolder()));
+    QCOMPARE(child<QLineEdit>(&dialog, "installFolderEdit")->text(),
+             QString::fromStdString(defaultInstallFolder()));
     QCOMPARE(child<QLineEdit>(&dialog, "callSignEdit")->text(), QString());
 }
 
@@ -59,10 +63,11 @@ void FirstRunDialogsTest::installFolderOkStoresAndReplacesHistory_data() {
     QTest::addColumn<QString>("callSign");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("storedCallSign");
-    QTest::newRow("lower case with digits") << QStringLiteral("kd2abc") << QStringLiteral("/opt/rms")
-                                            << QStringLiteral("KD2ABC");
-    QTest::newRow("20 characters keep 14") << QStringLiteral("abcdefghijklmnopqrst") << QStringLiteral("/x")
-                                           << QStringLiteral("ABCDEFGHIJKLMN");
+    QTest::newRow("lower case with digits")
+        << QStringLiteral("kd2abc") << QStringLiteral("/opt/rms") << QStringLiteral("KD2ABC");
+    QTest::newRow("20 characters keep 14")
+        << QStringLiteral("abcdefghijklmnopqrst") << QStringLiteral("/x")
+        << QStringLiteral("ABCDEFGHIJKLMN");
     QTest::newRow("empty texts stored as they are") << QString() << QString() << QString();
 }
 
@@ -79,7 +84,8 @@ void FirstRunDialogsTest::installFolderOkStoresAndReplacesHistory() {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(settings.callSign, storedCallSign.toStdString());
     QCOMPARE(settings.installFolder, folder.toStdString());
-    QCOMPARE(settings.installFolderHistory, std::optional<std::string>(folder.toStdString() + "\n"));
+    QCOMPARE(settings.installFolderHistory,
+             std::optional<std::string>(folder.toStdString() + "\n"));
 }
 
 void FirstRunDialogsTest::installFolderCancelStoresNothing_data() {
@@ -136,23 +142,26 @@ void FirstRunDialogsTest::installFolderBrowse_data() {
 void FirstRunDialogsTest::installFolderBrowse() {
     QFETCH(bool, chosen);
     FakeUiServices ui;
-    if (chosen) ui.folderAnswers.enqueue(QStringLiteral("/media/wine/RMS Express"));
+    if (chosen)
+        ui.folderAnswers.enqueue(QStringLiteral("/media/wine/RMS Express"));
     ProgramSettings settings;
     CInstallFolderDialog dialog(settings);
     child<QPushButton>(&dialog, "browseButton")->click();
     QCOMPARE(ui.folderRequests,
              QStringList{QStringLiteral("RMS Express installation folder or Pat mailbox folder")});
     QCOMPARE(child<QLineEdit>(&dialog, "installFolderEdit")->text(),
-             chosen ? QStringLiteral("/media/wine/RMS Express") : QString::fromStdString(defaultInstallFolder()));
+             chosen ? QStringLiteral("/media/wine/RMS Express")
+                    : QString::fromStdString(defaultInstallFolder()));
 }
 
 void FirstRunDialogsTest::callSignDialog_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("OK upper-cases") << QStringLiteral("g4xyz/p") << true << QStringLiteral("G4XYZ/P");
-    QTest::newRow("OK cuts to 14") << QStringLiteral("abcdefghijklmnopqrst") << true
-                                   << QStringLiteral("ABCDEFGHIJKLMN");
+    QTest::newRow("OK upper-cases")
+        << QStringLiteral("g4xyz/p") << true << QStringLiteral("G4XYZ/P");
+    QTest::newRow("OK cuts to 14")
+        << QStringLiteral("abcdefghijklmnopqrst") << true << QStringLiteral("ABCDEFGHIJKLMN");
     QTest::newRow("Cancel leaves it empty") << QStringLiteral("g4xyz") << false << QString();
 }
 

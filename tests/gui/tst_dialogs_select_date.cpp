@@ -21,13 +21,15 @@ using namespace corvane::testing;
 
 namespace {
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
 class SelectDateTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void showsTheValue_data();
     void showsTheValue();
     void layoutAndTexts();
@@ -44,16 +46,16 @@ void SelectDateTest::showsTheValue_data() {
     QTest::addColumn<QString>("hour");
     QTest::addColumn<QString>("minute");
     QTest::addColumn<QString>("text");
-    QTest::newRow("15 March 2024 08:07:09") << serialFromDateTime(2024, 3, 15, 8, 7, 9) << QDate(2024, 3, 15)
-                                            << QStringLiteral("08") << QStringLiteral("07")
-                                            << QStringLiteral("15-Mar-2024 08:07");
+    QTest::newRow("15 March 2024 08:07:09")
+        << serialFromDateTime(2024, 3, 15, 8, 7, 9) << QDate(2024, 3, 15) << QStringLiteral("08")
+        << QStringLiteral("07") << QStringLiteral("15-Mar-2024 08:07");
     // The lists add 0.4 s, the text 0.49 s.
-    QTest::newRow("08:06:59.55") << serialFromDateTime(2024, 3, 15, 8, 6, 59) + 0.55 << QDate(2024, 3, 15)
-                                 << QStringLiteral("08") << QStringLiteral("06")
-                                 << QStringLiteral("15-Mar-2024 08:07");
-    QTest::newRow("day below 10, last minute") << serialFromDateTime(2023, 12, 5, 23, 59, 0) << QDate(2023, 12, 5)
-                                               << QStringLiteral("23") << QStringLiteral("59")
-                                               << QStringLiteral(" 5-Dec-2023 23:59");
+    QTest::newRow("08:06:59.55") << serialFromDateTime(2024, 3, 15, 8, 6, 59) + 0.55
+                                 << QDate(2024, 3, 15) << QStringLiteral("08")
+                                 << QStringLiteral("06") << QStringLiteral("15-Mar-2024 08:07");
+    QTest::newRow("day below 10, last minute")
+        << serialFromDateTime(2023, 12, 5, 23, 59, 0) << QDate(2023, 12, 5) << QStringLiteral("23")
+        << QStringLiteral("59") << QStringLiteral(" 5-Dec-2023 23:59");
 }
 
 void SelectDateTest::showsTheValue() {
@@ -95,11 +97,13 @@ void SelectDateTest::changesStoreWholeMinutes_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<double>("expected");
     QTest::addColumn<QString>("text");
-    QTest::newRow("minute 30") << QStringLiteral("minute") << serialFromDateTime(2024, 3, 15, 8, 30, 0)
+    QTest::newRow("minute 30") << QStringLiteral("minute")
+                               << serialFromDateTime(2024, 3, 15, 8, 30, 0)
                                << QStringLiteral("15-Mar-2024 08:30");
     QTest::newRow("hour 17") << QStringLiteral("hour") << serialFromDateTime(2024, 3, 15, 17, 7, 0)
                              << QStringLiteral("15-Mar-2024 17:07");
-    QTest::newRow("another day") << QStringLiteral("day") << serialFromDateTime(2024, 2, 29, 8, 7, 0)
+    QTest::newRow("another day") << QStringLiteral("day")
+                                 << serialFromDateTime(2024, 2, 29, 8, 7, 0)
                                  << QStringLiteral("29-Feb-2024 08:07");
 }
 
@@ -131,7 +135,8 @@ void SelectDateTest::untouchedValueKeptExactly() {
     DateSerial value = original;
     CSelectDateDialog dialog(QStringLiteral("Select starting date and time"), value);
     ModalDriver driver;
-    driver.then([&](QDialog* d) { child<QPushButton>(d, ok ? "okButton" : "cancelButton")->click(); });
+    driver.then(
+        [&](QDialog* d) { child<QPushButton>(d, ok ? "okButton" : "cancelButton")->click(); });
     QCOMPARE(dialog.exec(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QVERIFY(sameBits(value, original));
 }

@@ -65,10 +65,11 @@ void SettingsDialogTest::textsAndControls() {
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         groups.append(group->title());
     QCOMPARE(groups,
-             (QStringList{QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"),
-                          QStringLiteral("How to handle message entries with multiple recipients"),
-                          QStringLiteral("Page layout"), QStringLiteral("Date-time format"),
-                          QStringLiteral("PDF maker for the ICS-309 report")}));
+             (QStringList{
+                 QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"),
+                 QStringLiteral("How to handle message entries with multiple recipients"),
+                 QStringLiteral("Page layout"), QStringLiteral("Date-time format"),
+                 QStringLiteral("PDF maker for the ICS-309 report")}));
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels.append(label->text());
@@ -127,7 +128,8 @@ void SettingsDialogTest::historyRulesAtOk() {
     TempProgramFolder programFolder;
     FakeUiServices ui;
     // These folders hold no store: the user means them ("Use anyway").
-    for (int i = 0; i < 4; ++i) ui.messageAnswers.enqueue(QMessageBox::Ignore);
+    for (int i = 0; i < 4; ++i)
+        ui.messageAnswers.enqueue(QMessageBox::Ignore);
     ProgramSettings settings = programFolder.settings();
     settings.installFolderHistory = history;
     settings.installFolderFromHistory();

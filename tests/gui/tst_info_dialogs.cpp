@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui_test_support.h"
 #include "gui/info/about_dialog.h"
 #include "gui/info/info_commands.h"
 #include "gui/info/program_info_dialog.h"
+#include "gui_test_support.h"
 #include "version.h"
 
 using namespace corvane;

@@ -336,7 +336,8 @@ void MainListTest::settingsDialogReloadsOnlyOnFolderOrTimeMode() {
         child<QPushButton>(d, ok ? "okButton" : "cancelButton")->click();
     });
     // The folder in other letter case holds no store here: the user means it.
-    if (change == QLatin1String("folderCase")) f.ui.messageAnswers.enqueue(QMessageBox::Ignore);
+    if (change == QLatin1String("folderCase"))
+        f.ui.messageAnswers.enqueue(QMessageBox::Ignore);
     child<QPushButton>(f.dialog.get(), "programSettingsButton")->click();
 
     QCOMPARE(f.driver.seenTitles, QStringList{QStringLiteral("Corvane settings")});

@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QTest>
 
-#include "main_window_fixture.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/report_test_hooks.h"
+#include "main_window_fixture.h"
 
 using namespace corvane;
 using namespace corvane::gui;

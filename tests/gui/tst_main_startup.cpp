@@ -11,10 +11,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include "gui_test_support.h"
+#include "core/run/activity_log.h"
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_list_model.h"
-#include "core/run/activity_log.h"
+#include "gui_test_support.h"
 #include "version.h"
 
 using namespace corvane;
@@ -171,11 +171,12 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
     QCOMPARE(driver.unexpected, 0);
     closeActivityLog();
     QCOMPARE(folder.logMessages(),
-             (QStringList{QStringLiteral("Program started.  Version = %1").arg(QLatin1String(kVersionText)),
-                          QStringLiteral("Call sign = N0CALL"),
-                          QStringLiteral("Read the RMS Express message store ") +
-                              folder.installFolder() + QStringLiteral("/N0CALL/Data/Registry.txt"),
-                          QStringLiteral("4 entries loaded into message list.")}));
+             (QStringList{
+                 QStringLiteral("Program started.  Version = %1").arg(QLatin1String(kVersionText)),
+                 QStringLiteral("Call sign = N0CALL"),
+                 QStringLiteral("Read the RMS Express message store ") + folder.installFolder() +
+                     QStringLiteral("/N0CALL/Data/Registry.txt"),
+                 QStringLiteral("4 entries loaded into message list.")}));
     QVERIFY(folder.logText().endsWith("\r\n"));
     // The widths of the settings (scaled to the font), both limits off.
     const std::array<int32_t, 5> widths{43, 107, 135, 135, 400};

@@ -9,8 +9,8 @@
 #include <QTest>
 
 #include "core/datetime/date_serial.h"
-#include "main_window_fixture.h"
 #include "gui/widgets/search_field.h"
+#include "main_window_fixture.h"
 
 using namespace corvane;
 using namespace corvane::gui;

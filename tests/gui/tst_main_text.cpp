@@ -3,10 +3,10 @@
 
 #include <QTest>
 
-#include "gui_test_support.h"
 #include "gui/main/message_list_model.h"
-#include "main_window_fixture.h"
 #include "gui/text/store_text.h"
+#include "gui_test_support.h"
+#include "main_window_fixture.h"
 
 using namespace corvane;
 using namespace corvane::gui;

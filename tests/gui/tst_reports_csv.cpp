@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui_test_support.h"
-#include "gui/reports/csv_file_dialog.h"
-#include "gui/reports/report_commands.h"
 #include "core/store/message_order.h"
 #include "core/store/store_load.h"
 #include "core/store/store_reader.h"
+#include "gui/reports/csv_file_dialog.h"
+#include "gui/reports/report_commands.h"
+#include "gui_test_support.h"
 
 using namespace corvane;
 using namespace corvane::testing;

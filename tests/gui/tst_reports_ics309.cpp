@@ -15,13 +15,13 @@
 #include <QtTest>
 
 #include "../support/minimal_pdf.h"
-#include "gui_test_support.h"
 #include "core/run/activity_log.h"
+#include "core/store/store_reader.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
 #include "gui/reports/report_commands.h"
 #include "gui/reports/report_test_hooks.h"
-#include "core/store/store_reader.h"
+#include "gui_test_support.h"
 
 using namespace corvane;
 using namespace corvane::testing;

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui_test_support.h"
 #include "gui/shell/instance_lock.h"
+#include "gui_test_support.h"
 
 using namespace corvane;
 using namespace corvane::gui;

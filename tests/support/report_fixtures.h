@@ -71,7 +71,7 @@ inline std::vector<FixtureMessage> numberedMessages(int n, int recipients) {
 
 // The clock stands still at a UTC instant while the object lives.
 class FixedClock {
-public:
+  public:
     explicit FixedClock(std::chrono::system_clock::time_point now) {
         instant() = now;
         setClockSourceForTesting([] { return instant(); });
@@ -80,7 +80,7 @@ public:
     FixedClock(const FixedClock&) = delete;
     FixedClock& operator=(const FixedClock&) = delete;
 
-private:
+  private:
     static std::chrono::system_clock::time_point& instant() {
         static std::chrono::system_clock::time_point value;
         return value;
@@ -95,9 +95,10 @@ inline std::chrono::system_clock::time_point utcTime(int y, unsigned m, unsigned
 
 // A fresh folder under the system's temporary folder, removed at the end.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {
@@ -114,7 +115,7 @@ public:
     // The folder with a trailing '/', as a program folder.
     std::string folder() const { return path_ + "/"; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -11,9 +11,10 @@ namespace corvane::testing {
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end of the test. path() ends in '/'.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             path_ = pattern + "/";
     }
@@ -26,7 +27,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

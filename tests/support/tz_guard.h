@@ -10,7 +10,7 @@ namespace corvane::testing {
 
 // Sets TZ for the lifetime of the guard and restores the previous value.
 class TzGuard {
-public:
+  public:
     explicit TzGuard(const char* zone) {
         if (const char* old = std::getenv("TZ"))
             previous_ = old;
@@ -27,7 +27,7 @@ public:
     TzGuard(const TzGuard&) = delete;
     TzGuard& operator=(const TzGuard&) = delete;
 
-private:
+  private:
     std::optional<std::string> previous_;
 };
 

@@ -20,16 +20,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QTableView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include "core/datetime/date_serial.h"
+#include "core/run/activity_log.h"
+#include "core/settings/program_settings.h"
+#include "core/settings/settings_file.h"
 #include "gui/dialogs/call_sign_dialog.h"
 #include "gui/dialogs/install_folder_dialog.h"
 #include "gui/dialogs/select_date_dialog.h"
@@ -37,14 +40,11 @@
 #include "gui/info/about_dialog.h"
 #include "gui/info/program_info_dialog.h"
 #include "gui/main/main_dialog.h"
-#include "gui/widgets/program_icon.h"
-#include "core/run/activity_log.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
-#include "core/settings/program_settings.h"
-#include "core/settings/settings_file.h"
 #include "gui/shell/ui_services.h"
+#include "gui/widgets/program_icon.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ using namespace corvane::gui;
 // Nothing a window asks of the desktop may block or leave the process: every
 // message box is answered at once and reported, every chooser is cancelled.
 class QuietUiServices : public UiServices {
-public:
+  public:
     QMessageBox::StandardButton showMessage(QWidget*, QMessageBox::Icon, const QString& caption,
                                             const QString& text, const QString&) override {
-        std::fprintf(stderr, "corvane-screenshots: message box \"%s\": %s\n",
-                     qPrintable(caption), qPrintable(text));
+        std::fprintf(stderr, "corvane-screenshots: message box \"%s\": %s\n", qPrintable(caption),
+                     qPrintable(text));
         return QMessageBox::Ok;
     }
     std::optional<QString> chooseSaveFile(QWidget*, const QString&,
@@ -222,8 +222,7 @@ int main(int argc, char* argv[]) {
     std::string error;
     QDir().mkpath(QString::fromStdString(settings.dataFolder()));
     if (!saveSettings(settings, &error)) {
-        std::fprintf(stderr, "corvane-screenshots: cannot write the settings: %s\n",
-                     error.c_str());
+        std::fprintf(stderr, "corvane-screenshots: cannot write the settings: %s\n", error.c_str());
         return 1;
     }
 
@@ -275,8 +274,8 @@ int main(int argc, char* argv[]) {
              // The folders a Wine user would have, not the build tree's.
              ProgramSettings shown = settings;
              shown.installFolder = "/home/pat/.wine/drive_c/RMS Express";
-             shown.installFolderHistory = shown.installFolder + "\n" +
-                                          "/media/pat/USB/RMS Express\n";
+             shown.installFolderHistory =
+                 shown.installFolder + "\n" + "/media/pat/USB/RMS Express\n";
              CSettingsDialog dialog(shown);
              return savePicture(dialog, file);
          }},

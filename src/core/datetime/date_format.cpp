@@ -1,7 +1,7 @@
 #include "core/datetime/date_format.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/datetime/time_mode.h"
@@ -76,9 +76,13 @@ void appendNumber(std::string& out, int64_t value, int width, char fill, int pre
     out.append(text, putNumber(text, value, width, fill, precision));
 }
 
-void append2(std::string& out, int32_t value) { appendNumber(out, value, 2, '0'); }
+void append2(std::string& out, int32_t value) {
+    appendNumber(out, value, 2, '0');
+}
 
-std::string_view shortName(std::string_view name) { return name.substr(0, 3); }
+std::string_view shortName(std::string_view name) {
+    return name.substr(0, 3);
+}
 
 // Every field a code may need, computed once per call.
 struct Fields {
@@ -170,10 +174,18 @@ void appendDayMonthYear(std::string& out, const Fields& f) {
 // Returns false for a character that is not a code.
 bool appendCode(std::string& out, char code, const Fields& f) {
     switch (code) {
-    case 'a': out.append(shortName(dayName(f.weekday))); break;
-    case 'A': out.append(dayName(f.weekday)); break;
-    case 'b': out.append(shortName(monthName(f.month))); break;
-    case 'B': out.append(monthName(f.month)); break;
+    case 'a':
+        out.append(shortName(dayName(f.weekday)));
+        break;
+    case 'A':
+        out.append(dayName(f.weekday));
+        break;
+    case 'b':
+        out.append(shortName(monthName(f.month)));
+        break;
+    case 'B':
+        out.append(monthName(f.month));
+        break;
     case 'c':
         out.append(shortName(monthName(f.month)));
         out.push_back(' ');
@@ -183,9 +195,13 @@ bool appendCode(std::string& out, char code, const Fields& f) {
         out.push_back(' ');
         appendNumber(out, f.year, 4, ' ');
         break;
-    case 'd': appendNumber(out, f.day, 0, ' '); break;
+    case 'd':
+        appendNumber(out, f.day, 0, ' ');
+        break;
     case 'e':
-    case 'f': appendShortDate(out, f); break;
+    case 'f':
+        appendShortDate(out, f);
+        break;
     case 'E':
     case 'F':
         appendShortDate(out, f);
@@ -199,17 +215,29 @@ bool appendCode(std::string& out, char code, const Fields& f) {
         out.push_back('-');
         append2(out, f.day);
         break;
-    case 'G': appendIsoMinute(out, f); break;
-    case 'h': appendHourMinute(out, f); break;
-    case 'H': appendNumber(out, f.hour, 0, ' '); break;
+    case 'G':
+        appendIsoMinute(out, f);
+        break;
+    case 'h':
+        appendHourMinute(out, f);
+        break;
+    case 'H':
+        appendNumber(out, f.hour, 0, ' ');
+        break;
     case 'I': {
         const int32_t h = f.hour % 12;
         appendNumber(out, h == 0 ? 12 : h, 0, ' ');
         break;
     }
-    case 'j': appendNumber(out, f.dayOfYear, 0, ' '); break;
-    case 'm': appendNumber(out, f.month, 0, ' '); break;
-    case 'M': appendNumber(out, f.minute, 0, ' '); break;
+    case 'j':
+        appendNumber(out, f.dayOfYear, 0, ' ');
+        break;
+    case 'm':
+        appendNumber(out, f.month, 0, ' ');
+        break;
+    case 'M':
+        appendNumber(out, f.minute, 0, ' ');
+        break;
     case 'N':
         if (f.year == 0) {
             out.append("000000");
@@ -223,7 +251,9 @@ bool appendCode(std::string& out, char code, const Fields& f) {
         append2(out, f.minute);
         append2(out, f.second);
         break;
-    case 'p': out.append(f.hour < 12 ? "AM" : "PM"); break;
+    case 'p':
+        out.append(f.hour < 12 ? "AM" : "PM");
+        break;
     case 'Q':
         // The zero date's placeholder is padded to the ten characters of the
         // date it stands for, so that the time stays in its column.
@@ -239,8 +269,12 @@ bool appendCode(std::string& out, char code, const Fields& f) {
         out.push_back(' ');
         appendTime(out, f);
         break;
-    case 'S': appendNumber(out, f.second, 0, ' '); break;
-    case 't': appendNumber(out, f.millisecond, 3, '0'); break;
+    case 'S':
+        appendNumber(out, f.second, 0, ' ');
+        break;
+    case 't':
+        appendNumber(out, f.millisecond, 3, '0');
+        break;
     case 'u':
         out.append(shortName(dayName(f.weekday)));
         out.append(", ");
@@ -256,7 +290,9 @@ bool appendCode(std::string& out, char code, const Fields& f) {
         out.push_back(':');
         appendNumber(out, f.second, 2, ' ', 2);
         break;
-    case 'w': appendNumber(out, f.weekday, 0, ' '); break;
+    case 'w':
+        appendNumber(out, f.weekday, 0, ' ');
+        break;
     case 'x':
         out.append(shortName(monthName(f.month)));
         out.push_back(' ');
@@ -264,17 +300,28 @@ bool appendCode(std::string& out, char code, const Fields& f) {
         out.append(", ");
         appendNumber(out, f.year, 4, ' ');
         break;
-    case 'X': appendTime(out, f); break;
-    case 'y': append2(out, f.year % 100); break;
-    case 'Y': appendNumber(out, f.year, 0, ' '); break;
-    case 'z': appendDayMonthYear(out, f); break;
+    case 'X':
+        appendTime(out, f);
+        break;
+    case 'y':
+        append2(out, f.year % 100);
+        break;
+    case 'Y':
+        appendNumber(out, f.year, 0, ' ');
+        break;
+    case 'z':
+        appendDayMonthYear(out, f);
+        break;
     case 'Z':
         appendDayMonthYear(out, f);
         out.push_back(' ');
         appendHourMinute(out, f);
         break;
-    case '%': out.push_back('%'); break;
-    default: return false;
+    case '%':
+        out.push_back('%');
+        break;
+    default:
+        return false;
     }
     return true;
 }

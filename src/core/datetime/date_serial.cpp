@@ -13,7 +13,7 @@ namespace corvane {
 namespace {
 
 constexpr std::array<int32_t, 12> kDaysBeforeMonth{0,   31,  59,  90,  120, 151,
-                                                    181, 212, 243, 273, 304, 334};
+                                                   181, 212, 243, 273, 304, 334};
 constexpr std::array<int32_t, 12> kMonthLength{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Day numbers of 1 January of the years 0, 100, ..., 2000.
@@ -34,7 +34,9 @@ constexpr double kUnixEpochSerial = 719527.0 * 86400.0;
 constexpr double kMaxClockSeconds = 7e12;
 
 // The notional year 0 counts 365 days.
-bool isLeapYear(int64_t y) { return y >= 1 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0); }
+bool isLeapYear(int64_t y) {
+    return y >= 1 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0);
+}
 
 std::atomic<ClockSource> clockSource{nullptr};
 
@@ -86,7 +88,7 @@ int32_t cachedOffsetAt(int64_t unixSeconds) {
         ensureZoneInitialised();
     }
     const auto hour = static_cast<int32_t>(unixSeconds >= 0 ? unixSeconds / 3600
-                                                             : -((-unixSeconds + 3599) / 3600));
+                                                            : -((-unixSeconds + 3599) / 3600));
     ZoneCache::Slot& slot = cache.slots[static_cast<uint32_t>(hour) % ZoneCache::kSlots];
     if (slot.hour == hour)
         return slot.offset;
@@ -106,8 +108,8 @@ DateSerial serialFromDate(int32_t year, int32_t month, int32_t day) {
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > 31)
         return 0;
     const int64_t y = year;
-    int64_t d = 365 * y + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400 + kDaysBeforeMonth[month - 1] +
-                (day - 1);
+    int64_t d = 365 * y + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400 +
+                kDaysBeforeMonth[month - 1] + (day - 1);
     if (month >= 3 && isLeapYear(y))
         ++d;
     return static_cast<double>(d) * 86400.0;

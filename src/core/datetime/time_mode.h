@@ -10,9 +10,13 @@ namespace corvane {
 enum class TimeMode : int32_t { Utc = 1, Local = 2 };
 
 // The number a time mode is stored and passed around as.
-constexpr int32_t storedTimeMode(TimeMode mode) { return static_cast<int32_t>(mode); }
+constexpr int32_t storedTimeMode(TimeMode mode) {
+    return static_cast<int32_t>(mode);
+}
 
 // true when a stored time mode means local time; every other number is UTC.
-constexpr bool isLocalTime(int32_t timeMode) { return timeMode == storedTimeMode(TimeMode::Local); }
+constexpr bool isLocalTime(int32_t timeMode) {
+    return timeMode == storedTimeMode(TimeMode::Local);
+}
 
 } // namespace corvane

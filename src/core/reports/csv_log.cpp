@@ -7,8 +7,8 @@
 #include "core/datetime/date_serial.h"
 #include "core/datetime/time_mode.h"
 #include "core/io/atomic_file.h"
-#include "core/run/activity_log.h"
 #include "core/reports/format_text.h"
+#include "core/run/activity_log.h"
 
 namespace corvane {
 

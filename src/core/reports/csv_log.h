@@ -11,8 +11,8 @@ namespace corvane {
 
 struct CsvResult {
     bool ok = false;
-    int64_t rows = 0;    // rows written (message/recipient pairs when not combined)
-    std::string error;   // "path: reason" when !ok
+    int64_t rows = 0;  // rows written (message/recipient pairs when not combined)
+    std::string error; // "path: reason" when !ok
 };
 
 // Appends the CSV rows of one entry ("combined" or one row per recipient) with

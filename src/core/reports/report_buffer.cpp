@@ -12,9 +12,13 @@ constexpr std::size_t kTemplateCapacity = 790;
 constexpr std::size_t kFirstTry = 1024;
 } // namespace
 
-ReportBuffer::ReportBuffer(std::size_t initialCapacity) { text_.reserve(initialCapacity); }
+ReportBuffer::ReportBuffer(std::size_t initialCapacity) {
+    text_.reserve(initialCapacity);
+}
 
-void ReportBuffer::append(std::string_view bytes) { text_.append(bytes); }
+void ReportBuffer::append(std::string_view bytes) {
+    text_.append(bytes);
+}
 
 void ReportBuffer::appendFormatted(const char* format, ...) {
     std::string cut(clipTemplate(format, kTemplateCapacity));
@@ -44,10 +48,17 @@ void ReportBuffer::appendEscaped(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char* reference = nullptr;
         switch (text[i]) {
-        case '&': reference = "&amp;"; break;
-        case '<': reference = "&lt;"; break;
-        case '>': reference = "&gt;"; break;
-        default: continue;
+        case '&':
+            reference = "&amp;";
+            break;
+        case '<':
+            reference = "&lt;";
+            break;
+        case '>':
+            reference = "&gt;";
+            break;
+        default:
+            continue;
         }
         text_.append(text.substr(begin, i - begin));
         text_.append(reference);

@@ -10,7 +10,7 @@ namespace corvane {
 // The growable text buffer of the ICS-309 document. It grows geometrically so
 // that a large report is copied a logarithmic number of times.
 class ReportBuffer {
-public:
+  public:
     explicit ReportBuffer(std::size_t initialCapacity = 500);
 
     void append(std::string_view bytes);
@@ -26,7 +26,7 @@ public:
     const std::string& text() const { return text_; }
     std::size_t length() const { return text_.size(); }
 
-private:
+  private:
     std::string text_;
 };
 

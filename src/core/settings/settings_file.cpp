@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "core/io/atomic_file.h"
-#include "core/io/regular_file.h"
 #include "core/io/folder_path.h"
+#include "core/io/regular_file.h"
 #include "core/settings/settings_table.h"
 
 namespace corvane {

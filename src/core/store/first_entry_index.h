@@ -12,14 +12,14 @@ namespace corvane {
 // Identifier -> the entry that comes first in file order with it: an open
 // addressing table of entry positions over the entries' own identifiers.
 class FirstEntryIndex {
-public:
+  public:
     explicit FirstEntryIndex(const std::vector<MessageEntry>& entries);
 
     // The entry's index, or -1. Recipient lines mostly follow the index
     // lines, so the entry after the last one found is tried before the table.
     int64_t find(std::string_view id);
 
-private:
+  private:
     struct Slot {
         uint32_t entryPlusOne = 0;
         uint32_t tag = 0;

@@ -46,7 +46,7 @@ struct MessageEntry {
 // list order (file order after loading, sorted by sortMessageList); each
 // entry's recipients are contiguous and in the order of the recipient file.
 class MessageList {
-public:
+  public:
     MessageList() = default;
     MessageList(MessageList&&) noexcept = default;
     MessageList& operator=(MessageList&&) noexcept = default;
@@ -65,9 +65,11 @@ public:
     // For the reader and the ordering; nothing else changes a list.
     std::vector<MessageEntry>& entries() { return entries_; }
     std::vector<RecipientEntry>& recipientStorage() { return recipients_; }
-    void keepStorage(std::shared_ptr<const void> storage) { storage_.push_back(std::move(storage)); }
+    void keepStorage(std::shared_ptr<const void> storage) {
+        storage_.push_back(std::move(storage));
+    }
 
-private:
+  private:
     std::vector<MessageEntry> entries_;
     std::vector<RecipientEntry> recipients_;
     std::vector<std::shared_ptr<const void>> storage_; // text buffers the views point into

@@ -7,7 +7,9 @@
 namespace corvane {
 namespace {
 
-unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+unsigned char foldCase(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
 // Subjects as byte strings ignoring ASCII case, unsigned bytes, shorter first.
 int compareIgnoringCase(std::string_view a, std::string_view b) {
@@ -23,8 +25,7 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
 
 // In-place heapsort: safe with any comparison, used when the date-times hold
 // a NaN (which no strict weak order can place).
-template <typename Less>
-void heapSort(std::vector<MessageEntry>& v, Less less) {
+template <typename Less> void heapSort(std::vector<MessageEntry>& v, Less less) {
     std::make_heap(v.begin(), v.end(), less);
     std::sort_heap(v.begin(), v.end(), less);
 }
@@ -32,8 +33,7 @@ void heapSort(std::vector<MessageEntry>& v, Less less) {
 // A store is mostly in date order already, with a few messages a little out
 // of place: insertion sort finishes it in linear time. It gives up after a
 // bounded number of moves (leaving a permutation for a full sort to finish).
-template <typename Less>
-bool nearlySortedInsertion(std::vector<MessageEntry>& v, Less less) {
+template <typename Less> bool nearlySortedInsertion(std::vector<MessageEntry>& v, Less less) {
     std::size_t budget = 8 * v.size() + 64;
     for (std::size_t i = 1; i < v.size(); ++i) {
         if (!less(v[i], v[i - 1]))
@@ -78,7 +78,8 @@ void sortMessageList(MessageList& list, int32_t key) {
         return;
     const auto less = [key](const MessageEntry& a, const MessageEntry& b) {
         if (key == SortByDateTime) // the one key in use, spelled out for speed
-            return a.dateTime < b.dateTime || (a.dateTime == b.dateTime && a.loadOrder < b.loadOrder);
+            return a.dateTime < b.dateTime ||
+                   (a.dateTime == b.dateTime && a.loadOrder < b.loadOrder);
         return compareEntries(a, b, key) < 0;
     };
     const bool hasNaN = (key & 0xFFFF) == SortByDateTime &&

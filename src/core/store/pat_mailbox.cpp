@@ -12,11 +12,11 @@
 #include <new>
 #include <string_view>
 
-#include "core/text/ascii.h"
 #include "core/store/pat_date.h"
 #include "core/store/pat_header.h"
 #include "core/store/pat_subject.h"
 #include "core/store/store_reader.h"
+#include "core/text/ascii.h"
 #include "core/text/store_text.h"
 
 namespace corvane {

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "core/text/ascii.h"
 #include "core/store/pat_store.h"
 #include "core/store/store_reader.h"
+#include "core/text/ascii.h"
 
 namespace corvane {
 

@@ -79,8 +79,8 @@ RawText readRaw(const std::string& path, std::size_t maxSize) {
                             "Cannot read " + path + ": " + std::strerror(errno) + ".");
     } else if (!S_ISREG(info.st_mode) || info.st_size < 0) {
         // Only regular files: a FIFO or device under that name would block or never end.
-        result = failedRead(FileReadStatus::Unreadable,
-                            path + " is " + fileKindName(info.st_mode) + ", not a file that can be read.");
+        result = failedRead(FileReadStatus::Unreadable, path + " is " + fileKindName(info.st_mode) +
+                                                            ", not a file that can be read.");
     } else if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
         result = failedRead(FileReadStatus::TooLarge,
                             path + " is too large to load (" +
@@ -104,8 +104,8 @@ RawText readRaw(const std::string& path, std::size_t maxSize) {
             }
         }
         if (buffer == nullptr) {
-            result = failedRead(FileReadStatus::TooLarge, "Not enough memory to load " + path + " (" +
-                                                              sizeInMegabytes(size) + ").");
+            result = failedRead(FileReadStatus::TooLarge, "Not enough memory to load " + path +
+                                                              " (" + sizeInMegabytes(size) + ").");
         } else if (error != 0) {
             result = failedRead(FileReadStatus::Unreadable,
                                 "Cannot read " + path + ": " + std::strerror(error) + ".");
@@ -127,7 +127,8 @@ void textBounds(char* base, std::size_t size, char*& begin, char*& end) {
     begin = base;
     end = base + size;
     if (end - begin >= 3 && static_cast<unsigned char>(begin[0]) == 0xEF &&
-        static_cast<unsigned char>(begin[1]) == 0xBB && static_cast<unsigned char>(begin[2]) == 0xBF)
+        static_cast<unsigned char>(begin[1]) == 0xBB &&
+        static_cast<unsigned char>(begin[2]) == 0xBF)
         begin += 3;
 }
 
@@ -146,7 +147,8 @@ void findSeparators(LineView& line) {
     line.separatorCount = 0;
     char* q = line.begin;
     while (line.separatorCount < kMaxSeparators) {
-        auto* sep = static_cast<char*>(std::memchr(q, kSeparator, static_cast<std::size_t>(line.end - q)));
+        auto* sep =
+            static_cast<char*>(std::memchr(q, kSeparator, static_cast<std::size_t>(line.end - q)));
         if (sep == nullptr)
             break;
         line.separators[line.separatorCount++] = sep;
@@ -159,8 +161,7 @@ void findSeparators(LineView& line) {
 // of a longer line is skipped. One pass finds the line end, the separators
 // and any LF, sixteen bytes at a time. Returns the NUL byte that ended the
 // text early, or nullptr.
-template <typename Visit>
-const char* forEachLine(char* begin, char* end, Visit&& visit) {
+template <typename Visit> const char* forEachLine(char* begin, char* end, Visit&& visit) {
     const char* nul = nullptr;
 #if defined(__SSE2__)
     const __m128i ones = _mm_set1_epi8(kSeparator);
@@ -250,7 +251,8 @@ void splitFields(const LineView& line, std::string_view* fields, int count) {
             continue;
         }
         char* fieldEnd = i < line.separatorCount ? line.separators[i] : line.end;
-        const auto length = std::min<std::size_t>(static_cast<std::size_t>(fieldEnd - q), kFieldCapacity - 1);
+        const auto length =
+            std::min<std::size_t>(static_cast<std::size_t>(fieldEnd - q), kFieldCapacity - 1);
         fields[i] = length ? std::string_view(q, length) : std::string_view();
         q = i < line.separatorCount ? line.separators[i] + 1 : nullptr;
     }
@@ -282,8 +284,9 @@ std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list,
     char* end;
     textBounds(base, size, begin, end);
     std::size_t lines = 1;
-    for (const char* p = begin; (p = static_cast<const char*>(
-                                     std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr;
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) !=
+         nullptr;
          ++p)
         ++lines;
     // Room for every line at once (no copying as the list grows), but not for
@@ -344,7 +347,8 @@ std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& li
 }
 
 // Lays the kept recipients out contiguously per entry, in recipient-file order.
-void placeRecipients(const char* compacted, const std::vector<uint32_t>& owners, MessageList& list) {
+void placeRecipients(const char* compacted, const std::vector<uint32_t>& owners,
+                     MessageList& list) {
     auto& entries = list.entries();
     auto& recipients = list.recipientStorage();
     for (auto& entry : entries)
@@ -391,9 +395,8 @@ char* shrinkBuffer(OwnedBuffer& buffer, std::size_t used, Rebase&& rebaseAll) {
 }
 
 std::shared_ptr<const void> share(OwnedBuffer buffer) {
-    return std::shared_ptr<const void>(buffer.release(), [](const void* p) {
-        std::free(const_cast<void*>(p));
-    });
+    return std::shared_ptr<const void>(buffer.release(),
+                                       [](const void* p) { std::free(const_cast<void*>(p)); });
 }
 
 // Why a NUL byte ended a text early, for the activity log.
@@ -469,8 +472,8 @@ RawText readStoreFile(const std::string& installFolder, const std::string& callS
         RawText text = readRaw(path, kMaxStoreFileSize);
         if (text.data)
             return text;
-        if (failure.reason.empty() || (failure.status == FileReadStatus::NotFound &&
-                                       text.status != FileReadStatus::NotFound))
+        if (failure.reason.empty() ||
+            (failure.status == FileReadStatus::NotFound && text.status != FileReadStatus::NotFound))
             failure = std::move(text);
     }
     path.clear();
@@ -535,8 +538,12 @@ uint32_t folderFromName(std::string_view name) {
     if (name.size() < 5 || name.size() > 13)
         return Other;
     static constexpr std::pair<std::string_view, uint32_t> kFolders[] = {
-        {"Outbox", Outbox},     {"Sent Items", SentItems},   {"Inbox", Inbox},
-        {"Read Items", ReadItems}, {"Saved Items", SavedItems}, {"Drafts", Drafts},
+        {"Outbox", Outbox},
+        {"Sent Items", SentItems},
+        {"Inbox", Inbox},
+        {"Read Items", ReadItems},
+        {"Saved Items", SavedItems},
+        {"Drafts", Drafts},
         {"Deleted Items", DeletedItems},
     };
     for (const auto& [folderName, flag] : kFolders)
@@ -602,8 +609,8 @@ MessageList parseMessageStore(std::string_view indexText, std::string_view recip
 RmsStoreRead readRmsExpressStore(const std::string& installFolder, const std::string& callSign) {
     RmsStoreRead read;
     std::string indexPath;
-    RawText index = readStoreFile(installFolder, callSign, "Registry.txt", indexPath,
-                                  &read.indexPathsTried);
+    RawText index =
+        readStoreFile(installFolder, callSign, "Registry.txt", indexPath, &read.indexPathsTried);
     read.status = index.status;
     if (!index.data) {
         read.reason = std::move(index.reason);

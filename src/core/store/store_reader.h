@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text/ascii.h"
 #include "core/store/index_time.h"
 #include "core/store/message_entry.h"
+#include "core/text/ascii.h"
 
 namespace corvane {
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/widgets/ok_cancel_row.h"
 #include "core/settings/program_settings.h"
 #include "gui/text/store_text.h"
 #include "gui/widgets/call_sign_choices.h"
+#include "gui/widgets/ok_cancel_row.h"
 
 namespace corvane::gui {
 
@@ -39,7 +39,8 @@ CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent,
     setTabOrder(callSignEdit_, okButton);
     setTabOrder(okButton, cancelButton);
 
-    if (!installFolder.isEmpty()) (new CallSignChoices(callSignEdit_))->setInstallFolder(installFolder);
+    if (!installFolder.isEmpty())
+        (new CallSignChoices(callSignEdit_))->setInstallFolder(installFolder);
     callSignEdit_->setFocus();
 }
 

@@ -12,14 +12,14 @@ namespace corvane::gui {
 // characters, upper case) into the given text; Cancel leaves it as it was.
 class CCallSignDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // installFolder: where to look for stations to offer as choices.
     explicit CCallSignDialog(std::string& callSign, QWidget* parent = nullptr,
                              const QString& installFolder = {});
 
     void accept() override;
 
-private:
+  private:
     std::string& callSign_;
     QLineEdit* callSignEdit_;
 };

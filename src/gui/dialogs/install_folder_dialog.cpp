@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/widgets/ok_cancel_row.h"
-#include "gui/shell/ui_services.h"
 #include "core/store/pat_location.h"
+#include "gui/shell/ui_services.h"
 #include "gui/text/store_text.h"
 #include "gui/widgets/call_sign_choices.h"
+#include "gui/widgets/ok_cancel_row.h"
 
 namespace corvane::gui {
 
@@ -69,7 +69,8 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
 
     // The stations found in the folder as it stands, as choices for the call sign.
     auto* choices = new CallSignChoices(callSignEdit_);
-    connect(installFolderEdit_, &QLineEdit::textChanged, choices, &CallSignChoices::setInstallFolder);
+    connect(installFolderEdit_, &QLineEdit::textChanged, choices,
+            &CallSignChoices::setInstallFolder);
 
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
     // Where RMS Express is missing but Pat's mailbox is there, that is offered.
@@ -81,7 +82,8 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
 void CInstallFolderDialog::onBrowse() {
     const std::optional<QString> folder = UiServices::instance().chooseFolder(
         this, QStringLiteral("RMS Express installation folder or Pat mailbox folder"));
-    if (folder) installFolderEdit_->setText(*folder);
+    if (folder)
+        installFolderEdit_->setText(*folder);
 }
 
 void CInstallFolderDialog::accept() {

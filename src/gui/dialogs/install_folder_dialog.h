@@ -13,12 +13,12 @@ namespace corvane::gui {
 // folder the only line of the history; it has no close box, only Cancel.
 class CInstallFolderDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CInstallFolderDialog(ProgramSettings& settings, QWidget* parent = nullptr);
 
     void accept() override;
 
-private:
+  private:
     void onBrowse();
 
     ProgramSettings& settings_;

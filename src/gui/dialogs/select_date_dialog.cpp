@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/widgets/ok_cancel_row.h"
 #include "core/datetime/date_format.h"
+#include "gui/widgets/ok_cancel_row.h"
 
 namespace corvane::gui {
 
@@ -91,7 +91,8 @@ CSelectDateDialog::CSelectDateDialog(const QString& title, DateSerial& value, QW
     int32_t year = 0, month = 0, day = 0;
     splitDate(value_, year, month, day);
     const QDate date(year, month, day);
-    if (year >= 1 && date.isValid()) calendar_->setSelectedDate(date);
+    if (year >= 1 && date.isValid())
+        calendar_->setSelectedDate(date);
     showPickedValue();
 
     connect(calendar_, &QCalendarWidget::selectionChanged, this, &CSelectDateDialog::onPickChanged);
@@ -108,8 +109,9 @@ void CSelectDateDialog::readPickedValue() {
     const QDate date = calendar_->selectedDate();
     const int hour = hourCombo_->currentText().toInt();
     const int minute = minuteCombo_->currentText().toInt();
-    value_ = date.isValid() ? serialFromDateTime(date.year(), date.month(), date.day(), hour, minute, 0)
-                            : serialFromDateTime(0, 0, 0, hour, minute, 0);
+    value_ = date.isValid()
+                 ? serialFromDateTime(date.year(), date.month(), date.day(), hour, minute, 0)
+                 : serialFromDateTime(0, 0, 0, hour, minute, 0);
 }
 
 void CSelectDateDialog::showPickedValue() {

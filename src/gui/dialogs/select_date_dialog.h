@@ -14,7 +14,7 @@ namespace corvane::gui {
 // caller's value in place; the caller keeps the result only after OK.
 class CSelectDateDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     CSelectDateDialog(const QString& title, DateSerial& value, QWidget* parent = nullptr);
 
     // Reads the calendar and the time lists into the value.
@@ -26,7 +26,7 @@ public:
     static int hourOf(DateSerial value);
     static int minuteOf(DateSerial value);
 
-private:
+  private:
     void onPickChanged();
 
     DateSerial& value_;

@@ -132,7 +132,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     pdfEngineCombo_->setObjectName(QStringLiteral("pdfEngineCombo"));
     pdfEngineCombo_->addItem(QStringLiteral("Automatic (the converter when installed)"),
                              static_cast<int>(PdfEngine::Auto));
-    pdfEngineCombo_->addItem(QStringLiteral("Built-in writer"), static_cast<int>(PdfEngine::Builtin));
+    pdfEngineCombo_->addItem(QStringLiteral("Built-in writer"),
+                             static_cast<int>(PdfEngine::Builtin));
     pdfEngineCombo_->addItem(QStringLiteral("wkhtmltopdf converter"),
                              static_cast<int>(PdfEngine::Converter));
     auto* pdfLayout = new QHBoxLayout(pdfGroup);

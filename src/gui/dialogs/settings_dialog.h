@@ -15,7 +15,7 @@ namespace corvane::gui {
 // and saves it, Cancel drops the copy.
 class CSettingsDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CSettingsDialog(ProgramSettings& settings, QWidget* parent = nullptr);
 
     const ProgramSettings& workingCopy() const { return copy_; }
@@ -30,7 +30,7 @@ public:
 
     void accept() override;
 
-private:
+  private:
     void onBrowse();
     void onCombineClicked();
     void onSeparateClicked();

@@ -9,9 +9,11 @@ namespace corvane::gui {
 
 bool saveSettingsOrWarn(QWidget* parent, const ProgramSettings& settings) {
     std::string error;
-    if (saveSettings(settings, &error)) return true;
+    if (saveSettings(settings, &error))
+        return true;
     // The core's reason already names the file.
-    if (error.empty()) error = settings.configPath + ": unknown error";
+    if (error.empty())
+        error = settings.configPath + ": unknown error";
     UiServices::instance().showMessage(
         parent, QMessageBox::Warning, QStringLiteral("Settings not saved"),
         QStringLiteral("Unable to save the settings: %1").arg(QString::fromStdString(error)));

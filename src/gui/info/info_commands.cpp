@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/settings/program_folder.h"
 #include "gui/info/about_dialog.h"
 #include "gui/info/program_info_dialog.h"
-#include "core/settings/program_folder.h"
 #include "gui/shell/open_or_explain.h"
 #include "gui/shell/ui_services.h"
 

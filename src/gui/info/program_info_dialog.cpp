@@ -6,13 +6,15 @@
 #include <QVBoxLayout>
 
 #include "corvane_homepage.h"
-#include "gui/widgets/program_icon.h"
 #include "gui/shell/ui_services.h"
+#include "gui/widgets/program_icon.h"
 #include "version.h"
 
 namespace corvane::gui {
 
-QString latestVersionAddress() { return QString::fromUtf8(kHomepageAddress).trimmed(); }
+QString latestVersionAddress() {
+    return QString::fromUtf8(kHomepageAddress).trimmed();
+}
 
 CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddress)
     : QDialog(parent), siteAddress_(siteAddress) {
@@ -66,7 +68,8 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddre
     layout->addWidget(converter);
     layout->addSpacing(14);
     layout->addLayout(siteRow);
-    if (!siteAddress_.isEmpty()) layout->addSpacing(14);
+    if (!siteAddress_.isEmpty())
+        layout->addSpacing(14);
     layout->addLayout(closeRow);
 
     setTabOrder(closeButton_, latestVersionButton_);

@@ -14,6 +14,10 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
+#include "core/run/activity_log.h"
+#include "core/run/run_service.h"
+#include "core/settings/settings_file.h"
+#include "core/store/store_load.h"
 #include "gui/dialogs/call_sign_dialog.h"
 #include "gui/dialogs/install_folder_dialog.h"
 #include "gui/dialogs/select_date_dialog.h"
@@ -21,15 +25,11 @@
 #include "gui/dialogs/settings_saving.h"
 #include "gui/info/info_commands.h"
 #include "gui/main/message_list_model.h"
-#include "gui/widgets/program_icon.h"
 #include "gui/main/store_warning.h"
-#include "core/run/activity_log.h"
 #include "gui/reports/report_commands.h"
-#include "core/run/run_service.h"
-#include "core/settings/settings_file.h"
-#include "core/store/store_load.h"
 #include "gui/text/store_text.h"
 #include "gui/widgets/empty_list_overlay.h"
+#include "gui/widgets/program_icon.h"
 #include "gui/widgets/search_field.h"
 
 namespace corvane::gui {

@@ -5,12 +5,12 @@
 
 #include <QDialog>
 
-#include "gui/main/list_status.h"
 #include "core/run/report_targets.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 #include "core/store/store_load.h"
+#include "gui/main/list_status.h"
 
 class QCheckBox;
 class QLabel;

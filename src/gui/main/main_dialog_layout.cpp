@@ -14,14 +14,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/store/message_entry.h"
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_list_model.h"
-#include "gui/widgets/program_icon.h"
-#include "gui/widgets/upper_case_validator.h"
-#include "core/store/message_entry.h"
 #include "gui/widgets/empty_list_overlay.h"
+#include "gui/widgets/program_icon.h"
 #include "gui/widgets/row_list_view.h"
 #include "gui/widgets/search_field.h"
+#include "gui/widgets/upper_case_validator.h"
 
 namespace corvane::gui {
 

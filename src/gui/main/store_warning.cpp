@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "gui/shell/ui_services.h"
 #include "core/store/store_discovery.h"
 #include "core/store/store_load.h"
+#include "gui/shell/ui_services.h"
 #include "gui/text/store_text.h"
 
 namespace corvane::gui {

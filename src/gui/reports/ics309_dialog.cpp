@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/reports/field_text.h"
 #include "core/reports/ics309_report.h"
+#include "gui/reports/field_text.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {

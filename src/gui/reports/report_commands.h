@@ -23,9 +23,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 // PDF or the outcome in a message box. Paths that guard refuses, or the
 // same file for the HTML and the PDF, end it with a message before anything
 // is written.
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list, const MessageFilter& filter,
-                            const ReportGuard& guard = {});
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                            const MessageFilter& filter, const ReportGuard& guard = {});
 
 // The same with the settings' folders and dates alone (no search).
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list);

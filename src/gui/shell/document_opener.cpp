@@ -71,11 +71,12 @@ bool desktopHasHandler(const QString& path) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         return false;
-    const QString type =
-        outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), path});
+    const QString type = outputOf(QStringLiteral("xdg-mime"),
+                                  {QStringLiteral("query"), QStringLiteral("filetype"), path});
     if (type.isEmpty())
         return true;
-    return !outputOf(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type})
+    return !outputOf(QStringLiteral("xdg-mime"),
+                     {QStringLiteral("query"), QStringLiteral("default"), type})
                 .isEmpty();
 #else
     Q_UNUSED(path);
@@ -132,15 +133,16 @@ QString findWebBrowser() {
 }
 
 DocumentOpener::DocumentOpener()
-    : DocumentOpener(Platform{
-          [](const QString& path) {
-              return desktopHasHandler(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-          },
-          &findWebBrowser,
-          // An argument vector, never a shell: the path is one argument whatever it holds.
-          [](const QString& program, const QString& path) {
-              return QProcess::startDetached(program, {path});
-          }}) {}
+    : DocumentOpener(
+          Platform{[](const QString& path) {
+                       return desktopHasHandler(path) &&
+                              QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+                   },
+                   &findWebBrowser,
+                   // An argument vector, never a shell: the path is one argument whatever it holds.
+                   [](const QString& program, const QString& path) {
+                       return QProcess::startDetached(program, {path});
+                   }}) {}
 
 DocumentOpener::DocumentOpener(Platform platform) : platform_(std::move(platform)) {}
 

@@ -22,7 +22,7 @@ struct MessageChoice {
 // folder choosers, opening documents and web pages. Tests install their own
 // implementation so that nothing modal or external ever blocks them.
 class UiServices {
-public:
+  public:
     virtual ~UiServices() = default;
 
     // A message box owned by parent; returns the button pressed.

@@ -2,7 +2,9 @@
 
 // The resources live in a static library: register them explicitly, since the
 // linker would otherwise drop the unreferenced resource object.
-static void registerIconResources() { Q_INIT_RESOURCE(corvane); }
+static void registerIconResources() {
+    Q_INIT_RESOURCE(corvane);
+}
 
 namespace corvane::gui {
 

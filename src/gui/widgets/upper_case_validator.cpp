@@ -11,7 +11,8 @@ void UpperCaseValidator::fixup(QString& input) const {
     for (QChar& c : input) {
         // One character for one: a letter whose capital is longer stays.
         const QChar upper = c.toUpper();
-        if (upper != c) c = upper;
+        if (upper != c)
+            c = upper;
     }
 }
 

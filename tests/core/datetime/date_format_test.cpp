@@ -68,15 +68,13 @@ TEST_P(FormatCodeTest, ExampleAndZeroDate) {
     EXPECT_EQ(formatDateSerial("<" + format + ">", kExample), std::string("<") + c.example + ">");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, FormatCodeTest, ::testing::ValuesIn(kCodes),
-                         [](const auto& info) {
-                             const char c = info.param.code;
-                             if (c == '%')
-                                 return std::string("Percent");
-                             return std::string(std::islower(static_cast<unsigned char>(c)) ? "lower_"
-                                                                                              : "upper_") +
-                                    c;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllCodes, FormatCodeTest, ::testing::ValuesIn(kCodes), [](const auto& info) {
+        const char c = info.param.code;
+        if (c == '%')
+            return std::string("Percent");
+        return std::string(std::islower(static_cast<unsigned char>(c)) ? "lower_" : "upper_") + c;
+    });
 
 TEST(FormatDateSerial, LiteralsPercentAndUnknownCodes) {
     struct {

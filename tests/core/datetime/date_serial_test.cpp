@@ -30,8 +30,12 @@ TEST(SerialFromDate, LeapYears) {
 
 TEST(SerialFromDate, InvalidFieldsGiveZeroAndDaysRunOn) {
     EXPECT_EQ(serialFromDate(2023, 2, 31), serialFromDate(2023, 3, 3));
-    for (auto [y, m, d] : {std::tuple{2023, 13, 1}, {2023, 1, 0}, {2023, 1, 32}, {0, 1, 1},
-                           {2023, 0, 1}, {-5, 1, 1}})
+    for (auto [y, m, d] : {std::tuple{2023, 13, 1},
+                           {2023, 1, 0},
+                           {2023, 1, 32},
+                           {0, 1, 1},
+                           {2023, 0, 1},
+                           {-5, 1, 1}})
         EXPECT_EQ(serialFromDate(y, m, d), 0) << y << "-" << m << "-" << d;
     // Huge years must not overflow.
     EXPECT_GT(serialFromDate(std::numeric_limits<int32_t>::max(), 12, 31), 0);
@@ -78,8 +82,8 @@ TEST(SplitDate, ZeroNegativeNanAndInfinite) {
 TEST(SplitDate, InvertsSerialFromDateOverTheCalendar) {
     // Every day of several centuries, both starting-year shortcuts and the
     // century table included.
-    for (int32_t year : {1, 2, 99, 100, 101, 399, 400, 401, 1582, 1899, 1900, 1901, 1989, 1990,
-                         1999, 2000, 2023, 2024, 2100, 2400, 9999, 12345}) {
+    for (int32_t year : {1,    2,    99,   100,  101,  399,  400,  401,  1582, 1899, 1900,
+                         1901, 1989, 1990, 1999, 2000, 2023, 2024, 2100, 2400, 9999, 12345}) {
         for (int32_t month = 1; month <= 12; ++month) {
             for (int32_t day = 1; day <= 31; ++day) {
                 const DateSerial s = serialFromDateTime(year, month, day, 23, 59, 59);
@@ -119,7 +123,7 @@ std::chrono::system_clock::time_point fixedClock() {
 }
 
 class ClockTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setClockSourceForTesting(&fixedClock); }
     void TearDown() override { setClockSourceForTesting(nullptr); }
     testing::TzGuard tz{"America/New_York"};

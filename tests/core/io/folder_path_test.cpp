@@ -24,11 +24,11 @@ TEST(CreateFolderPath, Levels) {
         std::string path;
         bool result;
     } cases[] = {
-        {root + "A/B/", true},           // one missing level below an existing one
-        {root + "A/B", true},            // again: already there
-        {root + "x//y///z", true},       // doubled separators
-        {root + "file", false},          // a plain file is no folder
-        {root + "file/sub", false},      // nor can one hold a folder
+        {root + "A/B/", true},      // one missing level below an existing one
+        {root + "A/B", true},       // again: already there
+        {root + "x//y///z", true},  // doubled separators
+        {root + "file", false},     // a plain file is no folder
+        {root + "file/sub", false}, // nor can one hold a folder
         {"", false},
         {"/", true},
         {root + std::string(200, 'd') + "/" + std::string(200, 'e'), true}, // past 299 characters
@@ -64,7 +64,7 @@ TEST(PathHelpers, FolderOfPathAndJoinPath) {
 
 // Sets or clears an environment variable for the lifetime of the guard.
 class EnvGuard {
-public:
+  public:
     EnvGuard(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name))
             old_ = old;
@@ -80,7 +80,7 @@ public:
             ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/pdf/ics309_pdf.h"
-#include "report_fixtures.h"
 #include "core/reports/ics309_document.h"
+#include "report_fixtures.h"
 
 namespace corvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "minimal_pdf.h"
 #include "core/pdf/pdf_check.h"
+#include "minimal_pdf.h"
 #include "report_fixtures.h"
 
 namespace corvane {

@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "report_fixtures.h"
-#include "core/run/activity_log.h"
 #include "core/reports/csv_log.h"
+#include "core/run/activity_log.h"
+#include "report_fixtures.h"
 
 namespace corvane {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "report_fixtures.h"
 #include "core/reports/ics309_document.h"
 #include "core/reports/report_buffer.h"
+#include "report_fixtures.h"
 #include "version.h"
 
 namespace corvane {
@@ -85,7 +85,8 @@ std::vector<PageContent> readPages(const std::string& document) {
     return pages;
 }
 
-std::vector<std::string> range(const std::string& prefix, int from, int to, const std::string& suffix) {
+std::vector<std::string> range(const std::string& prefix, int from, int to,
+                               const std::string& suffix) {
     std::vector<std::string> texts;
     for (int i = from; i <= to; ++i)
         texts.push_back(prefix + std::to_string(i) + suffix);
@@ -101,7 +102,9 @@ struct PaginationCase {
 };
 
 // Cases print as their names in test output.
-void PrintTo(const PaginationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PaginationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PaginationTest : public ::testing::TestWithParam<PaginationCase> {};
 
@@ -116,7 +119,9 @@ TEST_P(PaginationTest, PagesAsSpecified) {
         EXPECT_EQ(pages[i], c.pages[i]) << "page " << i + 1;
 }
 
-std::vector<FixtureMessage> twoRecipientMessages(int n) { return numberedMessages(n, 2); }
+std::vector<FixtureMessage> twoRecipientMessages(int n) {
+    return numberedMessages(n, 2);
+}
 
 std::vector<std::string> combinedTo(int from, int to) {
     std::vector<std::string> texts;
@@ -128,41 +133,64 @@ std::vector<std::string> combinedTo(int from, int to) {
 INSTANTIATE_TEST_SUITE_P(
     Ics309, PaginationTest,
     ::testing::Values(
-        PaginationCase{"FortyFiveMessages", numberedMessages(45, 1), true, 40,
+        PaginationCase{"FortyFiveMessages",
+                       numberedMessages(45, 1),
+                       true,
+                       40,
                        {{range("M", 1, 40, "r1"), 0, "Page 1 of 2", true},
                         {range("M", 41, 45, "r1"), 35, "Page 2 of 2", false}}},
         // 23 messages of 1.703 units fill 39.169; a 24th would need 40.872.
-        PaginationCase{"TwoRecipientsCombined", twoRecipientMessages(30), true, 40,
+        PaginationCase{"TwoRecipientsCombined",
+                       twoRecipientMessages(30),
+                       true,
+                       40,
                        {{combinedTo(1, 23), 0, "Page 1 of 2", true},
                         {combinedTo(24, 30), 28, "Page 2 of 2", false}}},
-        PaginationCase{"PerRecipientBreaksInsideAMessage",
-                       {withRecipients("A", {"a1", "a2"}), withRecipients("B", {"b1", "b2"})}, false, 3,
-                       {{{"a1", "a2", "b1"}, 0, "Page 1 of 2", true}, {{"b2"}, 2, "Page 2 of 2", false}}},
+        PaginationCase{
+            "PerRecipientBreaksInsideAMessage",
+            {withRecipients("A", {"a1", "a2"}), withRecipients("B", {"b1", "b2"})},
+            false,
+            3,
+            {{{"a1", "a2", "b1"}, 0, "Page 1 of 2", true}, {{"b2"}, 2, "Page 2 of 2", false}}},
         PaginationCase{"PerRecipientResumesThenGoesOn",
                        {withRecipients("A", {"a1", "a2"}), withRecipients("B", {"b1", "b2"}),
                         withRecipients("C", {"c1"})},
-                       false, 3,
+                       false,
+                       3,
                        {{{"a1", "a2", "b1"}, 0, "Page 1 of 2", true},
                         {{"b2", "c1"}, 1, "Page 2 of 2", false}}},
-        PaginationCase{"NoRecipientTakesNoRoom",
-                       {withRecipients("A", {"a1"}), withRecipients("X", {}), withRecipients("B", {"b1"})},
-                       false, 2, {{{"a1", "b1"}, 0, "Page 1 of 1", false}}},
-        PaginationCase{"FirstMessageAlwaysTaken",
-                       {withRecipients("P", {"p1", "p2", "p3", "p4", "p5"}), withRecipients("Q", {"q1"})},
-                       true, 2,
-                       {{{"p1<br>p2<br>p3<br>p4<br>p5"}, 0, "Page 1 of 2", true},
-                        {{"q1"}, 1, "Page 2 of 2", false}}},
+        PaginationCase{
+            "NoRecipientTakesNoRoom",
+            {withRecipients("A", {"a1"}), withRecipients("X", {}), withRecipients("B", {"b1"})},
+            false,
+            2,
+            {{{"a1", "b1"}, 0, "Page 1 of 1", false}}},
+        PaginationCase{
+            "FirstMessageAlwaysTaken",
+            {withRecipients("P", {"p1", "p2", "p3", "p4", "p5"}), withRecipients("Q", {"q1"})},
+            true,
+            2,
+            {{{"p1<br>p2<br>p3<br>p4<br>p5"}, 0, "Page 1 of 2", true},
+             {{"q1"}, 1, "Page 2 of 2", false}}},
         PaginationCase{"NoRecipientCombinedWeighsLess",
-                       {withRecipients("A", {"a1"}), withRecipients("X", {})}, true, 2,
+                       {withRecipients("A", {"a1"}), withRecipients("X", {})},
+                       true,
+                       2,
                        {{{"a1", ""}, 0, "Page 1 of 1", false}}},
         // A page height below 1 counts as 1 (else every message would be dropped).
-        PaginationCase{"ZeroPerPageCountsAsOnePerRecipient", {withRecipients("A", {"a1", "a2"})},
-                       false, 0,
+        PaginationCase{"ZeroPerPageCountsAsOnePerRecipient",
+                       {withRecipients("A", {"a1", "a2"})},
+                       false,
+                       0,
                        {{{"a1"}, 0, "Page 1 of 2", true}, {{"a2"}, 0, "Page 2 of 2", false}}},
         PaginationCase{"NegativePerPageCountsAsOneCombined",
-                       {withRecipients("A", {"a1"}), withRecipients("B", {"b1"})}, true, -5,
+                       {withRecipients("A", {"a1"}), withRecipients("B", {"b1"})},
+                       true,
+                       -5,
                        {{{"a1"}, 0, "Page 1 of 2", true}, {{"b1"}, 0, "Page 2 of 2", false}}}),
-    [](const ::testing::TestParamInfo<PaginationCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PaginationCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(Ics309Document, FilteredEntriesTakeNoRoom) {
     std::vector<FixtureMessage> messages = numberedMessages(6, 1);
@@ -238,18 +266,23 @@ TEST(Ics309Document, WidthsFollowPageAndColumnWidth) {
     MessageList list = makeMessageList(numberedMessages(1, 1));
     ProgramSettings settings = layoutSettings(true, 2);
     std::string doc = buildIcs309Document(list, settings);
-    for (const std::string& piece :
-         std::vector<std::string>{"style=\"font-family:Arial;\"width:1200px;\">", "<td width=\"400\"><b><big>COMMUNICATIONS LOG",
-          "<td width=\"400\"><b><big>TASK # ", "<td width=\"400\"><table border=\"0\"",
-          "<td width=\"600\">OPERATIONAL PERIOD # ", "<td width=\"600\">TASK NAME: ",
-          "<td width=\"800\">RADIO OPERATOR NAME: ", "<td width=\"400\">STATION I.D. ",
-          "<td style=\"width:225px\" align=\"center\"><b>TIME", "<td style=\"width:150px\" align=\"center\"><b>FROM",
-          "<td style=\"width:150px\" align=\"center\"><b>TO", "<td style=\"width:750px\" align=\"center\"><b>SUBJECT",
-          "<tr><td style=\"width:150px;white-space:nowrap\" align=\"right\">",
-          "<td style=\"width:750px;white-space:nowrap\">Subject 1</td></font></tr>",
-          "<td style=\"width:1050px\">Page 1 of 1</td><td  style=\"width:150px\" align=\"center\">",
-          "<td align=\"right\" style=\"width:1200px\">ICS-309 report generated by Corvane version " +
-              std::string(kVersionText) + " on "})
+    for (const std::string& piece : std::vector<std::string>{
+             "style=\"font-family:Arial;\"width:1200px;\">",
+             "<td width=\"400\"><b><big>COMMUNICATIONS LOG", "<td width=\"400\"><b><big>TASK # ",
+             "<td width=\"400\"><table border=\"0\"", "<td width=\"600\">OPERATIONAL PERIOD # ",
+             "<td width=\"600\">TASK NAME: ", "<td width=\"800\">RADIO OPERATOR NAME: ",
+             "<td width=\"400\">STATION I.D. ",
+             "<td style=\"width:225px\" align=\"center\"><b>TIME",
+             "<td style=\"width:150px\" align=\"center\"><b>FROM",
+             "<td style=\"width:150px\" align=\"center\"><b>TO",
+             "<td style=\"width:750px\" align=\"center\"><b>SUBJECT",
+             "<tr><td style=\"width:150px;white-space:nowrap\" align=\"right\">",
+             "<td style=\"width:750px;white-space:nowrap\">Subject 1</td></font></tr>",
+             "<td style=\"width:1050px\">Page 1 of 1</td><td  style=\"width:150px\" "
+             "align=\"center\">",
+             "<td align=\"right\" style=\"width:1200px\">ICS-309 report generated by Corvane "
+             "version " +
+                 std::string(kVersionText) + " on "})
         EXPECT_NE(doc.find(piece), std::string::npos) << piece;
 
     settings.pageWidth = 1000;
@@ -273,8 +306,9 @@ TEST(Ics309Document, MessageAndHeaderTextsAreEscaped) {
     std::string doc = buildIcs309Document(list, settings);
     for (const char* piece :
          {">A&amp;B &lt;x&gt;</td>", ">&lt;ops&amp;co&gt;</td>", ">1 &lt; 2 &amp; 3 &gt; 0</td>",
-          "TASK # &lt;1&gt;</big>", "OPERATIONAL PERIOD # a&amp;b</td>", "TASK NAME: Flood &amp; Fire</td>",
-          "RADIO OPERATOR NAME: Ann &lt;KD2XYZ&gt;</td>", "STATION I.D. W1AW&gt;</td>"})
+          "TASK # &lt;1&gt;</big>", "OPERATIONAL PERIOD # a&amp;b</td>",
+          "TASK NAME: Flood &amp; Fire</td>", "RADIO OPERATOR NAME: Ann &lt;KD2XYZ&gt;</td>",
+          "STATION I.D. W1AW&gt;</td>"})
         EXPECT_NE(doc.find(piece), std::string::npos) << piece;
     EXPECT_EQ(doc.find("<x>"), std::string::npos);
 }
@@ -316,7 +350,9 @@ TEST(Ics309Document, GoldenDocument) {
 <tr><td style="width:150px">&nbsp</td><td style="width:150px">&nbsp</td><td style="width:150px">&nbsp</td><td style="width:750px">&nbsp</td></tr>
 </table></td></tr>
 <tr><td><table border="1"  cellspacing="0" cellpadding="3" frame="void" style="font-family:Arial;"><tr><td style="width:1050px">Page 1 of 1</td><td  style="width:150px" align="center"><b>ICS 309</b></td></tr></table></td></tr>
-<tr><td><table border="0" cellspacing="0" cellpadding="1" frame="void" style="font-family:Arial;"><tr><td align="right" style="width:1200px">ICS-309 report generated by Corvane version )html" + std::string(kVersionText) + R"html( on 2024-03-15 14:30</td></tr></table></td></tr>
+<tr><td><table border="0" cellspacing="0" cellpadding="1" frame="void" style="font-family:Arial;"><tr><td align="right" style="width:1200px">ICS-309 report generated by Corvane version )html" +
+                                 std::string(kVersionText) +
+                                 R"html( on 2024-03-15 14:30</td></tr></table></td></tr>
 </table>
 </table>
 </body></html>

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "report_fixtures.h"
 #include "core/run/activity_log.h"
+#include "report_fixtures.h"
 #include "version.h"
 
 namespace corvane {

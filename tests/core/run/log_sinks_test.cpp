@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "report_fixtures.h"
 #include "core/run/activity_log.h"
 #include "core/run/log_sinks.h"
+#include "report_fixtures.h"
 
 namespace corvane {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "report_fixtures.h"
 #include "core/run/report_targets.h"
 #include "core/store/store_load.h"
+#include "report_fixtures.h"
 
 namespace corvane {
 namespace {

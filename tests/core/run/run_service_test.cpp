@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "report_fixtures.h"
 #include "core/run/activity_log.h"
 #include "core/run/run_service.h"
+#include "report_fixtures.h"
 
 namespace corvane {
 namespace {

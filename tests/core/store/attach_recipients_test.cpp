@@ -39,10 +39,12 @@ std::string recipients(const std::vector<std::pair<std::string, std::string>>& l
 using V = std::vector<std::string_view>;
 
 TEST(AttachRecipients, InterleavedLinesKeepFileOrder) {
-    const MessageList list = parseMessageStore(
-        index({"M1", "M2"}),
-        recipients({{"M1", "K0TEST"}, {"M2", "W0DRL"}, {"M1", "SMTP:ops@example.org"}, {"X", "lost"},
-                    {"M1", "KD0XYZ"}}));
+    const MessageList list =
+        parseMessageStore(index({"M1", "M2"}), recipients({{"M1", "K0TEST"},
+                                                           {"M2", "W0DRL"},
+                                                           {"M1", "SMTP:ops@example.org"},
+                                                           {"X", "lost"},
+                                                           {"M1", "KD0XYZ"}}));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].recipientCount, 3);
     EXPECT_EQ(addresses(list, 0), (V{"K0TEST", "ops@example.org", "KD0XYZ"}));
@@ -50,10 +52,12 @@ TEST(AttachRecipients, InterleavedLinesKeepFileOrder) {
 }
 
 TEST(AttachRecipients, IdentifiersMatchByteForByte) {
-    const MessageList list = parseMessageStore(
-        index({"abc", "ABC", "id ", "", ""}),
-        recipients({{"ABC", "upper"}, {"abc", "lower"}, {"id", "no blank"}, {"id ", "blank"},
-                    {"", "empty id"}}));
+    const MessageList list =
+        parseMessageStore(index({"abc", "ABC", "id ", "", ""}), recipients({{"ABC", "upper"},
+                                                                            {"abc", "lower"},
+                                                                            {"id", "no blank"},
+                                                                            {"id ", "blank"},
+                                                                            {"", "empty id"}}));
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(addresses(list, 0), (V{"lower"}));
     EXPECT_EQ(addresses(list, 1), (V{"upper"}));
@@ -83,8 +87,9 @@ TEST(AttachRecipients, NoRecipientFileOrNoMessages) {
 
 // The specified pending-list walk, kept here as the model the linear
 // attachment must agree with.
-std::vector<std::vector<std::string>> modelAttach(const std::vector<std::string>& ids,
-                                                  std::vector<std::pair<std::string, std::string>> pending) {
+std::vector<std::vector<std::string>>
+modelAttach(const std::vector<std::string>& ids,
+            std::vector<std::pair<std::string, std::string>> pending) {
     std::vector<std::vector<std::string>> result(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i)
         for (auto it = pending.begin(); it != pending.end();)

@@ -16,7 +16,7 @@ using test::recipientLine;
 
 // Tests run with TZ=America/New_York (UTC-5 in winter, UTC-4 in summer).
 class MessageFilterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("TZ", "America/New_York", 1);
         resetTimeZoneCache();
@@ -25,12 +25,14 @@ protected:
 
 MessageList store() {
     std::string index;
-    index += indexLine("W", "2026/01/15 03:30", "SMTP:k0test@example.org", "winter", "Inbox") + "\r\n";
+    index +=
+        indexLine("W", "2026/01/15 03:30", "SMTP:k0test@example.org", "winter", "Inbox") + "\r\n";
     index += indexLine("S", "2026/07/15 03:30", "W0DRL", "summer", "Sent Items") + "\r\n";
     index += indexLine("O", "2026/07/15 12:00", "KD0XYZ", "other", "Archive") + "\r\n";
     index += indexLine("D", "2026/07/15 12:00", "KD0XYZ", "draft", "Drafts") + "\r\n";
-    std::string recipients = recipientLine("W", "ALPHA") + "\r\n" + recipientLine("W", "SMTP:BRAVO") + "\r\n" +
-                             recipientLine("S", "") + "\r\n" + recipientLine("S", "CHARLIE") + "\r\n";
+    std::string recipients = recipientLine("W", "ALPHA") + "\r\n" +
+                             recipientLine("W", "SMTP:BRAVO") + "\r\n" + recipientLine("S", "") +
+                             "\r\n" + recipientLine("S", "CHARLIE") + "\r\n";
     return parseMessageStore(index, recipients);
 }
 
@@ -64,12 +66,17 @@ TEST_F(MessageFilterTest, LimitsAreInclusiveWallClockOfTheShownZone) {
     };
     const Case cases[] = {
         // Local limits compared with local times, exact ends included.
-        {2, serialFromDateTime(2026, 1, 14, 22, 30, 0), serialFromDateTime(2026, 7, 14, 23, 30, 0), true, true},
-        {2, serialFromDateTime(2026, 1, 14, 22, 31, 0), serialFromDateTime(2026, 7, 14, 23, 29, 0), false, false},
+        {2, serialFromDateTime(2026, 1, 14, 22, 30, 0), serialFromDateTime(2026, 7, 14, 23, 30, 0),
+         true, true},
+        {2, serialFromDateTime(2026, 1, 14, 22, 31, 0), serialFromDateTime(2026, 7, 14, 23, 29, 0),
+         false, false},
         // The same values as UTC limits: the messages at 03:30Z lie after both ends.
-        {1, serialFromDateTime(2026, 1, 14, 22, 30, 0), serialFromDateTime(2026, 7, 14, 23, 30, 0), true, false},
-        {1, serialFromDateTime(2026, 1, 15, 3, 30, 0), serialFromDateTime(2026, 7, 15, 3, 30, 0), true, true},
-        {2, serialFromDateTime(2026, 1, 15, 3, 30, 0), serialFromDateTime(2026, 7, 15, 3, 30, 0), false, true},
+        {1, serialFromDateTime(2026, 1, 14, 22, 30, 0), serialFromDateTime(2026, 7, 14, 23, 30, 0),
+         true, false},
+        {1, serialFromDateTime(2026, 1, 15, 3, 30, 0), serialFromDateTime(2026, 7, 15, 3, 30, 0),
+         true, true},
+        {2, serialFromDateTime(2026, 1, 15, 3, 30, 0), serialFromDateTime(2026, 7, 15, 3, 30, 0),
+         false, true},
     };
     for (const auto& c : cases) {
         MessageFilter filter;
@@ -107,9 +114,17 @@ TEST_F(MessageFilterTest, FromSettingsCopiesTheFilterFields) {
 
 TEST_F(MessageFilterTest, FolderWords) {
     const std::pair<uint32_t, const char*> cases[] = {
-        {Inbox, "Inbox"}, {ReadItems, "Read"},  {Outbox, "Outbox"}, {SentItems, "Sent"},
-        {SavedItems, "Saved"}, {Drafts, "Drafts"}, {DeletedItems, "Deleted"}, {Other, "Other"},
-        {0, "Other"}, {3, "Other"}, {256, "Other"},
+        {Inbox, "Inbox"},
+        {ReadItems, "Read"},
+        {Outbox, "Outbox"},
+        {SentItems, "Sent"},
+        {SavedItems, "Saved"},
+        {Drafts, "Drafts"},
+        {DeletedItems, "Deleted"},
+        {Other, "Other"},
+        {0, "Other"},
+        {3, "Other"},
+        {256, "Other"},
     };
     for (const auto& [folder, word] : cases)
         EXPECT_EQ(folderWord(folder), word) << folder;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int32_t kReverse = std::numeric_limits<int32_t>::min(); // bit 31
 
-MessageList makeList(const std::vector<DateSerial>& times, const std::vector<std::string_view>& subjects = {}) {
+MessageList makeList(const std::vector<DateSerial>& times,
+                     const std::vector<std::string_view>& subjects = {}) {
     MessageList list;
     const std::size_t n = std::max(times.size(), subjects.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -74,10 +75,18 @@ TEST(SortMessageList, AnyInputOrderGivesTheDeterminedOrder) {
         for (int i = 0; i < 3000; ++i) {
             state = state * 1103515245u + 12345u;
             switch (pattern) {
-            case 0: times.push_back(i / 3); break;
-            case 1: times.push_back(3000 - i / 2); break;
-            case 2: times.push_back(i - ((state >> 16) % 10 == 0 ? 40 : 0)); break;
-            default: times.push_back((state >> 16) % 500); break;
+            case 0:
+                times.push_back(i / 3);
+                break;
+            case 1:
+                times.push_back(3000 - i / 2);
+                break;
+            case 2:
+                times.push_back(i - ((state >> 16) % 10 == 0 ? 40 : 0));
+                break;
+            default:
+                times.push_back((state >> 16) % 500);
+                break;
             }
         }
         for (int32_t key : {SortByDateTime, kReverse | SortByDateTime}) {
@@ -85,7 +94,8 @@ TEST(SortMessageList, AnyInputOrderGivesTheDeterminedOrder) {
             sortMessageList(list, key);
             // Each neighbour pair in order (the order is total) and nothing lost.
             for (std::size_t i = 0; i + 1 < list.size(); ++i)
-                ASSERT_LT(compareEntries(list[i], list[i + 1], key), 0) << "pattern " << pattern << " at " << i;
+                ASSERT_LT(compareEntries(list[i], list[i + 1], key), 0)
+                    << "pattern " << pattern << " at " << i;
             std::vector<int32_t> orders = loadOrders(list);
             std::sort(orders.begin(), orders.end());
             ASSERT_EQ(orders.back(), 2999);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "pat_test_support.h"
 #include "core/store/pat_date.h"
+#include "pat_test_support.h"
 
 namespace corvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "pat_test_support.h"
 #include "core/store/pat_header.h"
 #include "core/store/pat_mailbox.h"
+#include "pat_test_support.h"
 #include "store_test_files.h"
 
 namespace corvane {

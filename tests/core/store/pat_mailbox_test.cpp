@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pat_test_support.h"
 #include "core/store/message_order.h"
 #include "core/store/pat_mailbox.h"
+#include "pat_test_support.h"
 #include "store_test_files.h"
 
 namespace corvane {

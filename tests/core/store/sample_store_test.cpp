@@ -12,7 +12,8 @@ namespace {
 
 // The sample store shipped in examples/ must read as its README says.
 TEST(SampleStore, ReadsAsDescribed) {
-    MessageList list = loadMessageStore(std::string(CORVANE_SOURCE_DIR) + "/examples/rms-express", "N0CALL");
+    MessageList list =
+        loadMessageStore(std::string(CORVANE_SOURCE_DIR) + "/examples/rms-express", "N0CALL");
     ASSERT_EQ(list.size(), 48u);
     sortMessageList(list, SortByDateTime);
 
@@ -28,7 +29,8 @@ TEST(SampleStore, ReadsAsDescribed) {
         for (const auto& r : list.recipients(entry))
             EXPECT_NE(r.address.substr(0, 5), "SMTP:");
     }
-    for (uint32_t flag : {Inbox, ReadItems, Outbox, SentItems, SavedItems, Drafts, DeletedItems, Other})
+    for (uint32_t flag :
+         {Inbox, ReadItems, Outbox, SentItems, SavedItems, Drafts, DeletedItems, Other})
         EXPECT_GT(perFolder[flag], 0) << flag;
     EXPECT_EQ(perFolder[Other], 1);
     EXPECT_EQ(withoutRecipients, 2);

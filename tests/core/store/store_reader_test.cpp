@@ -21,7 +21,9 @@ using test::TempFolder;
 
 const std::string kDate = "2024/03/15 13:04";
 
-MessageList parseIndex(const std::string& text) { return parseMessageStore(text, {}); }
+MessageList parseIndex(const std::string& text) {
+    return parseMessageStore(text, {});
+}
 
 // --- readLine / readField, the reference functions ------------------------
 
@@ -61,16 +63,33 @@ TEST(ReadField, CutsAt99AndStepsOverSeparatorAndLineEnds) {
 
 TEST(ParseIndexTime, ReadsAsTheCLibraryDoes) {
     const char* const cases[] = {
-        "2024/03/15 13:04", "2024/3/5 13:04", " 2024/ 3/ 5  13: 4", "2024/03/1513:04",
-        "2024/03/15\t\v13:04", "2024/03/15", "2024/03/15 13", "2024-03-15 13:04", "",
-        "   ", "20240/03/15 13:04", "+2024/03/15 13:04", "+202/+3/-5 +1:-2", "-/03/15",
-        "2024/03/15 13:045", "2024 /03/15 13:04", "2024/03/15 x13:04", "99999",
-        "2024/03/15 13:04:59", "0001/01/01 00:00", "2024/+/15",
+        "2024/03/15 13:04",
+        "2024/3/5 13:04",
+        " 2024/ 3/ 5  13: 4",
+        "2024/03/1513:04",
+        "2024/03/15\t\v13:04",
+        "2024/03/15",
+        "2024/03/15 13",
+        "2024-03-15 13:04",
+        "",
+        "   ",
+        "20240/03/15 13:04",
+        "+2024/03/15 13:04",
+        "+202/+3/-5 +1:-2",
+        "-/03/15",
+        "2024/03/15 13:045",
+        "2024 /03/15 13:04",
+        "2024/03/15 x13:04",
+        "99999",
+        "2024/03/15 13:04:59",
+        "0001/01/01 00:00",
+        "2024/+/15",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         int c[5] = {0, 0, 0, 0, 0};
-        const int converted = std::sscanf(text, "%4d/%2d/%2d %2d:%2d", &c[0], &c[1], &c[2], &c[3], &c[4]);
+        const int converted =
+            std::sscanf(text, "%4d/%2d/%2d %2d:%2d", &c[0], &c[1], &c[2], &c[3], &c[4]);
         int32_t v[5];
         const int ours = scanIndexTime(text, v);
         EXPECT_EQ(ours, converted < 0 ? 0 : converted);
@@ -155,14 +174,18 @@ TEST(IndexFile, LongFieldsAndLinesAreCut) {
 
 TEST(IndexFile, SmtpPrefixRemovedOnceInAnyCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"SMTP:a@example.org", "a@example.org"}, {"smtp:a@example.org", "a@example.org"},
-        {"SmTp:a@example.org", "a@example.org"}, {"SMTPa@example.org", "SMTPa@example.org"},
-        {"SMTP:SMTP:a@example.org", "SMTP:a@example.org"}, {"SMTP:", ""}, {"SMT", "SMT"},
+        {"SMTP:a@example.org", "a@example.org"},
+        {"smtp:a@example.org", "a@example.org"},
+        {"SmTp:a@example.org", "a@example.org"},
+        {"SMTPa@example.org", "SMTPa@example.org"},
+        {"SMTP:SMTP:a@example.org", "SMTP:a@example.org"},
+        {"SMTP:", ""},
+        {"SMT", "SMT"},
         {" SMTP:a", " SMTP:a"},
     };
     for (const auto& [field, expected] : cases) {
-        const MessageList list =
-            parseMessageStore(indexLine("M", kDate, field, "s", "Inbox"), recipientLine("M", field));
+        const MessageList list = parseMessageStore(indexLine("M", kDate, field, "s", "Inbox"),
+                                                   recipientLine("M", field));
         ASSERT_EQ(list.size(), 1u) << field;
         EXPECT_EQ(list[0].sender, expected) << field;
         ASSERT_EQ(list.recipients(list[0]).size(), 1u);
@@ -172,10 +195,12 @@ TEST(IndexFile, SmtpPrefixRemovedOnceInAnyCase) {
 
 TEST(IndexFile, FolderNamesIgnoreCase) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"Inbox", Inbox},         {"inbox", Inbox},           {"Read Items", ReadItems},
-        {"OUTBOX", Outbox},       {"SENT ITEMS", SentItems},  {"saved items", SavedItems},
-        {"Drafts", Drafts},       {"Deleted Items", DeletedItems}, {"Sent", Other},
-        {"", Other},              {"Inbox ", Other},          {"Archive", Other},
+        {"Inbox", Inbox},          {"inbox", Inbox},
+        {"Read Items", ReadItems}, {"OUTBOX", Outbox},
+        {"SENT ITEMS", SentItems}, {"saved items", SavedItems},
+        {"Drafts", Drafts},        {"Deleted Items", DeletedItems},
+        {"Sent", Other},           {"", Other},
+        {"Inbox ", Other},         {"Archive", Other},
     };
     for (const auto& [name, flag] : cases) {
         EXPECT_EQ(folderFromName(name), flag) << name;
@@ -199,7 +224,8 @@ TEST(IndexFile, ShortLinesGiveEmptyFields) {
 TEST(IndexFile, NulEndsTheTextAndByteOrderMarkIsSkipped) {
     const std::string a = indexLine("A", kDate, "s", "s", "Inbox");
     const std::string b = indexLine("B", kDate, "s", "s", "Inbox");
-    std::string withNul = a + "\r\n" + b.substr(0, 3) + std::string(1, '\0') + b.substr(3) + "\r\n" + a;
+    std::string withNul =
+        a + "\r\n" + b.substr(0, 3) + std::string(1, '\0') + b.substr(3) + "\r\n" + a;
     MessageList list = parseIndex(withNul);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].messageId, "B");
@@ -215,17 +241,20 @@ TEST(IndexFile, NulEndsTheTextAndByteOrderMarkIsSkipped) {
     // Only a complete mark at the very start is skipped.
     list = parseIndex("\xEF\xBB" + a);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].messageId, "\xEF\xBB" "A");
+    EXPECT_EQ(list[0].messageId, "\xEF\xBB"
+                                 "A");
 }
 
 TEST(IndexFile, FileTextInterfaceAgreesWithTheWholeLoad) {
     std::string index, recipients;
     for (int i = 0; i < 50; ++i) {
         const std::string id = "ID" + std::to_string(i % 40);
-        index += indexLine(id, "2024/03/" + std::to_string(i % 28 + 1) + " 10:00", "SMTP:x" + std::to_string(i),
-                           "subject " + std::to_string(i), i % 3 ? "Inbox" : "Drafts") +
+        index += indexLine(id, "2024/03/" + std::to_string(i % 28 + 1) + " 10:00",
+                           "SMTP:x" + std::to_string(i), "subject " + std::to_string(i),
+                           i % 3 ? "Inbox" : "Drafts") +
                  "\r\n";
-        recipients += recipientLine("ID" + std::to_string(i % 45), "R" + std::to_string(i)) + "\r\n";
+        recipients +=
+            recipientLine("ID" + std::to_string(i % 45), "R" + std::to_string(i)) + "\r\n";
     }
     const MessageList whole = parseMessageStore(index, recipients);
 
@@ -257,14 +286,17 @@ TEST(IndexFile, FileTextInterfaceAgreesWithTheWholeLoad) {
 TEST(StorePath, SeparatorOnlyWhenMissing) {
     EXPECT_EQ(storePath("/rms", "N0CALL", "Registry.txt", true), "/rms/N0CALL/Data/Registry.txt");
     EXPECT_EQ(storePath("/rms/", "N0CALL", "Registry.txt", true), "/rms/N0CALL/Data/Registry.txt");
-    EXPECT_EQ(storePath("/rms/", "N0CALL", "Destinations.txt", false), "/rms/Data/Destinations.txt");
+    EXPECT_EQ(storePath("/rms/", "N0CALL", "Destinations.txt", false),
+              "/rms/Data/Destinations.txt");
     EXPECT_EQ(storePath("", "N0CALL", "Registry.txt", true), "/N0CALL/Data/Registry.txt");
 }
 
 TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
     TempFolder folder;
-    folder.write("N0CALL/Data/Registry.txt", indexLine("A", kDate, "s", "from call sign", "Inbox") + "\r\n");
-    folder.write("Data/Registry.txt", indexLine("A", kDate, "s", "from install folder", "Inbox") + "\r\n");
+    folder.write("N0CALL/Data/Registry.txt",
+                 indexLine("A", kDate, "s", "from call sign", "Inbox") + "\r\n");
+    folder.write("Data/Registry.txt",
+                 indexLine("A", kDate, "s", "from install folder", "Inbox") + "\r\n");
     folder.write("Data/Destinations.txt", recipientLine("A", "SMTP:kd0xyz@example.org") + "\r\n");
 
     MessageList list = loadMessageStore(folder.path(), "N0CALL");
@@ -286,7 +318,8 @@ TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
     odd.write("K0TEST/Data/Registry.txt", indexLine("B", kDate, "s", "fallback", "Inbox"));
     EXPECT_TRUE(loadMessageStore(odd.path(), "N0CALL").empty());
     std::filesystem::remove(odd.path() + "/Data/Registry.txt");
-    std::filesystem::rename(odd.path() + "/K0TEST/Data/Registry.txt", odd.path() + "/Data/Registry.txt");
+    std::filesystem::rename(odd.path() + "/K0TEST/Data/Registry.txt",
+                            odd.path() + "/Data/Registry.txt");
     list = loadMessageStore(odd.path(), "N0CALL");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].subject, "fallback");
@@ -306,7 +339,8 @@ TEST(LoadMessageStore, MissingOrEmptyStoreGivesEmptyList) {
 TEST(LoadMessageStore, LeavesTheFilesAsTheyWere) {
     TempFolder folder;
     const std::string index = indexLine("A", kDate, "SMTP:x@example.org", "s", "Inbox") + "\r\n";
-    const std::string recipients = "\xEF\xBB\xBF" + recipientLine("A", "SMTP:y@example.org") + "\r\n";
+    const std::string recipients =
+        "\xEF\xBB\xBF" + recipientLine("A", "SMTP:y@example.org") + "\r\n";
     folder.write("N0CALL/Data/Registry.txt", index);
     folder.write("N0CALL/Data/Destinations.txt", recipients);
     const MessageList list = loadMessageStore(folder.path(), "N0CALL");

@@ -10,9 +10,10 @@ namespace corvane::test {
 
 // A temporary folder, removed with everything in it when the object goes.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-store-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "corvane-store-XXXXXX").string();
         if (char* made = ::mkdtemp(pattern.data()))
             path_ = made;
     }
@@ -38,7 +39,7 @@ public:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-private:
+  private:
     std::string path_;
 };
 
