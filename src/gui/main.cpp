@@ -11,13 +11,13 @@
 #include "core/settings/program_settings.h"
 #include "gui/main/main_dialog.h"
 #include "gui/shell/instance_lock.h"
+#include "gui/shell/quit_request.h"
 #include "gui/widgets/program_icon.h"
 #include "version.h"
 
 namespace {
 
 int terminationPipe[2] = {-1, -1};
-bool terminationRequested = false;
 
 extern "C" void onTerminationSignal(int) {
     const char byte = 1;
@@ -36,8 +36,7 @@ void closeOnTerminationSignals(QDialog& window) {
         while (::read(terminationPipe[0], &byte, 1) > 0) {
         }
         // Whatever dialog is open on top, end the whole run.
-        terminationRequested = true;
-        QCoreApplication::exit(0);
+        corvane::gui::requestQuit();
         window.reject();
     });
     // A signal ignored from the start (`nohup corvane &`) stays ignored.
@@ -71,7 +70,7 @@ int main(int argc, char* argv[]) {
 
     corvane::gui::CMainDialog mainDialog(settings);
     closeOnTerminationSignals(mainDialog);
-    if (mainDialog.initialise() && !terminationRequested)
+    if (mainDialog.initialise() && !corvane::gui::quitRequested())
         mainDialog.exec();
 
     // Exit has closed the log already; a window closed otherwise ends here,

@@ -73,7 +73,7 @@ wait_for_exit() {
     fi
 }
 # The files of folder $1 whose names mark them as temporaries of ours.
-temporaries() { ls -A "$1" 2>/dev/null | grep -E '\.corvane-[0-9]+-.{6}\.tmp$|^corvane-fonts-' | tr '\n' ' '; }
+temporaries() { ls -A "$1" 2>/dev/null | grep -E '\.corvane-[0-9]+-.{6}\.tmp$' | tr '\n' ' '; }
 
 CSV_HEAD="Date,ShortDate,From,To,Subject,MessageID"
 
@@ -198,6 +198,37 @@ leftovers)
         ".log.csv.corvane-$alive-yyyyyy.tmp log.csv log.csv.aB3dE9 " "$(ls -A "$work/out" | sort | tr '\n' ' ')"
     run "$cli" --home "$work/home" settings icsTaskName=Drill
     check "settings: leftovers beside Config.ini gone" "Config.ini " "$(ls -A "$work/home/Data" | tr '\n' ' ')"
+
+    # The same for the PDF beside its target and for the converter's font
+    # configuration in the temporary folder; the converter copies a PDF made
+    # by the built-in writer and notes the font configuration it was given.
+    mkdir -p "$work/pdf" "$work/tmp" "$work/bin"
+    run "$cli" --home "$work/home" ics309 --engine builtin --pdf "$work/sample.pdf"
+    check "sample PDF: exit status" 0 "$status"
+    printf '#!/bin/sh\necho "$FONTCONFIG_FILE" >"$0.config"\nfc-match Arial >"$0.fonts" 2>&1\nfor last; do :; done\ncp "%s" "$last"\n' \
+        "$work/sample.pdf" >"$work/bin/copy"
+    chmod +x "$work/bin/copy"
+    for owner in "$dead" "$alive"; do
+        head -c 100000 /dev/zero >"$work/pdf/.report.pdf.corvane-$owner-pPqQrR.tmp"
+        printf '<fontconfig/>' >"$work/tmp/.corvane-fonts.conf.corvane-$owner-fFgGhH.tmp"
+    done
+    run env TMPDIR="$work/tmp" "$cli" --home "$work/home" ics309 --pdf "$work/pdf/report.pdf" \
+        --converter "$work/bin/copy"
+    check "ics309: exit status" 0 "$status"
+    check "ics309: the converter's PDF in place" yes \
+        "$(cmp -s "$work/sample.pdf" "$work/pdf/report.pdf" && echo yes)"
+    check "ics309: beside the PDF, the ended run's temporary is gone" \
+        ".report.pdf.corvane-$alive-pPqQrR.tmp report.pdf " "$(ls -A "$work/pdf" | sort | tr '\n' ' ')"
+    check "ics309: font configurations, the ended run's is gone and this run's too" \
+        ".corvane-fonts.conf.corvane-$alive-fFgGhH.tmp " "$(ls -A "$work/tmp" | tr '\n' ' ')"
+    config=$(cat "$work/bin/copy.config")
+    check "ics309: the font configuration is named as a temporary of this run" yes \
+        "$([[ "$(basename "$config")" =~ ^\.corvane-fonts\.conf\.corvane-[0-9]+-.{6}\.tmp$ ]] &&
+            [ "$(dirname "$config")" = "$work/tmp" ] && echo yes)"
+    if command -v fc-match >/dev/null; then
+        check_lacks "ics309: fontconfig reads it" "Fontconfig error" "$(cat "$work/bin/copy.fonts")"
+        check_has "ics309: Arial is served by Liberation Sans" "Liberation Sans" "$(cat "$work/bin/copy.fonts")"
+    fi
     kill "$alive"
     wait "$alive" 2>/dev/null
 

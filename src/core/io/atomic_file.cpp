@@ -154,6 +154,10 @@ int createOwnedTemporary(const std::string& folder, std::string_view name, std::
     return fd;
 }
 
+int createOwnedTemporaryBeside(const std::string& target, std::string& path) {
+    return createOwnedTemporary(folderOf(target), nameOf(target), path);
+}
+
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
 
 AtomicFile::~AtomicFile() {
@@ -222,7 +226,7 @@ bool AtomicFile::open() {
 
     // The temporary file sits beside the target so that rename() replaces it
     // in one step on the same file system.
-    fd_ = createOwnedTemporary(folderOf(targetPath_), nameOf(targetPath_), tempPath_);
+    fd_ = createOwnedTemporaryBeside(targetPath_, tempPath_);
     if (fd_ < 0)
         return fail("cannot create the file");
     if (exists) {

@@ -54,6 +54,10 @@ class AtomicFile {
 // and sets path, or returns -1 with errno set.
 int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path);
 
+// createOwnedTemporary in the folder of target, named after it: the file that
+// a rename() then puts in target's place in one step.
+int createOwnedTemporaryBeside(const std::string& target, std::string& path);
+
 // Removes the files in folder that createOwnedTemporary named for a process
 // that no longer exists (a run that was killed before it could clean up).
 // Returns how many were removed.

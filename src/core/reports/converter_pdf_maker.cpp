@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/run/activity_log.h"
 
@@ -29,10 +30,12 @@ constexpr std::chrono::milliseconds kCancelPollInterval{50};
 class FontConfig {
   public:
     FontConfig() {
+        // Named as every temporary file of ours, so that the next run removes
+        // the one a killed run left behind.
         const char* tmp = std::getenv("TMPDIR");
-        std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                           "/corvane-fonts-XXXXXX.conf";
-        int fd = ::mkstemps(path.data(), 5);
+        std::string path;
+        int fd = createOwnedTemporary(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp",
+                                      "corvane-fonts.conf", path);
         if (fd < 0)
             return;
         const char* base = std::getenv("FONTCONFIG_FILE");

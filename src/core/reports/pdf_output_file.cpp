@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/io/atomic_file.h"
 #include "core/pdf/pdf_check.h"
 
 namespace corvane {
@@ -40,8 +41,7 @@ bool PdfOutputFile::create() {
                  (S_ISDIR(info.st_mode) ? ": it is a folder" : ": it is not a regular file");
         return false;
     }
-    tempPath_ = replaced_ + ".corvane-" + std::to_string(::getpid()) + "-XXXXXX";
-    int fd = ::mkstemp(tempPath_.data());
+    int fd = createOwnedTemporaryBeside(replaced_, tempPath_);
     if (fd < 0) {
         error_ = "Cannot write the PDF file " + target_ + ": " + std::strerror(errno);
         tempPath_.clear();

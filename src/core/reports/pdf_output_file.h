@@ -5,9 +5,9 @@
 namespace corvane {
 
 // The PDF of one run on its way to its place: a PDF maker writes the
-// temporary file beside the target (named "<target>.corvane-<pid>-XXXXXX",
-// so that a leftover can be told apart and traced to its run), and only a
-// complete PDF replaces the target. Until then the previous PDF stays as it
+// temporary file beside the target (made by createOwnedTemporary, so that
+// the leftover of a killed run is recognised and removed by the next one),
+// and only a complete PDF replaces the target. Until then the previous PDF stays as it
 // was; a temporary file that is not accepted is removed.
 class PdfOutputFile {
   public:

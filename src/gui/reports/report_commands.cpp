@@ -14,6 +14,7 @@
 #include "gui/reports/pdf_progress_dialog.h"
 #include "gui/reports/report_test_hooks.h"
 #include "gui/shell/open_or_explain.h"
+#include "gui/shell/quit_request.h"
 #include "gui/shell/ui_services.h"
 #include "gui/widgets/search_note.h"
 
@@ -129,7 +130,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
         return;
-    for (;;) {
+    // The dialog comes back after a failure, unless the run is ending.
+    while (!quitRequested()) {
         CCsvFileDialog dialog(settings, mainWindow);
         addSearchNote(&dialog, filter, messages);
         if (dialog.exec() != QDialog::Accepted)
@@ -196,6 +198,11 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     ProgramSettings copy;
     copy.copySettings(settings);
     const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter);
+    // Told to end while the PDF was being made, perhaps just as it succeeded:
+    // the window is closing, so no box and no viewer opens now. The activity
+    // log holds the outcome.
+    if (quitRequested())
+        return;
 
     UiServices& ui = UiServices::instance();
     const QString pdfPath = fromSettings(result.pdfPath);

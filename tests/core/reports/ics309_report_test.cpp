@@ -99,10 +99,12 @@ TEST_F(Ics309ReportTest, SuccessLogsEveryStageInOrder) {
     // The converter reads UTF-8 and lays out A4 pages; it writes a temporary
     // file beside the PDF.
     std::string args = readFile(options.converter + ".args");
-    const std::string expectedArgs = "--encoding\nutf-8\n--page-size\nA4\n" + html + "\n" + pdf +
-                                     ".corvane-" + std::to_string(::getpid()) + "-";
+    const std::string expectedArgs = "--encoding\nutf-8\n--page-size\nA4\n" + html + "\n" +
+                                     home.file("out/.report.pdf.corvane-") +
+                                     std::to_string(::getpid()) + "-";
     EXPECT_TRUE(args.starts_with(expectedArgs)) << args;
     const std::string tempPath = args.substr(args.rfind('\n', args.size() - 2) + 1);
+    EXPECT_TRUE(tempPath.ends_with(".tmp\n")) << tempPath;
 
     std::string text = readFile(html);
     EXPECT_TRUE(text.starts_with("<htm><body>\r\n")) << text.substr(0, 40);
@@ -292,7 +294,7 @@ TEST_F(Ics309ReportTest, RelativePathsReachTheConverterAbsolute) {
     EXPECT_EQ(result.pdfPath, home.file("-rel dir; \"q\".pdf"));
     std::string args = readFile(options.converter + ".args");
     EXPECT_NE(args.find("\n" + home.file("Data/MessageLog.html") + "\n" +
-                        home.file("-rel dir; \"q\".pdf.corvane-")),
+                        home.file(".-rel dir; \"q\".pdf.corvane-")),
               std::string::npos)
         << args;
     EXPECT_EQ(readFile(result.pdfPath), minimalPdf());
