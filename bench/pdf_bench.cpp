@@ -46,7 +46,7 @@ const MessageList& listOf(int pages) {
         e.sender = keep("station" + std::to_string(i % 97) + "@county.example");
         e.subject = keep("Check-in number " + std::to_string(i) + " from the field");
         e.dateTime = start + 60.0 * i;
-        e.folder = Inbox;
+        e.folder = FolderFlag::Inbox;
         e.loadOrder = i;
         e.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
         e.recipientCount = 1;

@@ -42,7 +42,7 @@ MessageList makeList(std::size_t count) {
         e.sender = keep("station" + std::to_string(i % 977) + "@county.example");
         e.subject = keep("Shelter status report, number " + std::to_string(i) + ", all \"quiet\"");
         e.dateTime = start + 60.0 * static_cast<double>((i * 7919) % 525600);
-        e.folder = (i % 5 == 0) ? SentItems : Inbox;
+        e.folder = (i % 5 == 0) ? FolderFlag::SentItems : FolderFlag::Inbox;
         e.loadOrder = static_cast<int32_t>(i);
         e.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
         e.recipientCount = 2;

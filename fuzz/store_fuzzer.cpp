@@ -21,7 +21,7 @@ using namespace corvane;
 struct Model {
     std::string id, sender, subject;
     DateSerial dateTime = 0;
-    uint32_t folder = 0;
+    FolderFlag folder{};
     std::vector<std::string> recipients;
 };
 

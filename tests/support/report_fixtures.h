@@ -24,7 +24,7 @@ struct FixtureMessage {
     std::string sender;
     std::string subject;
     std::vector<std::string> recipients;
-    uint32_t folder = Inbox;
+    FolderFlag folder = FolderFlag::Inbox;
 };
 
 // A list whose views point into storage the list keeps alive.

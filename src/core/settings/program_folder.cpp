@@ -66,15 +66,19 @@ std::string executableFolder() {
 // The folder is returned whole however long it is: cutting it to the 299
 // characters of a path field would name a different folder.
 std::string resolveProgramFolder(const std::string& explicitHome) {
+    return resolveProgramFolderFor(explicitHome, executableFolder());
+}
+
+std::string resolveProgramFolderFor(const std::string& explicitHome, const std::string& exeFolder) {
     std::string folder;
     if (!explicitHome.empty()) {
         folder = explicitHome;
     } else if (std::string home = environment("CORVANE_HOME"); !home.empty()) {
         folder = home;
     } else {
-        const std::string exe = executableFolder();
-        if (!exe.empty() && !isSystemFolder(exe) && ::access(exe.c_str(), W_OK) == 0)
-            folder = exe;
+        if (!exeFolder.empty() && !isSystemFolder(exeFolder) &&
+            ::access(exeFolder.c_str(), W_OK) == 0)
+            folder = exeFolder;
         else
             folder = userDataFolder();
     }

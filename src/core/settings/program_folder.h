@@ -13,4 +13,7 @@ std::string executableFolder();
 // else $XDG_DATA_HOME/corvane (default ~/.local/share/corvane).
 std::string resolveProgramFolder(const std::string& explicitHome = {});
 
+// resolveProgramFolder for an executable in exeFolder (empty when unknown).
+std::string resolveProgramFolderFor(const std::string& explicitHome, const std::string& exeFolder);
+
 } // namespace corvane

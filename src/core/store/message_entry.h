@@ -11,8 +11,10 @@
 
 namespace corvane {
 
-// The mail folder a message lies in; folderMask is an OR of these.
-enum FolderFlag : uint32_t {
+// The mail folder a message lies in. A folder mask (the settings' folderMask)
+// is an OR of these bits; the numbers are stored in Config.ini and must not
+// change.
+enum class FolderFlag : uint32_t {
     Inbox = 1,
     ReadItems = 2,
     Outbox = 4,
@@ -22,6 +24,16 @@ enum FolderFlag : uint32_t {
     DeletedItems = 64,
     Other = 128,
 };
+
+// The folder's bit in a folder mask.
+constexpr uint32_t folderBit(FolderFlag folder) {
+    return static_cast<uint32_t>(folder);
+}
+
+// True when the mask selects the folder.
+constexpr bool hasFolder(uint32_t mask, FolderFlag folder) {
+    return (mask & folderBit(folder)) != 0;
+}
 
 // One recipient of one message; the address has its "SMTP:" prefix removed
 // and holds at most 99 bytes. The bytes live in the owning MessageList.
@@ -36,7 +48,7 @@ struct MessageEntry {
     std::string_view sender; // "SMTP:" removed
     std::string_view subject;
     DateSerial dateTime = 0; // UTC, whole minutes; 0 is the zero date
-    uint32_t folder = 0;     // one FolderFlag
+    FolderFlag folder{};     // one flag; 0 until the reader sets it
     int32_t loadOrder = 0;   // position among the non-empty index lines
     int32_t recipientCount = 0;
     uint32_t firstRecipient = 0; // index into the list's recipient storage

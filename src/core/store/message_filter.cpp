@@ -159,7 +159,7 @@ bool passesDateLimits(const MessageEntry& entry, const MessageFilter& filter) {
 }
 
 bool passesFilter(const MessageEntry& entry, const MessageFilter& filter) {
-    return (entry.folder & filter.folderMask) != 0 && passesDateLimits(entry, filter);
+    return hasFolder(filter.folderMask, entry.folder) && passesDateLimits(entry, filter);
 }
 
 bool passesFilter(const MessageList& list, const MessageEntry& entry, const MessageFilter& filter) {
@@ -174,21 +174,21 @@ std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFi
     return rows;
 }
 
-std::string_view folderWord(uint32_t folder) {
+std::string_view folderWord(FolderFlag folder) {
     switch (folder) {
-    case Inbox:
+    case FolderFlag::Inbox:
         return "Inbox";
-    case ReadItems:
+    case FolderFlag::ReadItems:
         return "Read";
-    case Outbox:
+    case FolderFlag::Outbox:
         return "Outbox";
-    case SentItems:
+    case FolderFlag::SentItems:
         return "Sent";
-    case SavedItems:
+    case FolderFlag::SavedItems:
         return "Saved";
-    case Drafts:
+    case FolderFlag::Drafts:
         return "Drafts";
-    case DeletedItems:
+    case FolderFlag::DeletedItems:
         return "Deleted";
     default:
         return "Other";

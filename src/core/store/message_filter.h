@@ -68,7 +68,7 @@ std::u32string foldedStoreText(std::string_view bytes);
 std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFilter& filter);
 
 // "Inbox", "Read", "Outbox", "Sent", "Saved", "Drafts", "Deleted", or "Other".
-std::string_view folderWord(uint32_t folder);
+std::string_view folderWord(FolderFlag folder);
 
 // Recipient addresses joined by ";" with no blanks.
 std::string joinRecipients(const MessageList& list, const MessageEntry& entry);

@@ -22,7 +22,8 @@
 namespace corvane {
 namespace {
 
-constexpr uint32_t kFolderFlags[4] = {Inbox, Outbox, SentItems, SavedItems};
+constexpr FolderFlag kFolderFlags[4] = {FolderFlag::Inbox, FolderFlag::Outbox,
+                                        FolderFlag::SentItems, FolderFlag::SavedItems};
 
 // The first read of a file: typical header blocks end well inside it, so most
 // files cost one read; longer blocks are read on up to kPatHeaderLimit.
@@ -268,7 +269,7 @@ class MailboxLoader {
         entry.dateTime = parsePatDate(header.date);
         entry.folder = kFolderFlags[folderIndex];
         if (folderIndex == 0 && !equalsIgnoringAsciiCase(header.unread, "true"))
-            entry.folder = ReadItems;
+            entry.folder = FolderFlag::ReadItems;
         auto& recipients = load_.list.recipientStorage();
         entry.firstRecipient = static_cast<uint32_t>(recipients.size());
         for (const auto* addresses : {&header.to, &header.cc})

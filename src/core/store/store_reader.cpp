@@ -534,22 +534,22 @@ const char* readField(const char* pos, char* out, std::size_t outSize) {
     return pos;
 }
 
-uint32_t folderFromName(std::string_view name) {
+FolderFlag folderFromName(std::string_view name) {
     if (name.size() < 5 || name.size() > 13)
-        return Other;
-    static constexpr std::pair<std::string_view, uint32_t> kFolders[] = {
-        {"Outbox", Outbox},
-        {"Sent Items", SentItems},
-        {"Inbox", Inbox},
-        {"Read Items", ReadItems},
-        {"Saved Items", SavedItems},
-        {"Drafts", Drafts},
-        {"Deleted Items", DeletedItems},
+        return FolderFlag::Other;
+    static constexpr std::pair<std::string_view, FolderFlag> kFolders[] = {
+        {"Outbox", FolderFlag::Outbox},
+        {"Sent Items", FolderFlag::SentItems},
+        {"Inbox", FolderFlag::Inbox},
+        {"Read Items", FolderFlag::ReadItems},
+        {"Saved Items", FolderFlag::SavedItems},
+        {"Drafts", FolderFlag::Drafts},
+        {"Deleted Items", FolderFlag::DeletedItems},
     };
     for (const auto& [folderName, flag] : kFolders)
         if (equalsIgnoringAsciiCase(name, folderName))
             return flag;
-    return Other;
+    return FolderFlag::Other;
 }
 
 std::string storePath(const std::string& installFolder, const std::string& callSign,

@@ -54,7 +54,7 @@ const char* readField(const char* pos, char* out, std::size_t outSize);
 std::string_view stripSmtpPrefix(std::string_view text);
 
 // The folder flag of a folder name in the index file (case-insensitive).
-uint32_t folderFromName(std::string_view name);
+FolderFlag folderFromName(std::string_view name);
 
 // The two paths tried, in order, for a file of the store ("Registry.txt",
 // "Destinations.txt"): installFolder/callSign/Data/name, installFolder/Data/name.

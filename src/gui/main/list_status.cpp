@@ -9,20 +9,20 @@ namespace corvane::gui {
 namespace {
 
 struct FolderName {
-    uint32_t bit;
+    FolderFlag folder;
     const char* name;
 };
 
 // The folders as the user knows them, in the order of the boxes.
 constexpr std::array<FolderName, 8> kFolderNames = {{
-    {Inbox, "Inbox"},
-    {ReadItems, "Read Items"},
-    {Outbox, "Outbox"},
-    {SentItems, "Sent Items"},
-    {SavedItems, "Saved Items"},
-    {Drafts, "Drafts"},
-    {DeletedItems, "Deleted Items"},
-    {Other, "Other folders"},
+    {FolderFlag::Inbox, "Inbox"},
+    {FolderFlag::ReadItems, "Read Items"},
+    {FolderFlag::Outbox, "Outbox"},
+    {FolderFlag::SentItems, "Sent Items"},
+    {FolderFlag::SavedItems, "Saved Items"},
+    {FolderFlag::Drafts, "Drafts"},
+    {FolderFlag::DeletedItems, "Deleted Items"},
+    {FolderFlag::Other, "Other folders"},
 }};
 
 QString limitText(DateSerial value) {
@@ -38,7 +38,7 @@ QString zoneWord(int32_t timeMode) {
 QString folderChoiceText(uint32_t folderMask) {
     QStringList names;
     for (const FolderName& folder : kFolderNames)
-        if ((folderMask & folder.bit) != 0)
+        if (hasFolder(folderMask, folder.folder))
             names.append(QString::fromLatin1(folder.name));
     if (names.isEmpty())
         return QStringLiteral("no folder");

@@ -41,8 +41,9 @@ constexpr double kReferenceDigitWidth = 6.0;
 
 // The folder bits of the boxes, in box order: the seven folders, then the
 // folders the seven do not name.
-constexpr std::array<uint32_t, 8> kFolderBits = {Inbox,      ReadItems, Outbox,       SentItems,
-                                                 SavedItems, Drafts,    DeletedItems, Other};
+constexpr std::array<FolderFlag, 8> kFolderBoxFlags = {
+    FolderFlag::Inbox,      FolderFlag::ReadItems, FolderFlag::Outbox,       FolderFlag::SentItems,
+    FolderFlag::SavedItems, FolderFlag::Drafts,    FolderFlag::DeletedItems, FolderFlag::Other};
 
 // A wait cursor for as long as a reread lasts.
 class WaitCursor {
@@ -153,7 +154,7 @@ void CMainDialog::rememberWindow() {
 
 void CMainDialog::syncFilterControls() {
     for (std::size_t i = 0; i < folderChecks_.size(); ++i)
-        folderChecks_[i]->setChecked((settings_.folderMask & kFolderBits[i]) != 0);
+        folderChecks_[i]->setChecked(hasFolder(settings_.folderMask, kFolderBoxFlags[i]));
     endLimitCheck_->setChecked(!settings_.noEndLimit);
     startLimitCheck_->setChecked(!settings_.noStartLimit);
 }
@@ -274,11 +275,11 @@ void CMainDialog::onExit() {
     accept();
 }
 
-void CMainDialog::onFolderCheckBox(uint32_t bit, bool checked) {
+void CMainDialog::onFolderCheckBox(FolderFlag folder, bool checked) {
     if (checked)
-        settings_.folderMask |= bit;
+        settings_.folderMask |= folderBit(folder);
     else
-        settings_.folderMask &= ~bit;
+        settings_.folderMask &= ~folderBit(folder);
     syncFilterControls();
     fillMessageList();
 }

@@ -73,7 +73,7 @@ class CMainDialog : public QDialog {
     void showListStatus();
 
     void onExit();
-    void onFolderCheckBox(uint32_t bit, bool checked);
+    void onFolderCheckBox(FolderFlag folder, bool checked);
     void onStartLimitCheckBox();
     void onEndLimitCheckBox();
     void onRefresh();

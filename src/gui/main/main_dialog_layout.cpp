@@ -30,19 +30,19 @@ namespace {
 struct FolderBox {
     const char* caption;
     const char* objectName;
-    uint32_t bit;
+    FolderFlag folder;
 };
 
 constexpr std::array<FolderBox, 8> kFolderBoxes = {{
-    {"Inbox", "inboxCheck", Inbox},
-    {"Read Items", "readItemsCheck", ReadItems},
-    {"Outbox", "outboxCheck", Outbox},
-    {"Sent Items", "sentItemsCheck", SentItems},
-    {"Saved items", "savedItemsCheck", SavedItems},
-    {"Drafts", "draftsCheck", Drafts},
-    {"Deleted items", "deletedItemsCheck", DeletedItems},
+    {"Inbox", "inboxCheck", FolderFlag::Inbox},
+    {"Read Items", "readItemsCheck", FolderFlag::ReadItems},
+    {"Outbox", "outboxCheck", FolderFlag::Outbox},
+    {"Sent Items", "sentItemsCheck", FolderFlag::SentItems},
+    {"Saved items", "savedItemsCheck", FolderFlag::SavedItems},
+    {"Drafts", "draftsCheck", FolderFlag::Drafts},
+    {"Deleted items", "deletedItemsCheck", FolderFlag::DeletedItems},
     // Messages of folders the seven do not name.
-    {"Other folders", "otherFoldersCheck", Other},
+    {"Other folders", "otherFoldersCheck", FolderFlag::Other},
 }};
 
 QPushButton* makeButton(const char* caption, const char* objectName, QWidget* parent) {
@@ -239,9 +239,9 @@ void CMainDialog::buildControls() {
 void CMainDialog::connectControls() {
     connect(exitButton_, &QPushButton::clicked, this, &CMainDialog::onExit);
     for (std::size_t i = 0; i < folderChecks_.size(); ++i) {
-        const uint32_t bit = kFolderBoxes[i].bit;
+        const FolderFlag folder = kFolderBoxes[i].folder;
         connect(folderChecks_[i], &QCheckBox::clicked, this,
-                [this, bit](bool checked) { onFolderCheckBox(bit, checked); });
+                [this, folder](bool checked) { onFolderCheckBox(folder, checked); });
     }
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);

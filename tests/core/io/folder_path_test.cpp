@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include "core/settings/program_folder.h"
+#include "env_guard.h"
 #include "temp_folder.h"
 
 namespace corvane {
 namespace {
 
+using testing::EnvGuard;
 using testing::TempFolder;
 using testing::writeFile;
 
@@ -61,29 +63,6 @@ TEST(PathHelpers, FolderOfPathAndJoinPath) {
     EXPECT_EQ(joinPath("", "b"), "b");
     EXPECT_EQ(joinPath("/", "b"), "/b");
 }
-
-// Sets or clears an environment variable for the lifetime of the guard.
-class EnvGuard {
-  public:
-    EnvGuard(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(ProgramFolder, ExplicitHomeThenEnvironment) {
     TempFolder temp;

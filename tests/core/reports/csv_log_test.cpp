@@ -160,7 +160,7 @@ ProgramSettings csvSettings(bool combine = true, int32_t timeMode = 1) {
     ProgramSettings settings;
     settings.combineRecipients = combine;
     settings.timeMode = timeMode;
-    settings.folderMask = Inbox | SentItems;
+    settings.folderMask = folderBit(FolderFlag::Inbox) | folderBit(FolderFlag::SentItems);
     settings.noStartLimit = true;
     settings.noEndLimit = true;
     return settings;
@@ -183,7 +183,7 @@ TEST_F(CsvFileTest, WritesFilteredEntriesInListOrder) {
         message("M1", kSpring, {"z"}, "first"),
         message("M2", kSpring + 60, {"w"}, "second"),
     };
-    messages[2].folder = Drafts; // not in the mask
+    messages[2].folder = FolderFlag::Drafts; // not in the mask
     MessageList list = makeMessageList(messages);
     std::string path = folder.file("log.csv");
     ProgramSettings settings = csvSettings(false);
@@ -217,7 +217,7 @@ TEST_F(CsvFileTest, NothingToWriteGivesTheHeaderOnly) {
         std::vector<FixtureMessage> messages;
         if (!empty) {
             messages.push_back(message("D", kSpring, {"a"}));
-            messages.back().folder = DeletedItems;
+            messages.back().folder = FolderFlag::DeletedItems;
         }
         MessageList list = makeMessageList(messages);
         std::string path = folder.file("log.csv");

@@ -195,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Ics309Document, FilteredEntriesTakeNoRoom) {
     std::vector<FixtureMessage> messages = numberedMessages(6, 1);
     for (int i : {0, 2, 4})
-        messages[i].folder = Drafts;
+        messages[i].folder = FolderFlag::Drafts;
     MessageList list = makeMessageList(messages);
     ProgramSettings settings = layoutSettings(false, 2);
-    settings.folderMask = Inbox;
+    settings.folderMask = folderBit(FolderFlag::Inbox);
     std::vector<PageContent> pages = readPages(buildIcs309Document(list, settings));
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].to, (std::vector<std::string>{"M2r1", "M4r1"}));
@@ -216,9 +216,9 @@ TEST(Ics309Document, NothingToReportGivesOneEmptyForm) {
     MessageList none = makeMessageList({});
     std::vector<FixtureMessage> messages = numberedMessages(3, 1);
     for (auto& m : messages)
-        m.folder = Drafts;
+        m.folder = FolderFlag::Drafts;
     MessageList filtered = makeMessageList(messages);
-    settings.folderMask = Inbox;
+    settings.folderMask = folderBit(FolderFlag::Inbox);
 
     for (const MessageList* list : {&none, &filtered}) {
         EXPECT_EQ(countIcs309Pages(*list, settings), 1);
@@ -236,7 +236,7 @@ TEST(Ics309Document, RowsComeFromTheFilterPassedIn) {
     MessageList list = makeMessageList(numberedMessages(4, 1));
     ProgramSettings settings = layoutSettings(true, 2);
     MessageFilter filter = MessageFilter::fromSettings(settings);
-    filter.folderMask = Drafts; // nothing passes
+    filter.folderMask = folderBit(FolderFlag::Drafts); // nothing passes
     EXPECT_EQ(readPages(buildIcs309Document(list, settings, filter)),
               (std::vector<PageContent>{{{}, 2, "Page 1 of 1", false}}));
     EXPECT_EQ(countIcs309Pages(list, settings), 2);

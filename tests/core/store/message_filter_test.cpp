@@ -49,7 +49,7 @@ TEST_F(MessageFilterTest, FolderMask) {
     const MessageList list = store();
     MessageFilter filter;
     EXPECT_EQ(passing(list, filter), (V{"W", "S"})); // initial mask 15
-    filter.folderMask = Drafts | Other;
+    filter.folderMask = folderBit(FolderFlag::Drafts) | folderBit(FolderFlag::Other);
     EXPECT_EQ(passing(list, filter), (V{"O", "D"}));
     filter.folderMask = 0;
     EXPECT_TRUE(passing(list, filter).empty());
@@ -114,20 +114,12 @@ TEST_F(MessageFilterTest, FromSettingsCopiesTheFilterFields) {
 
 TEST_F(MessageFilterTest, FolderWords) {
     const std::pair<uint32_t, const char*> cases[] = {
-        {Inbox, "Inbox"},
-        {ReadItems, "Read"},
-        {Outbox, "Outbox"},
-        {SentItems, "Sent"},
-        {SavedItems, "Saved"},
-        {Drafts, "Drafts"},
-        {DeletedItems, "Deleted"},
-        {Other, "Other"},
-        {0, "Other"},
-        {3, "Other"},
-        {256, "Other"},
+        {1, "Inbox"},  {2, "Read"},    {4, "Outbox"},   {8, "Sent"},
+        {16, "Saved"}, {32, "Drafts"}, {64, "Deleted"}, {128, "Other"},
+        {0, "Other"},  {3, "Other"},   {256, "Other"},
     };
     for (const auto& [folder, word] : cases)
-        EXPECT_EQ(folderWord(folder), word) << folder;
+        EXPECT_EQ(folderWord(static_cast<FolderFlag>(folder)), word) << folder;
 }
 
 TEST_F(MessageFilterTest, RowTexts) {

@@ -88,16 +88,16 @@ TEST(MessageSearch, FilterAppliesTheSearchAfterFoldersAndDates) {
     const MessageList list = searchStore();
     MessageFilter filter;
     filter.timeMode = 1;
-    filter.folderMask = 127 | Other;
+    filter.folderMask = 127 | folderBit(FolderFlag::Other);
     filter.search = SearchText("  example.org ");
     EXPECT_EQ(filter.search.text(), "example.org");
     std::vector<uint32_t> rows = filterMessageList(list, filter);
     EXPECT_EQ(rows, (std::vector<uint32_t>{0, 1}));
-    filter.folderMask = SentItems;
+    filter.folderMask = folderBit(FolderFlag::SentItems);
     rows = filterMessageList(list, filter);
     EXPECT_EQ(rows, (std::vector<uint32_t>{1}));
     // The two-argument test leaves the search out; the list's test applies it.
-    filter.folderMask = Inbox;
+    filter.folderMask = folderBit(FolderFlag::Inbox);
     EXPECT_TRUE(passesFilter(list[2], filter));
     EXPECT_FALSE(passesFilter(list, list[2], filter));
 }

@@ -17,7 +17,7 @@ TEST(SampleStore, ReadsAsDescribed) {
     ASSERT_EQ(list.size(), 48u);
     sortMessageList(list, SortByDateTime);
 
-    std::map<uint32_t, int> perFolder;
+    std::map<FolderFlag, int> perFolder;
     int withoutRecipients = 0;
     std::size_t recipientCount = 0;
     for (const auto& entry : list) {
@@ -29,10 +29,11 @@ TEST(SampleStore, ReadsAsDescribed) {
         for (const auto& r : list.recipients(entry))
             EXPECT_NE(r.address.substr(0, 5), "SMTP:");
     }
-    for (uint32_t flag :
-         {Inbox, ReadItems, Outbox, SentItems, SavedItems, Drafts, DeletedItems, Other})
-        EXPECT_GT(perFolder[flag], 0) << flag;
-    EXPECT_EQ(perFolder[Other], 1);
+    for (FolderFlag flag :
+         {FolderFlag::Inbox, FolderFlag::ReadItems, FolderFlag::Outbox, FolderFlag::SentItems,
+          FolderFlag::SavedItems, FolderFlag::Drafts, FolderFlag::DeletedItems, FolderFlag::Other})
+        EXPECT_GT(perFolder[flag], 0) << folderBit(flag);
+    EXPECT_EQ(perFolder[FolderFlag::Other], 1);
     EXPECT_EQ(withoutRecipients, 2);
     EXPECT_EQ(recipientCount, 91u); // 92 lines, one names no message
 

@@ -128,7 +128,7 @@ TEST(IndexFile, LineEndsCrLfBareCrAndLfOnly) {
     ASSERT_EQ(lfOnly.size(), 1u);
     EXPECT_EQ(lfOnly[0].messageId, "A");
     EXPECT_EQ(lfOnly[0].subject, "one");
-    EXPECT_EQ(lfOnly[0].folder, Inbox);
+    EXPECT_EQ(lfOnly[0].folder, FolderFlag::Inbox);
     const MessageList shortLines = parseIndex("A\x01" + kDate + "\nB\x01" + kDate + "\n");
     ASSERT_EQ(shortLines.size(), 1u);
     EXPECT_EQ(shortLines[0].sender, kDate); // B's date became field 3
@@ -150,7 +150,7 @@ TEST(IndexFile, LongFieldsAndLinesAreCut) {
     EXPECT_EQ(list[0].messageId, longId.substr(0, 99));
     EXPECT_EQ(list[0].dateTime, serialFromDateTime(2024, 3, 15, 13, 4, 0));
     EXPECT_EQ(list[0].sender, "K0TEST");
-    EXPECT_EQ(list[0].folder, SentItems);
+    EXPECT_EQ(list[0].folder, FolderFlag::SentItems);
 
     // A line past 999 bytes: the folder name beyond the cut is lost; LF bytes
     // do not count toward the 999.
@@ -158,7 +158,7 @@ TEST(IndexFile, LongFieldsAndLinesAreCut) {
     const std::string line = fields({"X", kDate, "s", "", "", "", "", pad, "Inbox"});
     list = parseIndex(line + "\rnext");
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].folder, Other);
+    EXPECT_EQ(list[0].folder, FolderFlag::Other);
     EXPECT_EQ(list[0].subject, pad.substr(0, 99));
     EXPECT_EQ(list[1].messageId, "next");
 
@@ -169,7 +169,7 @@ TEST(IndexFile, LongFieldsAndLinesAreCut) {
         spread += std::string(1, c) + "\n"; // twice as long with LF bytes, all dropped
     list = parseIndex(spread);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].folder, Inbox);
+    EXPECT_EQ(list[0].folder, FolderFlag::Inbox);
 }
 
 TEST(IndexFile, SmtpPrefixRemovedOnceInAnyCase) {
@@ -194,13 +194,13 @@ TEST(IndexFile, SmtpPrefixRemovedOnceInAnyCase) {
 }
 
 TEST(IndexFile, FolderNamesIgnoreCase) {
-    const std::pair<const char*, uint32_t> cases[] = {
-        {"Inbox", Inbox},          {"inbox", Inbox},
-        {"Read Items", ReadItems}, {"OUTBOX", Outbox},
-        {"SENT ITEMS", SentItems}, {"saved items", SavedItems},
-        {"Drafts", Drafts},        {"Deleted Items", DeletedItems},
-        {"Sent", Other},           {"", Other},
-        {"Inbox ", Other},         {"Archive", Other},
+    const std::pair<const char*, FolderFlag> cases[] = {
+        {"Inbox", FolderFlag::Inbox},          {"inbox", FolderFlag::Inbox},
+        {"Read Items", FolderFlag::ReadItems}, {"OUTBOX", FolderFlag::Outbox},
+        {"SENT ITEMS", FolderFlag::SentItems}, {"saved items", FolderFlag::SavedItems},
+        {"Drafts", FolderFlag::Drafts},        {"Deleted Items", FolderFlag::DeletedItems},
+        {"Sent", FolderFlag::Other},           {"", FolderFlag::Other},
+        {"Inbox ", FolderFlag::Other},         {"Archive", FolderFlag::Other},
     };
     for (const auto& [name, flag] : cases) {
         EXPECT_EQ(folderFromName(name), flag) << name;
@@ -215,7 +215,7 @@ TEST(IndexFile, ShortLinesGiveEmptyFields) {
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].sender, "K0TEST");
     EXPECT_EQ(list[0].subject, "");
-    EXPECT_EQ(list[0].folder, Other);
+    EXPECT_EQ(list[0].folder, FolderFlag::Other);
     EXPECT_EQ(list[1].messageId, "B");
     EXPECT_EQ(list[1].dateTime, 0);
     EXPECT_EQ(list[2].messageId, ""); // a line of one separator is not empty
