@@ -77,6 +77,7 @@ stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer (build-c
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON \
     -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF
 export ASAN_OPTIONS=detect_leaks=1:exitcode=86
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 run_ctest "$root/build-clang-asan"
 

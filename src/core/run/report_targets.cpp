@@ -46,7 +46,9 @@ std::string followLinks(std::string path) {
         if (n <= 0)
             return path;
         std::string next(target, static_cast<std::size_t>(n));
-        path = next.front() == '/' ? next : folderPart(path) + "/" + next;
+        if (next.front() != '/') // relative to the link's own folder
+            next.insert(0, folderPart(path) + '/');
+        path = std::move(next);
     }
     return path;
 }

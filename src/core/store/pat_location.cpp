@@ -34,7 +34,7 @@ std::string firstRunInstallFolder(const std::string& proposed) {
         return proposed;
     if (isDirectory(proposed))
         return proposed;
-    const std::string pat = patMailboxRoot();
+    std::string pat = patMailboxRoot();
     if (pat.size() < kPathCapacity && isDirectory(pat))
         return pat;
     return proposed;

@@ -296,7 +296,7 @@ bool holdsPatFolders(const std::string& folder) {
 
 std::string findPatMailbox(const std::string& installFolder, const std::string& callSign,
                            std::vector<std::string>& pathsTried) {
-    const std::string withCallSign = joinPath(installFolder, callSign);
+    std::string withCallSign = joinPath(installFolder, callSign);
     pathsTried.push_back(withCallSign);
     if (holdsPatFolders(withCallSign))
         return withCallSign;
