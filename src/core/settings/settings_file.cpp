@@ -246,6 +246,9 @@ struct ItemAdder {
     void operator()(PdfEngine PS::*m) const {
         writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
     }
+    void operator()(FormLayout PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
 };
 
 // Reads the item of one row into its field; false when the item is missing
@@ -286,6 +289,7 @@ struct ItemReader {
     }
     bool operator()(PaperSize PS::*m) const { return storeEnum(m); }
     bool operator()(PdfEngine PS::*m) const { return storeEnum(m); }
+    bool operator()(FormLayout PS::*m) const { return storeEnum(m); }
 
     template <typename T, typename V> bool store(T PS::*m, const std::optional<V>& value) const {
         if (value)
