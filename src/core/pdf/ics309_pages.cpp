@@ -165,6 +165,11 @@ Ics309Pages::Start Ics309Pages::walk(Start start, Ics309Page* page, double& used
     return {firstPassingFrom(lastTaken + 1), kNone};
 }
 
+void Ics309Pages::rewind() {
+    given_ = 0;
+    next_ = {firstPassingFrom(0), kNone};
+}
+
 bool Ics309Pages::next(Ics309Page& page) {
     if (given_ >= pageCount_)
         return false;

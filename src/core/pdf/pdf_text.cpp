@@ -16,16 +16,15 @@ bool isControl(std::string_view text, std::size_t i) {
            static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
-// The next character of a text a glyph table alone shapes as Pango would:
-// Latin letters, digits and signs (below U+0300, where the combining marks
-// begin), no control characters, no soft hyphen (Pango shows it only at a
-// break), no at sign (drawn with a break opportunity after it). Valid UTF-8
-// only. Returns 0 for any other character.
+// The next character of a text the fast path shapes as Pango would: Latin
+// letters, digits and signs (below U+0300, where the combining marks begin),
+// no control characters, no soft hyphen (Pango shows it only at a break).
+// Valid UTF-8 only. Returns 0 for any other character.
 unsigned nextPlainLatin(std::string_view text, std::size_t& i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
         ++i;
-        return c < 0x20 || c == 0x7F || c == '@' ? 0 : c;
+        return c < 0x20 || c == 0x7F ? 0 : c;
     }
     if ((c & 0xE0) != 0xC0 || i + 1 == text.size())
         return 0;
@@ -116,6 +115,10 @@ void TextSetter::flush() {
     for (std::size_t k = 0; k < queued_.size(); ++k) {
         const Queued& text = queued_[k];
         if (text.layout != nullptr) {
+            if (text.missingGlyphs) {
+                showWithMissingGlyphs(text.layout, text.x, text.y);
+                continue;
+            }
             cairo_move_to(cr_, text.x, text.y);
             pango_cairo_show_layout(cr_, text.layout);
             continue;
@@ -243,6 +246,7 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
     }
     block.layout = nullptr;
     block.width = width;
+    block.lineWidth = x;
     block.height = f.height;
     block.baseline = f.baseline;
     block.font = index;
@@ -252,10 +256,17 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
     block.firstGlyph = static_cast<uint32_t>(first);
     block.glyphCount = static_cast<uint32_t>(glyphs_.size() - first);
     if (inked) {
-        const double top = block.baseline + inkTop;
-        block.overflows = block.xOffset + inkLeft < -0.25 ||
-                          block.xOffset + inkRight > width + 0.25 || top < -0.25 ||
-                          block.baseline + inkBottom > block.height + 0.25;
+        // Ink above or below the line's box (a mark on a capital) makes the
+        // block taller, as it does for a Pango block.
+        // A hundredth of a point is rounding, not ink.
+        const double top = block.baseline + inkTop + 0.01;
+        if (top < 0) {
+            block.baseline -= top;
+            block.height -= top;
+        }
+        block.height = std::max(block.height, block.baseline + inkBottom - 0.01);
+        block.overflows =
+            block.xOffset + inkLeft < -0.25 || block.xOffset + inkRight > width + 0.25;
     }
     return true;
 }
@@ -285,6 +296,9 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
 
     PangoLayout* layout = pango_layout_new(context_);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // Every text runs from its cell's left side, right-to-left ones too, as
+    // the HTML form shows them; the bidirectional order within a line stays.
+    pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_attributes(layout, attributes_);
     pango_layout_set_font_description(layout, font(sizePt, bold));
     pango_layout_set_width(layout, widthUnits);
@@ -300,24 +314,45 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
     TextBlock block;
     block.layout = layout;
     block.width = width;
+    block.lineWidth = static_cast<double>(logical.width) / PANGO_SCALE;
     block.height = static_cast<double>(logical.height) / PANGO_SCALE;
     // What shows must stay in the box: the ink, not the logical extents,
-    // which take in blanks hanging at the end of a wrapped line. A quarter of
-    // a point of tolerance for rounding.
+    // which take in blanks hanging at the end of a wrapped line. A mark
+    // above or below a letter may reach past the line's logical box: the
+    // block grows to hold it. A quarter of a point of tolerance for rounding.
     if (ink.width > 0) {
         const double left = static_cast<double>(ink.x) / PANGO_SCALE;
         const double right = left + static_cast<double>(ink.width) / PANGO_SCALE;
         const double top = static_cast<double>(ink.y) / PANGO_SCALE;
         const double bottom = top + static_cast<double>(ink.height) / PANGO_SCALE;
-        block.overflows =
-            left < -0.25 || right > width + 0.25 || top < -0.25 || bottom > block.height + 0.25;
+        block.top = std::max(0.0, -top - 0.01);
+        block.height = std::max(block.height, bottom - 0.01) + block.top;
+        block.overflows = left < -0.25 || right > width + 0.25;
     }
-    unknownGlyphs_ += pango_layout_get_unknown_glyphs_count(layout);
+    ++textsLaidOut_;
+    if (pango_layout_get_unknown_glyphs_count(layout) > 0) {
+        block.missingGlyphs = true;
+        ++textsWithMissing_;
+        noteMissing(layout);
+    }
     kept_.emplace(key_, block);
     return block;
 }
 
+double TextSetter::height(std::string_view text, double width, double sizePt, bool bold,
+                          TextAlign align) {
+    const std::size_t kept = glyphs_.size();
+    const double h = layOut(text, width, sizePt, bold, align).height;
+    glyphs_.resize(kept);
+    return h;
+}
+
 double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {
+    const std::size_t kept = glyphs_.size();
+    if (TextBlock line; layOutLine(text, 1e9, sizePt, bold, TextAlign::Left, line)) {
+        glyphs_.resize(kept);
+        return line.lineWidth;
+    }
     PangoLayout* layout = pango_layout_new(context_);
     pango_layout_set_attributes(layout, attributes_);
     pango_layout_set_font_description(layout, font(sizePt, bold));
@@ -335,7 +370,8 @@ double TextSetter::lineHeight(double sizePt, bool bold) {
 
 void TextSetter::draw(const TextBlock& block, double x, double y) {
     if (block.layout != nullptr) {
-        queued_.push_back({block.layout, x, y, -1, queuedGlyphs_.size()});
+        queued_.push_back(
+            {block.layout, block.missingGlyphs, x, y + block.top, -1, queuedGlyphs_.size()});
         return;
     }
     const double dx = x + block.xOffset;
@@ -344,7 +380,51 @@ void TextSetter::draw(const TextBlock& block, double x, double y) {
         const cairo_glyph_t& g = glyphs_[block.firstGlyph + i];
         queuedGlyphs_.push_back({g.index, g.x + dx, g.y + dy});
     }
-    queued_.push_back({nullptr, 0, 0, block.font, queuedGlyphs_.size()});
+    queued_.push_back({nullptr, false, 0, 0, block.font, queuedGlyphs_.size()});
+}
+
+void TextSetter::noteMissing(PangoLayout* layout) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr)
+            continue;
+        for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+            const PangoGlyph glyph = run->glyphs->glyphs[g].glyph;
+            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 && missing_.size() < kMissingKept)
+                missing_.insert(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+void TextSetter::showWithMissingGlyphs(PangoLayout* layout, double x, double y) {
+    // Pango would draw a missing character as a box of its hex digits, and
+    // the digits would be what a reader copies out of the PDF. Drawn here as
+    // the font's own "missing" glyph instead, with the real character as the
+    // text behind it.
+    const char* text = pango_layout_get_text(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+        if (run == nullptr)
+            continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        PangoGlyphString* glyphs = pango_glyph_string_copy(run->glyphs);
+        for (int g = 0; g < glyphs->num_glyphs; ++g)
+            if ((glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
+                glyphs->glyphs[g].glyph = 0;
+        PangoGlyphItem item{};
+        item.item = run->item;
+        item.glyphs = glyphs;
+        cairo_move_to(cr_, x + static_cast<double>(logical.x) / PANGO_SCALE,
+                      y + static_cast<double>(baseline) / PANGO_SCALE);
+        pango_cairo_show_glyph_item(cr_, text, &item);
+        pango_glyph_string_free(glyphs);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
 }
 
 } // namespace corvane::pdf

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +40,12 @@ struct TextBlock {
     uint32_t glyphCount = 0;
     double xOffset = 0; // of the line in the box (its alignment)
     double baseline = 0;
+    // Pango blocks: how far the text is moved down in its box so that marks
+    // drawn above the line stay inside it, and whether a character has no
+    // glyph in any font.
+    double top = 0;
+    bool missingGlyphs = false;
+    double lineWidth = 0; // of the widest line, as set
 };
 
 // Lays texts out for one cairo context and draws them. A text laid out once
@@ -66,6 +74,9 @@ class TextSetter {
     TextBlock layOut(std::string_view text, double width, double sizePt, bool bold,
                      TextAlign align);
 
+    // The height layOut would give, keeping nothing for drawing.
+    double height(std::string_view text, double width, double sizePt, bool bold, TextAlign align);
+
     // The width of text set on one line, unwrapped.
     double naturalWidth(std::string_view text, double sizePt, bool bold);
 
@@ -76,8 +87,13 @@ class TextSetter {
     // flush (the block must stay valid until then: within the page).
     void draw(const TextBlock& block, double x, double y);
 
-    // Characters no installed font could show, over every text laid out.
-    int unknownGlyphs() const { return unknownGlyphs_; }
+    // The characters no installed font could show, over every text laid
+    // out (the first kMissingKept of them), and how many texts laid out had
+    // such a character, out of how many.
+    const std::set<uint32_t>& missingCharacters() const { return missing_; }
+    int textsWithMissingGlyphs() const { return textsWithMissing_; }
+    int textsLaidOut() const { return textsLaidOut_; }
+    static constexpr std::size_t kMissingKept = 1000;
 
     // One-line texts of characters below this are shaped from the font's
     // glyph table; the combining marks and the scripts that need more start
@@ -124,6 +140,7 @@ class TextSetter {
     // A text waiting for flush: a Pango block, or glyphs of queuedGlyphs_.
     struct Queued {
         PangoLayout* layout;
+        bool missingGlyphs;
         double x, y;
         int32_t font;
         std::size_t end; // of its glyphs in queuedGlyphs_
@@ -133,7 +150,12 @@ class TextSetter {
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
     std::vector<cairo_glyph_t> queuedGlyphs_;
     std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page
-    int unknownGlyphs_ = 0;
+    void showWithMissingGlyphs(PangoLayout* layout, double x, double y);
+    void noteMissing(PangoLayout* layout);
+
+    std::set<uint32_t> missing_;
+    int textsWithMissing_ = 0;
+    int textsLaidOut_ = 0;
 };
 
 } // namespace corvane::pdf

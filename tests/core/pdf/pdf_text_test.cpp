@@ -65,7 +65,8 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
         {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
         {"", 300, false, true},
         {"Check-in number 40 from the field", 40, false, false}, // wraps
-        {"ops@county.example", 300, false, false},               // break after the at sign
+        {"ops@county.example", 300, false, true},
+        {"ops@county.example", 30, false, false}, // breaks after the at sign
         {"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", 300, false, false}, // Greek
         {"\u041f\u0440\u043e\u0432\u0435\u0440\u043a\u0430", 300, false, false}, // Cyrillic
         {"tab\there", 300, false, false},                                        // control
@@ -91,7 +92,7 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
     }
     setter.flush();
     EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(setter.unknownGlyphs(), 0);
+    EXPECT_TRUE(setter.missingCharacters().empty());
 }
 
 } // namespace
