@@ -424,12 +424,14 @@ void Ics309PdfPainter::drawBlock(const TextBlock& block, double x, double y) {
         ++stats_.overflowingTexts;
 }
 
-double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules) {
+double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules, const char* cellTag) {
     for (std::size_t i = 0; i < band.cells.size(); ++i) {
         const TextBlock& block = band.cells[i];
         const double pad = (band.edges[i + 1] - band.edges[i] - block.width) / 2;
         // Vertically centred in its band, as the form's header cells are.
+        text_.beginTag(cellTag);
         drawBlock(block, band.edges[i] + pad, y + (band.height - block.height) / 2);
+        text_.endTag(cellTag);
     }
     if (rules) {
         for (std::size_t i = 1; i + 1 < band.edges.size(); ++i)
@@ -445,18 +447,22 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
         // Cell by cell from left to right, so that the text copied out of
         // the PDF reads in the order of the columns; every text starts at
         // its cell's top.
+        text_.beginTag("TR");
         for (std::size_t c = 0; c < kColumns; ++c) {
+            text_.beginTag("TD");
             if (c != kListColumn) {
                 drawBlock(piece.cells[c], columns_[c] + pad, y + pad);
-                continue;
+            } else {
+                double ry = y + pad;
+                for (uint32_t r = 0; r < piece.count; ++r) {
+                    const TextBlock& block = recipients_[piece.first + r];
+                    drawBlock(block, columns_[c] + pad, ry);
+                    ry += block.height;
+                }
             }
-            double ry = y + pad;
-            for (uint32_t r = 0; r < piece.count; ++r) {
-                const TextBlock& block = recipients_[piece.first + r];
-                drawBlock(block, columns_[c] + pad, ry);
-                ry += block.height;
-            }
+            text_.endTag("TD");
         }
+        text_.endTag("TR");
         stats_.recipientsDrawn += static_cast<int32_t>(piece.count);
     }
     // The column rules are drawn once for all the sheet's rows (drawSheet).
@@ -473,22 +479,32 @@ void Ics309PdfPainter::drawSheet() {
     cairo_rectangle(cr_, left_, y, formWidth_, logBand_.height);
     cairo_fill(cr_);
     cairo_set_source_rgb(cr_, 0, 0, 0);
+    // The tagged PDF's structure, in reading order: the header block, the
+    // LOG table with its heading row, the footer.
     y = top_;
-    y = drawBand(titleBand_, y, true);
-    y = drawBand(periodBand_, y, true);
-    y = drawBand(operatorBand_, y, true);
-    y = drawBand(logBand_, y, true);
-    y = drawBand(headingBand_, y, true);
+    text_.beginTag("Div");
+    y = drawBand(titleBand_, y, true, "P");
+    y = drawBand(periodBand_, y, true, "P");
+    y = drawBand(operatorBand_, y, true, "P");
+    text_.endTag("Div");
+    text_.beginTag("Table");
+    y = drawBand(logBand_, y, true, "Caption");
+    text_.beginTag("TR");
+    y = drawBand(headingBand_, y, true, "TH");
+    text_.endTag("TR");
     const double rowsTop = y;
     for (const Piece& piece : pieces_) {
         drawPiece(piece, y);
         y += piece.height;
     }
+    text_.endTag("Table");
     if (y > rowsTop)
         for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
             rule(columns_[i], rowsTop, columns_[i], y);
-    y = drawBand(footerBand_, y, true);
-    y = drawBand(generatedBand_, y, false);
+    text_.beginTag("Div");
+    y = drawBand(footerBand_, y, true, "P");
+    y = drawBand(generatedBand_, y, false, "P");
+    text_.endTag("Div");
     cairo_set_line_width(cr_, kRuleWidth);
     cairo_stroke(cr_);
     text_.flush();

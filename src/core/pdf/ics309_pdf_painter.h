@@ -116,7 +116,8 @@ class Ics309PdfPainter {
     double pieceHeight(const Piece& piece) const;
 
     void drawSheet();
-    double drawBand(const Band& band, double y, bool rules);
+    // cellTag: the structure element of each cell's text ("P", "TH").
+    double drawBand(const Band& band, double y, bool rules, const char* cellTag);
     void drawPiece(const Piece& piece, double y);
     void drawBlock(const TextBlock& block, double x, double y);
     void rule(double x0, double y0, double x1, double y1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 namespace corvane::pdf {
@@ -87,6 +88,12 @@ class TextSetter {
     // flush (the block must stay valid until then: within the page).
     void draw(const TextBlock& block, double x, double y);
 
+    // Opens and closes a structure element of the tagged PDF ("Table", "TR",
+    // "TD", "P"…) around the texts drawn between, at the next flush. name
+    // must outlive the flush (a string literal).
+    void beginTag(const char* name);
+    void endTag(const char* name);
+
     // The characters no installed font could show, over every text laid
     // out (the first kMissingKept of them), and how many texts laid out had
     // such a character, out of how many.
@@ -117,12 +124,30 @@ class TextSetter {
         bool bold = false;
         PangoFont* pangoFont = nullptr;
         cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
+        hb_font_t* hbFont = nullptr;           // owned by pangoFont
+        double hbScale = 0;                    // HarfBuzz units to points
         double height = 0;                     // of one line
         double baseline = 0;
         std::vector<CharGlyph> chars; // by code point, below kPlainLatinEnd
     };
 
+    // A one-line text shaped in a LineFont: its glyphs from the start of
+    // the line, its advance and its ink's bounds.
+    struct ShapedLine {
+        struct Glyph {
+            unsigned long index;
+            double x;
+        };
+        bool valid = false;
+        std::vector<Glyph> glyphs;
+        double advance = 0;
+        bool inked = false;
+        double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
+    };
+    static constexpr std::size_t kShapedKept = 20000;
+
     PangoFontDescription* font(double sizePt, bool bold);
+    const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text);
     void forget();
     int32_t lineFont(double sizePt, bool bold);
     const CharGlyph& charGlyph(LineFont& f, unsigned code);
@@ -141,12 +166,17 @@ class TextSetter {
     struct Queued {
         PangoLayout* layout;
         bool missingGlyphs;
+        const char* tag; // a structure tag to open (begin) or close
         double x, y;
         int32_t font;
         std::size_t end; // of its glyphs in queuedGlyphs_
+        bool begin = false;
     };
 
     std::vector<LineFont> lineFonts_;
+    hb_buffer_t* buffer_ = nullptr;
+    std::unordered_map<std::string, ShapedLine> shaped_;
+    std::string shapeKey_;
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
     std::vector<cairo_glyph_t> queuedGlyphs_;
     std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page

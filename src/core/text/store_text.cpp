@@ -121,7 +121,9 @@ std::optional<std::string_view> utf8Text(std::string_view bytes) {
         return std::nullopt;
     --start;
     const std::string_view kept = bytes.substr(0, start);
-    if (isCutSequence(bytes.substr(start)) && isValidUtf8(kept))
+    // Only a text that shows it is UTF-8 (a whole character of two bytes or
+    // more before the cut) is read so: "Caf\xE9" is Windows-1252 "Café".
+    if (isCutSequence(bytes.substr(start)) && !isAscii(kept) && isValidUtf8(kept))
         return kept;
     return std::nullopt;
 }

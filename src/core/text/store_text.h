@@ -26,9 +26,9 @@ bool isAscii(std::string_view bytes);
 // as the system's own conversion does.
 void appendWindows1252AsUtf8(std::string& out, std::string_view bytes);
 
-// bytes as UTF-8 text when they are valid UTF-8, or valid UTF-8 followed by
-// the first bytes of a character cut off (those are left out); nothing when
-// they are not UTF-8.
+// bytes as UTF-8 text when they are valid UTF-8, or valid UTF-8 with a
+// character of two bytes or more followed by the first bytes of a character
+// cut off (those are left out); nothing when they are not UTF-8.
 std::optional<std::string_view> utf8Text(std::string_view bytes);
 
 // The text of bytes as UTF-8: utf8Text(bytes) when there is one (plain ASCII

@@ -63,6 +63,7 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
         {"Check-in number 40 from the field", 300, false, true},
         {"Fuel & oil < 5 gal, \"east\" wing", 300, true, true},
         {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
+        {"AVATAR WAVE To", 300, false, true}, // kerned pairs
         {"", 300, false, true},
         {"Check-in number 40 from the field", 40, false, false}, // wraps
         {"ops@county.example", 300, false, true},
@@ -86,7 +87,8 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
             EXPECT_DOUBLE_EQ(block.height, setter.lineHeight(pt, c.bold));
             const double width = block.width - block.xOffset;
             EXPECT_GE(block.xOffset, 0);
-            EXPECT_NEAR(width, pangoWidth(s.cr, c.text, pt, c.bold), 0.02 * pt + 0.02 * width);
+            // Shaped as Pango shapes it, kerning included.
+            EXPECT_NEAR(width, pangoWidth(s.cr, c.text, pt, c.bold), 0.01);
             setter.draw(block, 20, 20);
         }
     }
