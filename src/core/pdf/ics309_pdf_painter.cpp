@@ -169,7 +169,8 @@ double Ics309PdfPainter::wordWidth(std::string_view word) {
     return it->second;
 }
 
-void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest) {
+void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest,
+                                   const std::array<double, kColumns>& widest) {
     // As a browser lays out a table: the form's shares stand when they leave
     // every column its narrowest width (its longest piece that cannot be
     // broken); otherwise each column gets its narrowest width and the rest is
@@ -208,10 +209,42 @@ void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest
             needSum += n;
         }
     }
-    const double rest = std::max(0.0, formWidth_ - needSum);
+    // The rest by the form's proportions, but no column wider than its
+    // longest line while another could still use the room: a time column
+    // never takes width the subjects need.
+    std::array<double, kColumns> width = need;
+    std::array<bool, kColumns> full{};
+    double rest = std::max(0.0, formWidth_ - needSum);
+    for (std::size_t round = 0; round < kColumns && rest > 0.01; ++round) {
+        double open = 0;
+        for (std::size_t i = 0; i < kColumns; ++i)
+            if (!full[i])
+                open += share[i];
+        if (open <= 0)
+            break;
+        double given = 0;
+        for (std::size_t i = 0; i < kColumns; ++i) {
+            if (full[i])
+                continue;
+            const double most = widest[i] + 2 * padFor(kTablePt) + 0.5;
+            double add = rest * share[i] / open;
+            if (width[i] + add >= most) {
+                add = std::max(0.0, most - width[i]);
+                full[i] = true;
+            }
+            width[i] += add;
+            given += add;
+        }
+        rest -= given;
+        if (given <= 0.01)
+            break;
+    }
+    if (rest > 0.01) // every column has its longest line: the rest as the form shares it
+        for (std::size_t i = 0; i < kColumns; ++i)
+            width[i] += rest * share[i] / shareSum;
     std::vector<double> edges{left_};
     for (std::size_t i = 0; i < kColumns; ++i)
-        edges.push_back(edges.back() + need[i] + rest * share[i] / shareSum);
+        edges.push_back(edges.back() + width[i]);
     edges.back() = left_ + formWidth_;
     columns_ = edges;
 }
@@ -249,7 +282,9 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     Ics309Page page;
     // The columns: every text's longest unbreakable piece, over the report.
     std::array<double, kColumns> narrowest{};
+    std::array<double, kColumns> widest{};
     auto longestWord = [&](std::size_t column, std::string_view text) {
+        widest[column] = std::max(widest[column], wordWidth(text));
         if (!table_[column].wraps) {
             narrowest[column] = std::max(narrowest[column], wordWidth(text));
             return;
@@ -277,7 +312,7 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     }
     wordWidths_.clear();
     wordWidths_.rehash(0);
-    planColumns(narrowest);
+    planColumns(narrowest, widest);
 
     // The table text size: the largest, in quarter points, at which every
     // page fits its sheet. A page that does not fit even at the floor goes on

@@ -104,7 +104,8 @@ class Ics309PdfPainter {
     // known to be (measuring only, nothing kept).
     double measureRow(const Ics309Page& page, const Ics309Row& row, double pt, double limit);
     bool pageFits(const Ics309Page& page, double pt);
-    void planColumns(const std::array<double, kColumns>& narrowest);
+    void planColumns(const std::array<double, kColumns>& narrowest,
+                     const std::array<double, kColumns>& widest);
     double wordWidth(std::string_view word);
 
     // Sheet by sheet drawing of one page.
