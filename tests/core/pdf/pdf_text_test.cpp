@@ -97,5 +97,33 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
     EXPECT_TRUE(setter.missingCharacters().empty());
 }
 
+// Marks below and above letters (U+0356 below, stacked marks above a
+// capital) reach past a line's logical box in some fonts (Liberation 2.1.5
+// has its own marks): a block is as tall as its ink, so that nothing drawn
+// leaves its cell, whichever font draws them.
+TEST(TextSetter, BlocksHoldTheInkOfTheirMarks) {
+    Surface s;
+    TextSetter setter(s.cr, kFamily);
+    setter.startPage();
+    for (const char* text : {"q\u0356\u0356 p\u0353", "\u00c5\u0301\u0302\u0303 \u1e68",
+                             "g\u0316\u0317\u0318\u0319 over \u00d1\u0308\u0308"}) {
+        for (double pt : {6.0, 8.0, 10.0}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(pt));
+            const TextBlock block = setter.layOut(text, 300, pt, false, TextAlign::Left);
+            ASSERT_NE(block.layout, nullptr);
+            PangoRectangle ink;
+            pango_layout_get_extents(block.layout, &ink, nullptr);
+            const double top = static_cast<double>(ink.y) / PANGO_SCALE + block.top;
+            const double bottom = top + static_cast<double>(ink.height) / PANGO_SCALE;
+            EXPECT_GE(top, -0.02);
+            EXPECT_LE(bottom, block.height + 0.02);
+            EXPECT_FALSE(block.overflows);
+            setter.draw(block, 20, 20);
+        }
+    }
+    setter.flush();
+    EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
+}
+
 } // namespace
 } // namespace corvane::pdf
