@@ -13,7 +13,7 @@ command -v wkhtmltopdf >/dev/null || { echo "wkhtmltopdf is not installed" >&2; 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 40 messages a page (the default layout), one recipient each.
+# 40 messages a page (the default layout), two recipients each, e-mail senders.
 S=$'\x01'
 count=$((pages * 40))
 mkdir -p "$work/rms/N0CALL/Data"
@@ -23,7 +23,10 @@ awk -v n="$count" -v s="$S" 'BEGIN {
             i, s, 1 + (i / 1440) % 28, (i / 60) % 24, i % 60, s, i % 97, s, s, s, s, s, i, s, s
 }' > "$work/rms/N0CALL/Data/Registry.txt"
 awk -v n="$count" -v s="$S" 'BEGIN {
-    for (i = 1; i <= n; i++) printf "MSG%06d%s1%seoc@county.example\r\n", i, s, s
+    for (i = 1; i <= n; i++) {
+        printf "MSG%06d%s1%scounty.eoc@example.org\r\n", i, s, s
+        printf "MSG%06d%s1%sshelter%d.lead@redcross.example\r\n", i, s, s, i % 13
+    }
 }' > "$work/rms/N0CALL/Data/Destinations.txt"
 "$cli" --home "$work/home" settings "installFolder=$work/rms" callSign=N0CALL >/dev/null
 
