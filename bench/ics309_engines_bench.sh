@@ -65,6 +65,15 @@ echo "report:                    $pages pages ($count messages), $runs alternati
 echo "ics309 --engine builtin:   median ${b} ms  (${builtin_times[*]})"
 echo "ics309 --engine converter: median ${c} ms  (${converter_times[*]})"
 awk -v b="$b" -v c="$c" 'BEGIN { printf "converter / builtin:       %.1f times (target: at least 10)\n", c / (b > 0 ? b : 1) }'
+cpu_s() { # engine: user + system CPU seconds of the run and the processes it waited for
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f '%U %S' "$cli" --home "$work/home" ics309 --engine "$1" \
+            --pdf "$work/$1.pdf" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.2f s", $1 + $2 }'
+    else
+        echo "?"
+    fi
+}
+echo "CPU time (user + system):  builtin $(cpu_s builtin), converter run $(cpu_s converter)"
 echo "peak memory (KB):          builtin $(peak_kb builtin), converter run $(peak_kb converter) (largest process)"
 echo "PDF size (bytes):          builtin $(stat -c %s "$work/builtin.pdf"), converter $(stat -c %s "$work/converter.pdf")"
 echo "pages (pdfinfo):           builtin $(pdfinfo "$work/builtin.pdf" | awk '/^Pages:/ { print $2 }'), converter $(pdfinfo "$work/converter.pdf" | awk '/^Pages:/ { print $2 }')"

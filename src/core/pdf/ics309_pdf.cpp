@@ -153,7 +153,7 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
         if (!file.errorString().empty())
             return failure(file.errorString());
         if (status == CAIRO_STATUS_NO_MEMORY)
-            return failure(path + ": out of memory");
+            return failure("out of memory");
         return failure(path + ": cannot write the PDF (" + cairo_status_to_string(status) + ")");
     };
 
@@ -161,7 +161,7 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
         pdf::Ics309PdfPainter painter(cr.get(), pages, size);
         painter.planReport(pages);
         if (fontsUnusable(painter.text()))
-            return failure(path + ": " + kNoFontsError);
+            return failure(kNoFontsError);
         Ics309Page page;
         while (pages.next(page)) {
             if (cancelled(cancel))
@@ -171,7 +171,7 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
                 return cairoFailure(status);
         }
         if (fontsUnusable(painter.text()))
-            return failure(path + ": " + kNoFontsError);
+            return failure(kNoFontsError);
         const pdf::PdfLayoutStats& stats = painter.stats();
         result.sheets = stats.sheets;
         result.tablePt = stats.tablePt;
@@ -207,7 +207,7 @@ PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& se
         // goes too, and the previous PDF stays.
         file.discard();
         PdfWriteResult result;
-        result.error = path + ": out of memory";
+        result.error = "out of memory";
         return result;
     }
 }

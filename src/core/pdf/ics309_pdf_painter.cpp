@@ -375,7 +375,43 @@ double Ics309PdfPainter::pieceHeight(const Piece& piece) const {
     return height;
 }
 
+bool Ics309PdfPainter::placeShortRow(const Ics309Page& page, const Ics309Row& row) {
+    // Most rows: laid out whole, then placed, on the next sheet when they do
+    // not fit the rest of this one (laid out again there: a new sheet
+    // empties the text store).
+    const double pad2 = 2 * padFor(tablePt_);
+    const double capacity = bottom_ - top_ - formHeight();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Piece piece;
+        layOutRowTexts(piece, row, false);
+        double list = 0;
+        piece.first = static_cast<uint32_t>(recipients_.size());
+        for (std::string_view address : page.recipients(row)) {
+            recipients_.push_back(text_.layOut(address, inner(kListColumn, tablePt_), tablePt_,
+                                               false, TextAlign::Left));
+            list += recipients_.back().height;
+            ++piece.count;
+        }
+        piece.height = std::max(pieceHeight(piece), list) + pad2;
+        if (piece.height > capacity) { // taller than a sheet: placed piece by piece
+            recipients_.resize(piece.first);
+            return false;
+        }
+        if (pieces_.empty() || used_ + piece.height <= capacity) {
+            pieces_.push_back(piece);
+            used_ += piece.height;
+            return true;
+        }
+        endSheet();
+        startSheet(page, true);
+    }
+    return false;
+}
+
 void Ics309PdfPainter::placeRow(const Ics309Page& page, const Ics309Row& row) {
+    constexpr uint32_t kShortRow = 64; // recipients laid out before the row is placed
+    if (row.recipientCount <= kShortRow && placeShortRow(page, row))
+        return;
     const double pad2 = 2 * padFor(tablePt_);
     double capacity = bottom_ - top_ - formHeight();
     const double whole = measureRow(page, row, tablePt_, capacity);

@@ -99,6 +99,7 @@ class Ics309PdfPainter {
     void endSheet();
     void layOutRowTexts(Piece& piece, const Ics309Row& row, bool continued);
     void placeRow(const Ics309Page& page, const Ics309Row& row);
+    bool placeShortRow(const Ics309Page& page, const Ics309Row& row);
     void placeBlank();
     double pieceHeight(const Piece& piece) const;
 

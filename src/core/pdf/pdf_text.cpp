@@ -255,8 +255,8 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer_, &count);
-    std::vector<cairo_glyph_t> run;
-    run.reserve(count);
+    std::vector<cairo_glyph_t>& run = shapeScratch_;
+    run.clear();
     double x = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (info[i].codepoint == 0)

@@ -177,6 +177,7 @@ class TextSetter {
     hb_buffer_t* buffer_ = nullptr;
     std::unordered_map<std::string, ShapedLine> shaped_;
     std::string shapeKey_;
+    std::vector<cairo_glyph_t> shapeScratch_;
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
     std::vector<cairo_glyph_t> queuedGlyphs_;
     std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page

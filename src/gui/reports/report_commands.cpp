@@ -163,7 +163,7 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
         if (settings.openCsvAfter) {
             openDocumentOrExplain(mainWindow, path, QStringLiteral("Report written"),
                                   noViewerText(path, QStringLiteral("a spreadsheet program")));
-        } else if (result.warning.empty()) {
+        } else {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
                            QStringLiteral("Wrote %1 entries to %2").arg(written.rows).arg(path));
         }
