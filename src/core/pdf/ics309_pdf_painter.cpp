@@ -387,7 +387,7 @@ bool Ics309PdfPainter::placeShortRow(const Ics309Page& page, const Ics309Row& ro
         double list = 0;
         piece.first = static_cast<uint32_t>(recipients_.size());
         for (std::string_view address : page.recipients(row)) {
-            recipients_.push_back(text_.layOut(address, inner(kListColumn, tablePt_), tablePt_,
+            recipients_.push_back(text_.layOut(address, inner(listColumn_, tablePt_), tablePt_,
                                                false, TextAlign::Left));
             list += recipients_.back().height;
             ++piece.count;
