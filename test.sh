@@ -60,7 +60,7 @@ configure_and_build() {
     cmake -S "$root" -B "$build" "${launcher[@]}" "$@" >/dev/null && cmake --build "$build" -j"$jobs" >/dev/null
 }
 
-stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh"
+stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh" --checks
 run_ctest "$root/build"
 
 stage "Formatting (clang-format 14)" "$root/scripts/check-format.sh"
