@@ -4,7 +4,8 @@
 # run installs nothing and rebuilds only what changed.
 # Usage: scripts/setup.sh [--checks] [TARGET...]
 #   --checks  also installs the tools test.sh's checks use (clang and its
-#             sanitizer runtime, clang-format, clang-tidy); ./run.sh needs none.
+#             sanitizer runtime, clang-format, clang-tidy, what cpack needs
+#             for the Debian package); ./run.sh needs none of them.
 # Works on Debian 12 and 13 and on Raspberry Pi OS: nothing is asked for by a
 # version that a release may lack without looking it up first.
 set -euo pipefail
@@ -26,7 +27,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 # clang-tidy 14 are the versions the formatting and clang-tidy stages hold
 # the code to; a release without them gets its own default.
 check_choices=("clang-14 clang" "libclang-rt-14-dev libclang-rt-dev"
-    "clang-format-14 clang-format" "clang-tidy-14 clang-tidy")
+    "clang-format-14 clang-format" "clang-tidy-14 clang-tidy"
+    dpkg-dev file) # and cpack's Debian package
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
 # no longer do): Corvane then makes its PDFs with its own writer.
 optional_packages=(wkhtmltopdf)

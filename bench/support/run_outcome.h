@@ -6,8 +6,7 @@
 
 namespace corvane::bench {
 
-template <typename Run>
-bool runMeasured(const Run& run) {
+template <typename Run> bool runMeasured(const Run& run) {
     if constexpr (requires { run.skipped; })
         return !run.skipped;
     else
