@@ -152,6 +152,8 @@ fi
 write_sources "$newcomer"
 
 # --- 1. ./run.sh in a clone of this commit ---------------------------------------
+# The checkout may belong to another user than root: let git read it.
+export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0='*'
 commit=$(git -C "$root" rev-parse HEAD)
 clone=$newcomer/root/corvane
 if [ -d "$clone/.git" ]; then
@@ -164,7 +166,8 @@ else
     git -C "$clone" fetch -q "$root" HEAD
     git -C "$clone" checkout -q --detach FETCH_HEAD
 fi
-say "commit $(git -C "$clone" rev-parse --short HEAD) in $newcomer/root/corvane"
+[ "$(git -C "$clone" rev-parse HEAD)" = "$commit" ] || fail "the clone is not at commit $commit"
+say "commit ${commit:0:12} (uncommitted changes are not tried) in $clone"
 
 enter "$newcomer"
 t=$(date +%s)
