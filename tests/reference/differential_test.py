@@ -590,9 +590,9 @@ def random_image(rng, pf):
     cands = [
         lambda: model.enc_text(34, txt(22)),
         lambda: model.enc_int(12, rng.choice([0, 15, 128, 255, 0xFFFFFFFF, 1 << 20])),
-        lambda: model.enc_double(10, float(rng.randint(6e10, 6.4e10)) + rng.choice([0, 0.25])),
+        lambda: model.enc_double(10, float(rng.randint(60_000_000_000, 64_000_000_000)) + rng.choice([0, 0.25])),
         lambda: model.enc_int(31, rng.choice([0, 1, 2, 256])),
-        lambda: model.enc_double(11, float(rng.randint(6e10, 6.4e10))),
+        lambda: model.enc_double(11, float(rng.randint(60_000_000_000, 64_000_000_000))),
         lambda: model.enc_int(20, rng.choice([0, 1, 7])),
         lambda: model.enc_int(33, rng.choice([1, 2, 0, -1])),
         lambda: model.enc_int(15, rng.choice([1, 8, -5])),

@@ -229,7 +229,8 @@ struct ItemAdder {
         writer.addText(field.tag, clipped(s.*m, field.capacity));
     }
     void operator()(std::optional<std::string> PS::*m) const {
-        writer.addText(field.tag, s.*m ? cString(*(s.*m)) : std::string_view());
+        const std::optional<std::string>& value = s.*m;
+        writer.addText(field.tag, value ? cString(*value) : std::string_view());
     }
     void operator()(DateSerial PS::*m) const { writer.addDouble(field.tag, s.*m); }
     void operator()(bool PS::*m) const { writer.addBoolean(field.tag, s.*m); }
