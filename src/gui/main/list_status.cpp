@@ -39,8 +39,6 @@ QString zoneWord(int32_t timeMode) {
                                  : ListStatusText::tr("UTC");
 }
 
-using Tr = ListStatusText;
-
 } // namespace
 
 QString localZoneName() {
@@ -60,67 +58,70 @@ QString localZoneName() {
 QString folderName(FolderFlag folder) {
     for (const FolderName& name : kFolderNames)
         if (name.folder == folder)
-            return Tr::tr(name.name);
-    return Tr::tr("Other folders");
+            return ListStatusText::tr(name.name);
+    return ListStatusText::tr("Other folders");
 }
 
 QString folderChoiceText(uint32_t folderMask) {
     QStringList names;
     for (const FolderName& folder : kFolderNames)
         if (hasFolder(folderMask, folder.folder))
-            names.append(Tr::tr(folder.name));
+            names.append(ListStatusText::tr(folder.name));
     if (names.isEmpty())
-        return Tr::tr("no folder");
+        return ListStatusText::tr("no folder");
     if (names.size() == static_cast<qsizetype>(kFolderNames.size()))
-        return Tr::tr("all folders");
+        return ListStatusText::tr("all folders");
     return names.join(QStringLiteral(", "));
 }
 
 QString dateRangeText(const MessageFilter& filter) {
     const QString zone = zoneWord(filter.timeMode);
     if (filter.noStartLimit && filter.noEndLimit)
-        return Tr::tr("all dates, %1").arg(zone);
+        return ListStatusText::tr("all dates, %1").arg(zone);
     if (filter.noEndLimit)
-        return Tr::tr("from %1 %2").arg(limitText(filter.startLimit), zone);
+        return ListStatusText::tr("from %1 %2").arg(limitText(filter.startLimit), zone);
     if (filter.noStartLimit)
-        return Tr::tr("until %1 %2").arg(limitText(filter.endLimit), zone);
-    return Tr::tr("%1 \u2013 %2 %3")
+        return ListStatusText::tr("until %1 %2").arg(limitText(filter.endLimit), zone);
+    return ListStatusText::tr("%1 \u2013 %2 %3")
         .arg(limitText(filter.startLimit), limitText(filter.endLimit), zone);
 }
 
 QString listStatusText(int shown, int total, const MessageFilter& filter, int newCount,
                        const QTime& readAt) {
     const QString separator = QStringLiteral(" \u00b7 ");
-    QString text = total == 1 ? Tr::tr("%1 of %2 message").arg(shown).arg(total)
-                              : Tr::tr("%1 of %2 messages").arg(shown).arg(total);
+    QString text = total == 1 ? ListStatusText::tr("%1 of %2 message").arg(shown).arg(total)
+                              : ListStatusText::tr("%1 of %2 messages").arg(shown).arg(total);
     if (newCount > 0)
-        text += separator + Tr::tr("%1 new (bold)").arg(newCount);
+        text += separator + ListStatusText::tr("%1 new (bold)").arg(newCount);
     text += separator + folderChoiceText(filter.folderMask);
     text += separator + dateRangeText(filter);
     if (!filter.search.empty())
-        text += separator +
-                Tr::tr("search \u201c%1\u201d").arg(QString::fromStdString(filter.search.text()));
+        text += separator + ListStatusText::tr("search \u201c%1\u201d")
+                                .arg(QString::fromStdString(filter.search.text()));
     if (readAt.isValid())
-        text += separator + Tr::tr("updated %1").arg(readAt.toString(QStringLiteral("HH:mm:ss")));
+        text += separator +
+                ListStatusText::tr("updated %1").arg(readAt.toString(QStringLiteral("HH:mm:ss")));
     return text;
 }
 
 QString emptyListText(const StoreOutcome& store, int total, const MessageFilter& filter) {
     if (!store.found) {
-        QString text = Tr::tr("No messages in %1 for %2").arg(store.installFolder, store.callSign);
+        QString text =
+            ListStatusText::tr("No messages in %1 for %2").arg(store.installFolder, store.callSign);
         if (!store.reason.isEmpty())
             return text + QLatin1Char('\n') + store.reason;
         if (!store.pathsTried.isEmpty())
-            text += Tr::tr("\nNo message store at:\n") + store.pathsTried.join(QLatin1Char('\n'));
-        return text +
-               Tr::tr("\nCheck the call sign and the folder in \u201cProgram settings\u201d.");
+            text += ListStatusText::tr("\nNo message store at:\n") +
+                    store.pathsTried.join(QLatin1Char('\n'));
+        return text + ListStatusText::tr(
+                          "\nCheck the call sign and the folder in \u201cProgram settings\u201d.");
     }
     if (total == 0)
-        return Tr::tr("The message store of %1 in %2 holds no messages")
+        return ListStatusText::tr("The message store of %1 in %2 holds no messages")
             .arg(store.callSign, store.installFolder);
     if (!filter.search.empty())
-        return Tr::tr("No message matches the folders, dates and search text chosen");
-    return Tr::tr("No message matches the folders and dates chosen");
+        return ListStatusText::tr("No message matches the folders, dates and search text chosen");
+    return ListStatusText::tr("No message matches the folders and dates chosen");
 }
 
 } // namespace corvane::gui

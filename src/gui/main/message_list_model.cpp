@@ -29,6 +29,10 @@ MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent
 void MessageListModel::setMessageList(MessageList list, const MessageFilter& filter) {
     beginResetModel();
     list_ = std::move(list);
+    newFlags_.assign(list_.size(), false);
+    if (marking_)
+        for (std::size_t i = 0; i < list_.size(); ++i)
+            newFlags_[i] = !seenIds_.contains(std::string(list_[i].messageId));
     orderColumn_ = -1;
     columnOrder_.clear();
     runStarts_.clear();
@@ -142,20 +146,19 @@ void MessageListModel::markAllSeen() {
     for (const MessageEntry& entry : list_)
         seenIds_.emplace(entry.messageId);
     marking_ = true;
+    newFlags_.assign(list_.size(), false);
     if (!rows_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::FontRole});
 }
 
 bool MessageListModel::isNew(int row) const {
-    return marking_ && !seenIds_.contains(std::string(entryAt(row).messageId));
+    return newFlags_[rows_[static_cast<std::size_t>(row)]];
 }
 
 int MessageListModel::newRowCount() const {
-    if (!marking_)
-        return 0;
     int count = 0;
-    for (int row = 0; row < rowCount(); ++row)
-        count += isNew(row) ? 1 : 0;
+    for (const uint32_t position : rows_)
+        count += newFlags_[position] ? 1 : 0;
     return count;
 }
 

@@ -95,6 +95,7 @@ class MessageListModel : public QAbstractTableModel {
     std::vector<bool> runStarts_;
 
     std::unordered_set<std::string> seenIds_;
+    std::vector<bool> newFlags_; // by list position
     bool marking_ = false;
 };
 
