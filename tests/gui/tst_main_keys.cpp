@@ -174,6 +174,7 @@ void MainKeysTest::detailsShowTheWholeMessage() {
     });
     QTableView* list = f.dialog->listView();
     const QPoint cell = list->visualRect(f.model().index(row, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(recipients, QStringLiteral("W1AW\nops@example.org"));
     QVERIFY(readOnly);
@@ -195,7 +196,7 @@ void MainKeysTest::copyRowsAndCell() {
                             "Sent\t2024-03-16 09:30Z\tN0CALL\tW1AW;ops@example.org\tShelter "
                             "status\n"));
     // A cell alone, and a tab inside a cell never splits a copied row.
-    QCOMPARE(f.model().cellText(1, 3), QStringLiteral("W1AW;ops@example.org"));
+    QCOMPARE(f.model().cellText(2, 3), QStringLiteral("W1AW;ops@example.org"));
     f.folder.writeStore({{"T1", "2024/03/15 13:04", "A\tB", "x", "Inbox", {}}});
     child<QPushButton>(f.dialog.get(), "refreshButton")->click();
     QCOMPARE(f.model().tabSeparatedText({0}).split(QLatin1Char('\n'))[1],

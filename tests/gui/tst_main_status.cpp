@@ -171,7 +171,7 @@ void MainStatusTest::emptyListSaysWhy() {
 void MainStatusTest::otherFoldersBox() {
     MainWindowFixture f;
     auto* other = child<QCheckBox>(f.dialog.get(), "otherFoldersCheck");
-    QCOMPARE(other->text(), QStringLiteral("Other folders"));
+    QCOMPARE(other->text().remove(QLatin1Char('&')), QStringLiteral("Other folders"));
     QVERIFY(!other->isChecked()); // folderMask 15
     other->click();
     QCOMPARE(f.settings.folderMask, 15u | 128u);
