@@ -129,6 +129,7 @@ class Ics309CommandTest : public QObject {
         FakeUiServices ui;
         ui.saveFileAnswers.enqueue(QStringLiteral("/tmp/chosen.pdf"));
         gui::CIcs309Dialog dialog(settings_);
+        const QString shown = edit(&dialog, "pdfPathEdit")->text();
         click(&dialog, "browseButton");
         QCOMPARE(ui.saveFileRequests.size(), 1);
         QCOMPARE(ui.saveFileRequests[0].title, QStringLiteral("PDF file for ICS-309"));
