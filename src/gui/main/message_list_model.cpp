@@ -81,27 +81,38 @@ void MessageListModel::prepareColumnOrder() {
             runStarts_[k] =
                 k == 0 || list_[columnOrder_[k]].dateTime != list_[columnOrder_[k - 1]].dateTime;
     } else {
-        // One case-folded key per message, compared as plain code units: far
-        // cheaper than a case-insensitive compare in every step of the sort.
-        std::vector<QString> keys(count);
+        // One case-folded key per message (UTF-8, so byte order is code point
+        // order), compared as plain bytes: far cheaper than a case-insensitive
+        // compare in every step of the sort. ASCII texts are folded in place.
+        std::vector<std::string> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
             const MessageEntry& entry = list_[i];
+            std::string text;
             switch (sortColumn_) {
-            case LogColumn: {
-                const std::string_view word = folderWord(entry.folder);
-                keys[i] = QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+            case LogColumn:
+                text = std::string(folderWord(entry.folder));
                 break;
-            }
             case FromColumn:
-                keys[i] = decodeStoreText(entry.sender).toCaseFolded();
+                text = std::string(entry.sender);
                 break;
             case ToColumn:
                 if (entry.recipientCount > 0)
-                    keys[i] = decodeStoreText(joinRecipients(list_, entry)).toCaseFolded();
+                    text = joinRecipients(list_, entry);
                 break;
             default:
-                keys[i] = decodeStoreText(entry.subject).toCaseFolded();
+                text = std::string(entry.subject);
                 break;
+            }
+            const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+            if (ascii) {
+                for (char& c : text)
+                    if (c >= 'A' && c <= 'Z')
+                        c = static_cast<char>(c - 'A' + 'a');
+                keys[i] = std::move(text);
+            } else {
+                keys[i] = decodeStoreText(text).toCaseFolded().toStdString();
             }
         }
         std::stable_sort(columnOrder_.begin(), columnOrder_.end(),
