@@ -415,6 +415,8 @@ void CMainDialog::showListStatus() {
     const int total = static_cast<int>(model_->messageList().size());
     statusLabel_->setText(
         listStatusText(model_->rowCount(), total, filter, model_->newRowCount(), readAt_));
+    // A narrow window cuts the line; the whole of it stays at hand.
+    statusLabel_->setToolTip(statusLabel_->text());
     emptyListOverlay_->setReason(emptyListText(storeOutcome_, total, filter));
 }
 
