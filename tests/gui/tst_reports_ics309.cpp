@@ -138,7 +138,8 @@ class Ics309CommandTest : public QObject {
             {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
         QCOMPARE(ui.saveFileRequests[0].filters, filters);
         // The chooser opens at the report's path, not in the working folder.
-        QCOMPARE(ui.saveFileRequests[0].initialPath, QString::fromStdString(settings_.icsPdfPath));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(ui.saveFileRequests[0].initialPath, shown);
         QCOMPARE(edit(&dialog, "pdfPathEdit")->text(), QStringLiteral("/tmp/chosen.pdf"));
         dialog.reject();
         QVERIFY(settings_.icsPdfPath != "/tmp/chosen.pdf");
