@@ -162,6 +162,7 @@ class Ics309CommandTest : public QObject {
         FakeUiServices ui;
         ui.saveFileAnswers.enqueue(QStringLiteral("/tmp/chosen.pdf"));
         gui::CIcs309Dialog dialog(settings_);
+        const QString shown = edit(&dialog, "pdfPathEdit")->text();
         click(&dialog, "browseButton");
         QCOMPARE(ui.saveFileRequests.size(), 1);
         QCOMPARE(ui.saveFileRequests[0].title, QStringLiteral("PDF file for ICS-309"));
@@ -169,6 +170,9 @@ class Ics309CommandTest : public QObject {
             {QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
             {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
         QCOMPARE(ui.saveFileRequests[0].filters, filters);
+        // The chooser opens at the report's path, not in the working folder.
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(ui.saveFileRequests[0].initialPath, shown);
         QCOMPARE(edit(&dialog, "pdfPathEdit")->text(), QStringLiteral("/tmp/chosen.pdf"));
         dialog.reject();
         QVERIFY(settings_.icsPdfPath != "/tmp/chosen.pdf");

@@ -180,7 +180,7 @@ void CIcs309Dialog::onBrowse() {
         this, QStringLiteral("PDF file for ICS-309"),
         {{QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
          {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}},
-        QString());
+        pdfPathEdit_->text()); // opens where the report goes now
     if (!path)
         return;
     copy_.icsPdfPath = settingsText(*path, kPathCapacity);
