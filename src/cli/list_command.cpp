@@ -20,6 +20,8 @@ int runListCommand(CliContext& context) {
     const StoreLoad store = loadSortedStore(settings);
     if (!store.loaded()) // still a listing: an empty one, with the reason
         std::fprintf(stderr, "corvane-cli: %s\n", storeProblemText(context, store).c_str());
+    else if (!store.shortfall.empty())
+        std::fprintf(stderr, "corvane-cli: Warning: %s\n", store.shortfall.c_str());
     const MessageList& list = store.list;
 
     const MessageFilter filter = MessageFilter::fromSettings(settings);

@@ -55,6 +55,7 @@ bool loadRmsExpressStage(const std::string& installFolder, const std::string& ca
     load.reason = std::move(read.reason);
     load.source = read.status == FileReadStatus::Ok ? read.indexPath : std::string();
     load.logLines = std::move(read.notes);
+    load.shortfall = std::move(read.shortfall);
     return true;
 }
 
