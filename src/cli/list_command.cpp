@@ -6,6 +6,7 @@
 #include "cli_commands.h"
 #include "core/run/run_service.h"
 #include "core/store/message_filter.h"
+#include "core/text/visible_text.h"
 #include "standard_output.h"
 
 namespace corvane::cli {
@@ -33,7 +34,9 @@ int runListCommand(CliContext& context) {
         RowTexts row = rowTexts(list, entry, settings.timeMode);
         for (const std::string* text :
              {&row.folder, &row.time, &row.sender, &row.recipients, &row.subject}) {
-            out += *text;
+            // A remote station's text must neither forge a row nor a column
+            // nor act on the terminal: control characters are shown escaped.
+            out += visibleText(*text);
             out += text == &row.subject ? '\n' : '\t';
         }
         if (out.size() >= (1 << 16)) {

@@ -435,7 +435,7 @@ def print_value(name, v):
     if v is None:
         return b"(none)"
     if isinstance(v, bytes):
-        return v
+        return model.visible(v)
     if name == "columnWidths":
         return b"%d,%d,%d,%d,%d" % tuple(v)
     if name == "paperSize":
@@ -461,7 +461,7 @@ def compare_printed(fails, kind, expected, printed, ctx):
                 fails.add(kind, "%s: %s expected %r got %r" % (ctx, name, v, got))
             continue
         if name == "installFolderHistory":
-            want = b"(none)" if v is None else v.replace(b"\\", b"\\\\").replace(b"\n", b"\\n")
+            want = b"(none)" if v is None else model.visible(v.replace(b"\n", b"\\n"))
             if b"\\" in (v or b"") or b"\r" in (v or b""):
                 continue  # escaping of other bytes is the print-out's own business
         else:
