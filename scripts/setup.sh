@@ -10,8 +10,9 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3
     libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
-# no longer do): Corvane then makes its PDFs with its own writer.
-optional_packages=(wkhtmltopdf)
+# no longer do): Corvane then makes its PDFs with its own writer. The FAT
+# tools give the end-to-end test a case-insensitive folder (else it is skipped).
+optional_packages=(wkhtmltopdf dosfstools fusefat)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
