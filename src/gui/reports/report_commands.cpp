@@ -225,10 +225,16 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     case Ics309Result::Status::Success: {
         const bool warned = reportShortfall(mainWindow, guard,
                                             QStringLiteral("Successfully created %1").arg(pdfPath));
+        // Characters without a glyph are said before the PDF opens.
+        if (!result.warning.empty())
+            ui.showMessage(
+                mainWindow, QMessageBox::Warning, QStringLiteral("Success"),
+                QStringLiteral("Created %1, but some characters could not be shown").arg(pdfPath),
+                fromSettings(result.warning));
         if (copy.openPdfAfter) {
             openDocumentOrExplain(mainWindow, pdfPath, QStringLiteral("Report written"),
                                   noViewerText(pdfPath, QStringLiteral("a PDF viewer")));
-        } else if (!warned) {
+        } else if (!warned && result.warning.empty()) {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
                            QStringLiteral("Successfully created %1").arg(pdfPath),
                            QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));
