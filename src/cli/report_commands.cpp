@@ -44,6 +44,10 @@ std::optional<StoreLoad> loadStoreForReport(const CliContext& context) {
         failure("Cannot read the message store: " + storeProblemText(context, store));
         return std::nullopt;
     }
+    // The report holds what could be read; what could not is said, so that a
+    // short log is never taken for a whole one.
+    if (!store.shortfall.empty())
+        std::fprintf(stderr, "corvane-cli: Warning: %s\n", store.shortfall.c_str());
     return store;
 }
 

@@ -362,11 +362,11 @@ def _decode_word(m):
 
 
 def pat_subject(value):
-    """RFC 2047 words decoded; other bytes as they are (valid UTF-8) or as ISO-8859-1."""
+    """RFC 2047 words decoded; other bytes as they are (valid UTF-8) or as Windows-1252."""
     plain_utf8 = _valid_utf8(value)
 
     def plain(b):
-        return b if plain_utf8 else b.decode("latin-1").encode("utf-8")
+        return b if plain_utf8 else _cp1252(b).encode("utf-8")
 
     out = b""
     start = 0      # text not yet written
@@ -725,14 +725,32 @@ def passes(e, s):
     return True
 
 
+def visible(t):
+    """Control characters (C0, DEL, C1 in UTF-8) as escapes; every other byte as it is."""
+    out = bytearray()
+    i = 0
+    while i < len(t):
+        b = t[i]
+        if b == 0xC2 and i + 1 < len(t) and 0x80 <= t[i + 1] <= 0x9F:
+            out += b"\\u00%02x" % t[i + 1]
+            i += 2
+            continue
+        if b < 0x20 or b == 0x7F:
+            out += {0x0A: b"\\n", 0x0D: b"\\r", 0x09: b"\\t"}.get(b, b"\\x%02x" % b)
+        else:
+            out.append(b)
+        i += 1
+    return bytes(out)
+
+
 def list_output(entries, s):
     out = bytearray()
     for e in entries:
         if not passes(e, s):
             continue
         out += b"\t".join([FOLDER_WORDS.get(e.folder, "Other").encode(),
-                           entry_time_text(e.date_time, s["timeMode"]).encode(), e.sender,
-                           b";".join(e.recipients), e.subject]) + b"\n"
+                           entry_time_text(e.date_time, s["timeMode"]).encode(), visible(e.sender),
+                           visible(b";".join(e.recipients)), visible(e.subject)]) + b"\n"
     return bytes(out)
 
 

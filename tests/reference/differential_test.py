@@ -436,7 +436,7 @@ def print_value(name, v):
     if v is None:
         return b"(none)"
     if isinstance(v, bytes):
-        return v
+        return model.visible(v)
     if name == "columnWidths":
         return b"%d,%d,%d,%d,%d" % tuple(v)
     if name == "paperSize":
@@ -464,7 +464,7 @@ def compare_printed(fails, kind, expected, printed, ctx):
                 fails.add(kind, "%s: %s expected %r got %r" % (ctx, name, v, got))
             continue
         if name == "installFolderHistory":
-            want = b"(none)" if v is None else v.replace(b"\\", b"\\\\").replace(b"\n", b"\\n")
+            want = b"(none)" if v is None else model.visible(v.replace(b"\n", b"\\n"))
             if b"\\" in (v or b"") or b"\r" in (v or b""):
                 continue  # escaping of other bytes is the print-out's own business
         else:
@@ -712,6 +712,14 @@ def image_case(cli, rng, case_no, tz, fails, work):
         changes["endLimit"] = rng.choice([b"2024-03-10 02:30", b"2024-10-27 02:30", b"2000-02-29 00:00"])
     args = [k.encode() + b"=" + fmt_value(v) for k, v in changes.items()]
     p = run(cli, home, ["settings"] + args, tz, check=False)
+    # A folder that does not fit, or holds a control character, is refused
+    # (it comes first), and the file stays as it was.
+    if len(folder) > 299 or model.visible(folder) != folder:
+        with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
+            kept = fh.read()
+        if p.returncode != 2 or b"bad value for installFolder" not in p.stderr or kept != data:
+            fails.add("settings-refuse", "%s: exit %d %r, file kept %r" % (ctx, p.returncode, p.stderr, kept == data))
+        return
     if refused is not None:
         with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
             kept = fh.read()

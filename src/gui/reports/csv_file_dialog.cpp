@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "gui/reports/field_text.h"
+#include "gui/reports/path_limit.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
@@ -27,6 +28,7 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
     pathEdit_ = new QLineEdit(group);
     pathEdit_->setObjectName(QStringLiteral("csvPathEdit"));
     pathEdit_->setMinimumWidth(400);
+    showPathLimit(pathEdit_);
     browseButton_ = new QPushButton(QStringLiteral("Browse"), group);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
@@ -76,6 +78,8 @@ void CCsvFileDialog::onBrowse() {
 }
 
 void CCsvFileDialog::accept() {
+    if (refuseLongPath(this, pathEdit_, pathEdit_->text()))
+        return;
     settings_.csvPath = settingsText(pathEdit_->text(), kPathCapacity);
     settings_.openCsvAfter = openAfterCheck_->isChecked();
     QDialog::accept();

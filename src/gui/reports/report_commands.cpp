@@ -116,6 +116,19 @@ bool refuseUnreadStore(QWidget* mainWindow, const ReportGuard& guard) {
     return true;
 }
 
+// A report of a store that was read only in part is still written (it holds
+// what could be read), but its result says what is missing, never a plain
+// success. True when it said so.
+bool reportShortfall(QWidget* mainWindow, const ReportGuard& guard, const QString& result) {
+    if (guard.storeShortfall().empty())
+        return false;
+    UiServices::instance().showMessage(
+        mainWindow, QMessageBox::Warning, QStringLiteral("Report incomplete"),
+        result + QStringLiteral("\n\nNot every message could be read: ") +
+            fromSettings(guard.storeShortfall()));
+    return true;
+}
+
 } // namespace
 
 void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
@@ -160,12 +173,13 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
                                               "program that holds the file open, and try again."));
             continue;
         }
+        const QString wrote = QStringLiteral("Wrote %1 entries to %2").arg(written.rows).arg(path);
+        const bool warned = reportShortfall(mainWindow, guard, wrote);
         if (settings.openCsvAfter) {
             openDocumentOrExplain(mainWindow, path, QStringLiteral("Report written"),
                                   noViewerText(path, QStringLiteral("a spreadsheet program")));
-        } else {
-            ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
-                           QStringLiteral("Wrote %1 entries to %2").arg(written.rows).arg(path));
+        } else if (!warned) {
+            ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"), wrote);
         }
         return;
     }
@@ -208,7 +222,9 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     const QString pdfPath = fromSettings(result.pdfPath);
     const QString details = fromSettings(result.error);
     switch (result.status) {
-    case Ics309Result::Status::Success:
+    case Ics309Result::Status::Success: {
+        const bool warned = reportShortfall(mainWindow, guard,
+                                            QStringLiteral("Successfully created %1").arg(pdfPath));
         // Characters without a glyph are said before the PDF opens.
         if (!result.warning.empty())
             ui.showMessage(
@@ -218,12 +234,13 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
         if (copy.openPdfAfter) {
             openDocumentOrExplain(mainWindow, pdfPath, QStringLiteral("Report written"),
                                   noViewerText(pdfPath, QStringLiteral("a PDF viewer")));
-        } else if (result.warning.empty()) {
+        } else if (!warned && result.warning.empty()) {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
                            QStringLiteral("Successfully created %1").arg(pdfPath),
                            QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));
         }
         break;
+    }
     case Ics309Result::Status::HtmlFailed:
         ui.showMessage(mainWindow, QMessageBox::NoIcon, QStringLiteral("File creation error"),
                        QStringLiteral("Error creating html file"), details);

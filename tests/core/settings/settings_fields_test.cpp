@@ -96,6 +96,8 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"columnWidths", "1,2,3,4,-5", "1,2,3,4,-5"},
         {"icsTaskName", std::string(120, 't'), nullptr},
         {"csvPath", "/x/y.csv", "/x/y.csv"},
+        {"csvPath", "/" + std::string(298, 'p'), nullptr}, // exactly fits
+        {"installFolderHistory", "/" + std::string(298, 'h') + "\\n/b\\n", nullptr},
         {"paperSize", "LETTER", "letter"},
         {"paperSize", "a4", "a4"},
         {"paperSize", "Letter", "letter"},
@@ -146,8 +148,19 @@ TEST(SetSettingFromText, InstallFolderHeadsTheHistory) {
 TEST(SetSettingFromText, RejectedValues) {
     struct {
         const char* name;
-        const char* value;
+        std::string value;
     } cases[] = {
+        // Control characters would forge a line of `settings` or of the
+        // file's readers; a path cut short names another file.
+        {"callSign", "N0CALL\nforged=1"},
+        {"icsTaskName", "drill\x1b]0;title\x07"},
+        {"icsOperatorName", std::string("a\0b", 3)},
+        {"csvPath", "/x/\r.csv"},
+        {"installFolderHistory", "/a\n/b"},
+        {"csvPath", "/" + std::string(299, 'p')},
+        {"icsPdfPath", std::string(410, 'p')},
+        {"installFolder", "/" + std::string(299, 'i')},
+        {"installFolderHistory", "/a\\n/" + std::string(299, 'h') + "\\n"},
         {"pageWidth", "12px"},
         {"pageWidth", ""},
         {"pageWidth", "99999999999"},
@@ -192,6 +205,13 @@ TEST(SetSettingFromText, RejectedValues) {
 TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     ProgramSettings s;
     std::string error;
+    EXPECT_FALSE(setSettingFromText(s, "csvPath", std::string(410, 'p'), error));
+    EXPECT_EQ(error, "bad value for csvPath: a path of 410 bytes is too long (at most 299 bytes)");
+    EXPECT_FALSE(setSettingFromText(s, "callSign", "N0CALL\nforged=1", error));
+    EXPECT_EQ(error, "bad value for callSign: control characters (line ends, tabs, escapes) are "
+                     "not allowed");
+    EXPECT_FALSE(setSettingFromText(s, "x\x1b[2J", "1", error));
+    EXPECT_EQ(error, "unknown setting 'x\\x1b[2J'");
     EXPECT_FALSE(setSettingFromText(s, "messagesPerPage", "5000", error));
     EXPECT_EQ(error,
               "bad value '5000' for messagesPerPage: a whole number from 1 to 1000 expected");
@@ -199,6 +219,19 @@ TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     EXPECT_EQ(error, "bad value 'legal' for paperSize: a4 or letter expected");
     EXPECT_FALSE(setSettingFromText(s, "pdfEngine", "x", error));
     EXPECT_EQ(error, "bad value 'x' for pdfEngine: auto, builtin or converter expected");
+}
+
+// A text that came with a control character (an older settings file) is
+// printed with it escaped: one line per setting, nothing for the terminal.
+TEST(SettingsAsText, ControlCharactersAreShownEscaped) {
+    ProgramSettings s;
+    s.callSign = "N0CALL\nforged=1";
+    s.icsTaskName = "drill\x1b[31m";
+    s.installFolderHistory = "/a\tb\n/c\n";
+    const auto fields = asMap(s);
+    EXPECT_EQ(fields.at("callSign"), "N0CALL\\nforged=1");
+    EXPECT_EQ(fields.at("icsTaskName"), "drill\\x1b[31m");
+    EXPECT_EQ(fields.at("installFolderHistory"), "/a\\tb\\n/c\\n");
 }
 
 TEST(SettingsAsText, DoublesRoundTrip) {
