@@ -9,6 +9,7 @@
 
 #include "core/datetime/date_serial.h"
 #include "core/datetime/time_mode.h"
+#include "core/settings/csv_choices.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -76,6 +77,10 @@ struct ProgramSettings {
     int32_t windowTop{};
     int32_t windowWidth{};
     int32_t windowHeight{};
+    // The CSV log's encoding, delimiter and columns.
+    CsvEncoding csvEncoding{};
+    CsvDelimiter csvDelimiter{};
+    CsvColumns csvColumns;
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

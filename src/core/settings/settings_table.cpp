@@ -62,6 +62,9 @@ const SettingField kFields[] = {
     {"windowTop",             38, &PS::windowTop,                 0,                        number(0),                     number(0),                      false, true,  false, kInt32Min, kInt32Max},
     {"windowWidth",           39, &PS::windowWidth,               0,                        number(0),                     number(0),                      false, true,  false, 0,         kInt32Max},
     {"windowHeight",          40, &PS::windowHeight,              0,                        number(0),                     number(0),                      false, true,  false, 0,         kInt32Max},
+    {"csvEncoding",           44, &PS::csvEncoding,               0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
+    {"csvDelimiter",          45, &PS::csvDelimiter,              0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
+    {"csvColumns",            46, &PS::csvColumns,                kCsvColumnsCapacity,      from(VS::CsvColumnDefaults),   from(VS::CsvColumnDefaults),    false, true,  false, 0,         0},
 };
 // clang-format on
 
@@ -83,6 +86,8 @@ struct NumberSetter {
     void operator()(uint32_t PS::*m) const { s.*m = static_cast<uint32_t>(n); }
     void operator()(PaperSize PS::*m) const { s.*m = static_cast<PaperSize>(n); }
     void operator()(PdfEngine PS::*m) const { s.*m = static_cast<PdfEngine>(n); }
+    void operator()(CsvEncoding PS::*m) const { s.*m = static_cast<CsvEncoding>(n); }
+    void operator()(CsvDelimiter PS::*m) const { s.*m = static_cast<CsvDelimiter>(n); }
     template <typename Other> void operator()(Other) const {}
 };
 
@@ -154,6 +159,9 @@ void applySettingValue(ProgramSettings& s, const SettingField& field, const Sett
         return;
     case VS::ColumnWidthDefaults:
         s.*std::get<std::array<int32_t, 5> PS::*>(field.member) = kColumnWidthDefaults;
+        return;
+    case VS::CsvColumnDefaults:
+        s.*std::get<CsvColumns PS::*>(field.member) = defaultCsvColumns();
         return;
     }
 }

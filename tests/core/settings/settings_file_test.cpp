@@ -51,9 +51,11 @@ std::string asString(const std::vector<uint8_t>& image) {
     return std::string(image.begin(), image.end());
 }
 
-// Tags 35 to 40 (paper size, PDF maker, window geometry) at their defaults.
+// Tags 35 to 40 (paper size, PDF maker, window geometry) and 44 to 46 (the
+// CSV log's encoding, delimiter and columns) at their defaults.
 const std::string kNewItemsAtDefaults =
-    bytes({35, 1, 0, 36, 1, 0, 37, 1, 0, 38, 1, 0, 39, 1, 0, 40, 1, 0});
+    bytes({35, 1, 0, 36, 1, 0, 37, 1, 0, 38, 1, 0, 39, 1, 0, 40, 1, 0}) +
+    bytes({44, 1, 0, 45, 1, 0}) + textItem(46, "Date,ShortDate,From,To,Subject,MessageID");
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
@@ -99,6 +101,8 @@ TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     EXPECT_EQ(loaded.paperSize, PaperSize::A4);
     EXPECT_EQ(loaded.pdfEngine, PdfEngine::Auto);
     EXPECT_EQ(loaded.windowLeft + loaded.windowTop + loaded.windowWidth + loaded.windowHeight, 0);
+    EXPECT_EQ(loaded.csvEncoding, CsvEncoding::Stored);
+    EXPECT_EQ(loaded.csvColumns, defaultCsvColumns());
     EXPECT_EQ(asString(encodeSettingsImage(loaded)), current);
 }
 
@@ -131,6 +135,42 @@ TEST(SettingsImage, NewItemsReadBackAndUnknownNumbersGiveTheDefault) {
         EXPECT_EQ(s.windowTop, 20);
         EXPECT_EQ(s.windowWidth, 800);
         EXPECT_EQ(s.windowHeight, 600);
+    }
+}
+
+TEST(SettingsImage, CsvChoicesReadBackAndUnknownValuesGiveTheDefault) {
+    struct {
+        std::string items;
+        CsvEncoding encoding;
+        CsvDelimiter delimiter;
+        CsvColumns columns;
+    } cases[] = {
+        {bytes({44, 1, 2, 45, 1, 1}) + textItem(46, "Subject,DateUTC"),
+         CsvEncoding::Utf8Bom,
+         CsvDelimiter::Semicolon,
+         {CsvColumn::Subject, CsvColumn::DateUtc}},
+        {bytes({44, 1, 1, 45, 1, 2}) + textItem(46, "To"),
+         CsvEncoding::Utf8,
+         CsvDelimiter::Tab,
+         {CsvColumn::To}},
+        // Written by a later version: numbers and names this one does not
+        // know; the known names keep their order.
+        {bytes({44, 1, 3, 45, 4, 0xFF, 0xFF, 0xFF, 0xFF}) + textItem(46, "Priority,From,From,Date"),
+         CsvEncoding::Stored,
+         CsvDelimiter::Comma,
+         {CsvColumn::From, CsvColumn::Date}},
+        {textItem(46, "Priority,,"), CsvEncoding::Stored, CsvDelimiter::Comma, defaultCsvColumns()},
+        {textItem(46, ""), CsvEncoding::Stored, CsvDelimiter::Comma, defaultCsvColumns()},
+    };
+    for (const auto& c : cases) {
+        ProgramSettings s;
+        s.csvEncoding = CsvEncoding::Utf8;
+        s.csvDelimiter = CsvDelimiter::Tab;
+        s.csvColumns = {CsvColumn::Folder};
+        ASSERT_TRUE(decodeSettingsImage(c.items + bytes({0}), s));
+        EXPECT_EQ(s.csvEncoding, c.encoding);
+        EXPECT_EQ(s.csvDelimiter, c.delimiter);
+        EXPECT_EQ(s.csvColumns, c.columns);
     }
 }
 
@@ -367,6 +407,9 @@ ProgramSettings unusualSettings(const std::string& programFolder) {
     s.windowTop = 40;
     s.windowWidth = 1024;
     s.windowHeight = 70000;
+    s.csvEncoding = CsvEncoding::Utf8Bom;
+    s.csvDelimiter = CsvDelimiter::Tab;
+    s.csvColumns = {CsvColumn::RecipientCount, CsvColumn::Subject, CsvColumn::DateUtc};
     return s;
 }
 
@@ -412,6 +455,9 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.windowTop, saved.windowTop);
     EXPECT_EQ(loaded.windowWidth, saved.windowWidth);
     EXPECT_EQ(loaded.windowHeight, saved.windowHeight);
+    EXPECT_EQ(loaded.csvEncoding, saved.csvEncoding);
+    EXPECT_EQ(loaded.csvDelimiter, saved.csvDelimiter);
+    EXPECT_EQ(loaded.csvColumns, saved.csvColumns);
 
     // The file is the 4-byte length and the image.
     EXPECT_EQ(readFile(saved.configPath), withPrefix(asString(encodeSettingsImage(saved))));
