@@ -39,22 +39,28 @@ bool isFormulaLead(char c) {
 // 4180), and an apostrophe before each line that starts like a formula.
 // lineStart says whether the next byte starts a line, and is kept up to date.
 void appendCellContent(std::string& out, std::string_view text, bool& lineStart) {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (lineStart && isFormulaLead(c)) {
-            out.append(text.data() + begin, i - begin);
+    // Fields are short (at most 99 bytes) and rarely hold a quote or a line
+    // break: runs of ordinary bytes are appended whole.
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (lineStart && isFormulaLead(text[pos]))
             out.push_back('\'');
-            begin = i;
+        std::size_t end = pos;
+        while (end < size && text[end] != '"' && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        out.append(text.data() + pos, end - pos);
+        if (end == size) {
+            lineStart = lineStart && end == pos;
+            return;
         }
-        if (c == '"') {
-            out.append(text.data() + begin, i + 1 - begin);
+        const char special = text[end];
+        out.push_back(special);
+        if (special == '"')
             out.push_back('"');
-            begin = i + 1;
-        }
-        lineStart = c == '\r' || c == '\n';
+        lineStart = special != '"';
+        pos = end + 1;
     }
-    out.append(text.data() + begin, text.size() - begin);
 }
 
 // The start of a cell: a leading carriage return is marked as well.
@@ -98,8 +104,7 @@ std::string csvHeader(const CsvFormat& format) {
 }
 
 CsvRowWriter::CsvRowWriter(CsvFormat format)
-    : format_(std::move(format)), delimiter_(csvDelimiterChar(format_.delimiter)),
-      dates_(kDateSlots) {
+    : format_(std::move(format)), delimiter_(csvDelimiterChar(format_.delimiter)) {
     if (format_.columns.empty())
         format_.columns = defaultCsvColumns();
     const auto& columns = format_.columns;
@@ -110,8 +115,7 @@ CsvRowWriter::CsvRowWriter(CsvFormat format)
 
 const CsvRowWriter::DateTexts& CsvRowWriter::datesOf(DateSerial dateTime) {
     const auto key = std::bit_cast<uint64_t>(dateTime);
-    DateTexts& slot = dates_[(key * 0x9E3779B97F4A7C15ull) >> 52];
-    static_assert(kDateSlots == 4096, "the slot index takes the top 12 bits of the hash");
+    DateTexts& slot = dates_;
     if (slot.valid && slot.key == key)
         return slot;
     slot.key = key;

@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
@@ -27,8 +26,9 @@ struct CsvFormat {
 // The header line with its CR LF, behind a UTF-8 byte-order mark for utf8-bom.
 std::string csvHeader(const CsvFormat& format);
 
-// Builds the rows of the CSV log, one entry at a time. The date texts of each
-// distinct instant are formatted once and reused for the rows that share it.
+// Builds the rows of the CSV log, one entry at a time. The date texts of an
+// instant are formatted once for the rows that follow one another with it
+// (in a list in time order, once for each distinct minute).
 class CsvRowWriter {
   public:
     explicit CsvRowWriter(CsvFormat format);
@@ -44,7 +44,6 @@ class CsvRowWriter {
         bool valid = false;
         std::string date, shortDate, utc;
     };
-    static constexpr std::size_t kDateSlots = 4096;
 
     const DateTexts& datesOf(DateSerial dateTime);
     void appendColumns(std::string& out, const MessageEntry& entry,
@@ -62,7 +61,7 @@ class CsvRowWriter {
     std::size_t toIndex_; // position of the To column; columns.size() when absent
     std::string scratch_;
     bool needUtc_;
-    std::vector<DateTexts> dates_; // kDateSlots, indexed by a hash of the instant
+    DateTexts dates_; // of the last instant: rows in time order share them
 };
 
 } // namespace corvane
