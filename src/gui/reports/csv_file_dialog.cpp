@@ -155,6 +155,9 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
                                 ? Qt::Checked
                                 : Qt::Unchecked);
     }
+    // Tall enough for every column, no taller.
+    columnList_->setFixedHeight(columnList_->sizeHintForRow(0) * columnList_->count() +
+                                2 * columnList_->frameWidth());
     columnList_->setCurrentRow(0);
     updateControls();
 
