@@ -184,6 +184,7 @@ int runIcs309Command(CliContext& context) {
         bool missing = false;
         std::string timeout;
         std::string engine;
+        std::string form;
         if (arg == "--no-pdf") {
             options.makePdf = false;
         } else if (takeValue(context.args, i, "--html", options.htmlPath, missing) ||
@@ -203,6 +204,15 @@ int runIcs309Command(CliContext& context) {
             else
                 return usageError("--engine needs auto, builtin or converter, not '" + engine +
                                   "'");
+        } else if (takeValue(context.args, i, "--form", form, missing)) {
+            if (missing)
+                return usageError(arg + " needs classic or numbered");
+            if (form == "classic")
+                options.formLayout = FormLayout::Classic;
+            else if (form == "numbered")
+                options.formLayout = FormLayout::Numbered;
+            else
+                return usageError("--form needs classic or numbered, not '" + form + "'");
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
             if (missing)
                 return usageError(arg + " needs a number of seconds");
@@ -248,6 +258,10 @@ int runIcs309Command(CliContext& context) {
     Ics309Result result = generateIcs309Report(store->list, settings, options);
     if (!result.ok())
         return failure(result.error);
+    // Made, but not every character could be shown: said once, on standard
+    // error (the activity log has it too).
+    if (!result.warning.empty())
+        std::fprintf(stderr, "corvane-cli: %s\n", result.warning.c_str());
     if (options.makePdf)
         std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
     else

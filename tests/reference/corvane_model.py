@@ -489,12 +489,14 @@ def load_pat(mailbox):
 
 TEXT_CAPS = {"callSign": 15, "installFolder": 300, "icsPdfPath": 300, "csvPath": 300,
              "icsTaskNumber": 100, "icsOperationalPeriod": 100, "icsTaskName": 100,
-             "icsOperatorName": 100, "icsStationId": 100}
+             "icsOperatorName": 100, "icsStationId": 100, "icsNetName": 100,
+             "icsPreparedBy": 100}
 INT_FIELDS = ["timeMode", "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
               "messagesPerPage", "windowLeft", "windowTop", "windowWidth", "windowHeight"]
 # Enumerated settings: stored number -> the word the print-out and NAME=VALUE use.
 PAPER_WORDS = [b"a4", b"letter"]
 ENGINE_WORDS = [b"auto", b"builtin", b"converter"]
+FORM_WORDS = [b"classic", b"numbered"]
 MAX_MESSAGES_PER_PAGE = 1000
 # The CSV log's choices: encoding and delimiter by their words, the columns as names.
 CSV_ENCODING_WORDS = [b"stored", b"utf8", b"utf8-bom"]
@@ -521,6 +523,7 @@ def constructed_settings(program_folder, now):
         "icsOperationalPeriod": b"", "icsTaskName": b"", "icsOperatorName": b"",
         "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1, "paperSize": 0, "pdfEngine": 0,
         "windowLeft": 0, "windowTop": 0, "windowWidth": 0, "windowHeight": 0,
+        "formLayout": 0, "icsNetName": b"", "icsPreparedBy": b"",
         "csvEncoding": 0, "csvDelimiter": 0, "csvColumns": DEFAULT_CSV_COLUMNS,
     }
 
@@ -575,6 +578,8 @@ def encode_settings(s):
         # items added in 1.10 follow the history, before the terminator
         enc_int(35, s["paperSize"]), enc_int(36, s["pdfEngine"]), enc_int(37, s["windowLeft"]),
         enc_int(38, s["windowTop"]), enc_int(39, s["windowWidth"]), enc_int(40, s["windowHeight"]),
+        # the numbered form (1.11)
+        enc_int(41, s["formLayout"]), enc_text(42, s["icsNetName"]), enc_text(43, s["icsPreparedBy"]),
         enc_int(44, s["csvEncoding"]), enc_int(45, s["csvDelimiter"]),
         enc_text(46, s["csvColumns"]),
     ]) + b"\0"
@@ -667,6 +672,9 @@ def decode_settings(file_bytes, program_folder, now):
     s["pdfEngine"] = get_int(36) if 36 in first and get_int(36) in (1, 2) else 0
     for tag, name in ((37, "windowLeft"), (38, "windowTop"), (39, "windowWidth"), (40, "windowHeight")):
         s[name] = get_int(tag) if tag in first else 0
+    s["formLayout"] = 1 if 41 in first and get_int(41) == 1 else 0
+    for tag, name in ((42, "icsNetName"), (43, "icsPreparedBy")):
+        s[name] = text(tag, 100) if tag in first else b""
     s["csvEncoding"] = get_int(44) if 44 in first and get_int(44) in (1, 2) else 0
     s["csvDelimiter"] = get_int(45) if 45 in first and get_int(45) in (1, 2) else 0
     columns = stored_csv_columns(text(46, 100)) if 46 in first else None

@@ -358,7 +358,7 @@ def gen_settings(rng, install, call, entries, now_local):
     s["messagesPerPage"] = rng.choice([1, 2, 3, 4, 5, 7, 40, 10, 1000])
     s["reservedLayoutValue"] = rng.choice([11, 0, -1, 123456])
     for name in ("icsTaskNumber", "icsOperationalPeriod", "icsTaskName", "icsOperatorName",
-                 "icsStationId"):
+                 "icsStationId", "icsNetName", "icsPreparedBy"):
         if rng.random() < 0.8:
             s[name] = header_text(rng)
     s["openPdfAfter"] = rng.randint(0, 1)
@@ -367,6 +367,7 @@ def gen_settings(rng, install, call, entries, now_local):
     # words in any case
     s["paperSize"] = rng.choice(model.PAPER_WORDS + [b"Letter", b"A4"])
     s["pdfEngine"] = rng.choice(model.ENGINE_WORDS + [b"Builtin", b"CONVERTER"])
+    s["formLayout"] = rng.choice(model.FORM_WORDS + [b"Numbered", b"CLASSIC"])
     # the CSV log's choices, often the default
     if rng.random() < 0.6:
         s["csvEncoding"] = rng.choice(model.CSV_ENCODING_WORDS + [b"UTF8-BOM", b"Utf8"])
@@ -451,6 +452,8 @@ def print_value(name, v):
         return model.PAPER_WORDS[v]
     if name == "pdfEngine":
         return model.ENGINE_WORDS[v]
+    if name == "formLayout":
+        return model.FORM_WORDS[v]
     if name == "csvEncoding":
         return model.CSV_ENCODING_WORDS[v]
     if name == "csvDelimiter":
@@ -534,6 +537,8 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
             v = model.PAPER_WORDS.index(v.lower())
         if k == "pdfEngine":
             v = model.ENGINE_WORDS.index(v.lower())
+        if k == "formLayout":
+            v = model.FORM_WORDS.index(v.lower())
         if k == "csvEncoding":
             v = model.CSV_ENCODING_WORDS.index(v.lower())
         if k == "csvDelimiter":
@@ -581,8 +586,10 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
     if p.stdout != msg:
         fails.add("csv-message", "%s: expected %r got %r" % (ctx, msg, p.stdout))
 
-    # ICS-309 HTML
-    run(cli, home, ["ics309", "--no-pdf", "--html", html_path], tz)
+    # ICS-309 HTML of the classic form; the numbered form chosen in the
+    # settings is overridden for the run
+    form = ["--form", "classic"] if st["formLayout"] == 1 or rng.random() < 0.3 else []
+    run(cli, home, ["ics309", "--no-pdf", "--html", html_path] + form, tz)
     with open(html_path, "rb") as fh:
         got = fh.read()
     check_prepared_times(fails, got, ctx)
@@ -635,6 +642,9 @@ def random_image(rng, pf):
         lambda: model.enc_int(38, rng.choice([0, 35, -5])),
         lambda: model.enc_int(39, rng.choice([0, 800, -1])),
         lambda: model.enc_int(40, rng.choice([0, 600, 1 << 30])),
+        lambda: model.enc_int(41, rng.choice([0, 1, 2, -1])),
+        lambda: model.enc_text(42, txt(120)),
+        lambda: model.enc_text(43, txt(30)),
         lambda: model.enc_int(44, rng.choice([0, 1, 2, 3, -1])),
         lambda: model.enc_int(45, rng.choice([0, 1, 2, 7])),
         lambda: model.enc_text(46, rng.choice([b"Date,From", b"subject, to ,Priority", b"", b",,",

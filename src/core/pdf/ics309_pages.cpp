@@ -60,7 +60,9 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
                                  decodeStoreText(settings.icsTaskName),
                                  decodeStoreText(settings.icsOperatorName),
                                  decodeStoreText(settings.icsStationId)},
-      combined_(settings.combineRecipients),
+      layout_(settings.formLayout == FormLayout::Numbered ? FormLayout::Numbered
+                                                          : FormLayout::Classic),
+      numberedWidths_(settings), combined_(settings.combineRecipients),
       rowsPerPage_(effectiveMessagesPerPage(settings)), next_{firstPassingFrom(0), kNone} {
     int32_t pages = 0;
     double used = 0;
@@ -68,6 +70,22 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
         start = walk(start, nullptr, used);
     // A selection without messages still makes one page: the empty form.
     pageCount_ = pages < 1 ? 1 : pages;
+    if (layout_ == FormLayout::Numbered)
+        numberedHeader_ = makeNumberedHeader(settings, filter_, timeSpan());
+}
+
+Ics309TimeSpan Ics309Pages::timeSpan() const {
+    Ics309TimeSpan span;
+    for (std::size_t i = firstPassingFrom(0); i < list_.size(); ++i) {
+        if (!passes(i))
+            continue;
+        const DateSerial t = list_[i].dateTime;
+        if (!span.earliest || t < *span.earliest)
+            span.earliest = t;
+        if (!span.latest || t > *span.latest)
+            span.latest = t;
+    }
+    return span;
 }
 
 bool Ics309Pages::passes(std::size_t i) const {
@@ -82,8 +100,8 @@ std::size_t Ics309Pages::firstPassingFrom(std::size_t i) const {
 }
 
 std::string_view Ics309Pages::decoded(Ics309Page& page, std::string_view bytes) const {
-    if (isValidUtf8(bytes))
-        return bytes;
+    if (const auto text = utf8Text(bytes))
+        return *text;
     std::string& text = page.newText();
     appendWindows1252AsUtf8(text, bytes);
     return text;
@@ -94,6 +112,7 @@ void Ics309Pages::addRow(Ics309Page& page, const MessageEntry& entry, std::size_
     std::string& time = page.newText();
     appendEntryTime(time, entry.dateTime, settings_.timeMode);
     row.time = time;
+    row.messageId = decoded(page, entry.messageId);
     row.sender = decoded(page, entry.sender);
     row.subject = decoded(page, entry.subject);
     row.firstRecipient = static_cast<uint32_t>(page.recipientTexts.size());
@@ -163,6 +182,11 @@ Ics309Pages::Start Ics309Pages::walk(Start start, Ics309Page* page, double& used
     if (cursor != kNone)
         return {lastTaken, cursor};
     return {firstPassingFrom(lastTaken + 1), kNone};
+}
+
+void Ics309Pages::rewind() {
+    given_ = 0;
+    next_ = {firstPassingFrom(0), kNone};
 }
 
 bool Ics309Pages::next(Ics309Page& page) {

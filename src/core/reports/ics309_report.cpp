@@ -34,6 +34,8 @@ std::string findRequestedConverter(const ProgramSettings& settings, const Ics309
 Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options) {
     Ics309Run run;
     run.settings.copySettings(settings);
+    if (options.formLayout)
+        run.settings.formLayout = *options.formLayout;
     run.filter = options.filter ? *options.filter : MessageFilter::fromSettings(settings);
     run.paperSize = options.paperSize.value_or(settings.paperSize);
 
@@ -149,6 +151,7 @@ void makePdf(const MessageList& list, Ics309Run& run, const Ics309Options& optio
     else
         made.error = output.error();
     result.status = resultStatus(made.status);
+    result.warning = made.warning;
     if (made.status != PdfMakerOutcome::Status::Made) {
         result.error = made.error;
         return;
@@ -186,9 +189,6 @@ PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Option
     PdfEngine engine = options.engine.value_or(settings.pdfEngine);
     if (engine == PdfEngine::Auto && !options.converter.empty())
         return PdfEngine::Converter;
-    if (engine == PdfEngine::Auto)
-        return findConverter(settings.programFolder).empty() ? PdfEngine::Builtin
-                                                             : PdfEngine::Converter;
     return engine == PdfEngine::Converter ? PdfEngine::Converter : PdfEngine::Builtin;
 }
 

@@ -177,6 +177,9 @@ struct FieldPrinter {
     std::string operator()(PdfEngine PS::*m) const {
         return enumText(static_cast<int64_t>(s.*m), pdfEngineWords());
     }
+    std::string operator()(FormLayout PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), formLayoutWords());
+    }
     std::string operator()(CsvEncoding PS::*m) const {
         return enumText(static_cast<int64_t>(s.*m), csvEncodingWords());
     }
@@ -242,6 +245,7 @@ struct FieldParser {
     }
     bool operator()(PaperSize PS::*m) const { return setEnum(m, paperSizeWords()); }
     bool operator()(PdfEngine PS::*m) const { return setEnum(m, pdfEngineWords()); }
+    bool operator()(FormLayout PS::*m) const { return setEnum(m, formLayoutWords()); }
     bool operator()(CsvEncoding PS::*m) const { return setEnum(m, csvEncodingWords()); }
     bool operator()(CsvDelimiter PS::*m) const { return setEnum(m, csvDelimiterWords()); }
     bool operator()(CsvColumns PS::*m) const {

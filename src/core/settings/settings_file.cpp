@@ -246,6 +246,9 @@ struct ItemAdder {
     void operator()(PdfEngine PS::*m) const {
         writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
     }
+    void operator()(FormLayout PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
     void operator()(CsvEncoding PS::*m) const {
         writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
     }
@@ -295,6 +298,7 @@ struct ItemReader {
     }
     bool operator()(PaperSize PS::*m) const { return storeEnum(m); }
     bool operator()(PdfEngine PS::*m) const { return storeEnum(m); }
+    bool operator()(FormLayout PS::*m) const { return storeEnum(m); }
     bool operator()(CsvEncoding PS::*m) const { return storeEnum(m); }
     bool operator()(CsvDelimiter PS::*m) const { return storeEnum(m); }
     // Names a later version added are left out; a text with no known name

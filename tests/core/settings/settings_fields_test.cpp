@@ -53,6 +53,9 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "windowTop",
                            "windowWidth",
                            "windowHeight",
+                           "formLayout",
+                           "icsNetName",
+                           "icsPreparedBy",
                            "csvEncoding",
                            "csvDelimiter",
                            "csvColumns"};
@@ -69,6 +72,7 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
     EXPECT_EQ(map["paperSize"], "a4");
     EXPECT_EQ(map["pdfEngine"], "auto");
     EXPECT_EQ(map["windowWidth"], "0");
+    EXPECT_EQ(map["formLayout"], "classic");
     EXPECT_EQ(map["csvEncoding"], "stored");
     EXPECT_EQ(map["csvDelimiter"], "comma");
     EXPECT_EQ(map["csvColumns"], "Date,ShortDate,From,To,Subject,MessageID");
@@ -108,6 +112,10 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"windowTop", "35", "35"},
         {"windowWidth", "0", "0"},
         {"windowHeight", "768", "768"},
+        {"formLayout", "Numbered", "numbered"},
+        {"formLayout", "classic", "classic"},
+        {"icsNetName", "County <net> & more", "County <net> & more"},
+        {"icsPreparedBy", std::string(120, 'p'), nullptr},
         {"messagesPerPage", "1", "1"},
         {"messagesPerPage", "1000", "1000"},
         {"messagesPerPage", "40", "40"},
@@ -128,6 +136,7 @@ TEST(SetSettingFromText, AcceptedValues) {
         }
     }
     EXPECT_EQ(s.icsTaskName, std::string(99, 't'));
+    EXPECT_EQ(s.icsPreparedBy, std::string(99, 'p'));
     EXPECT_EQ(s.startLimit, serialFromDateTime(2026, 3, 8, 1, 59, 0));
 }
 
@@ -175,6 +184,8 @@ TEST(SetSettingFromText, RejectedValues) {
         {"paperSize", "0"},
         {"pdfEngine", "wkhtmltopdf"},
         {"pdfEngine", " auto"},
+        {"formLayout", "ics309"},
+        {"formLayout", "1"},
         {"windowWidth", "-1"},
         {"windowHeight", "tall"},
         {"windowLeft", "1.5"},
