@@ -1,9 +1,12 @@
 // The CSV command end to end: its dialog, the retry loop, the outcome.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -101,6 +104,60 @@ class CsvCommandTest : public QObject {
         QCOMPARE(QString::fromStdString(settings_.csvPath),
                  QStringLiteral("/tmp/") + QString(147, QChar(0x00E9)));
         QVERIFY(settings_.openCsvAfter);
+    }
+
+    // The spreadsheet choices: shown from the settings, edited, stored at OK.
+    void dialogEditsTheSpreadsheetChoices() {
+        settings_.csvEncoding = CsvEncoding::Utf8;
+        settings_.csvDelimiter = CsvDelimiter::Tab;
+        settings_.csvColumns = {CsvColumn::Subject, CsvColumn::Date};
+        gui::CCsvFileDialog dialog(settings_);
+        auto* encoding = dialog.findChild<QComboBox*>(QStringLiteral("encodingCombo"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("encodingNote"));
+        auto* delimiter = dialog.findChild<QComboBox*>(QStringLiteral("delimiterCombo"));
+        auto* columns = dialog.findChild<QListWidget*>(QStringLiteral("columnList"));
+        auto* up = dialog.findChild<QPushButton*>(QStringLiteral("columnUpButton"));
+        auto* down = dialog.findChild<QPushButton*>(QStringLiteral("columnDownButton"));
+        auto* create = dialog.findChild<QPushButton*>(QStringLiteral("createFileButton"));
+        QCOMPARE(encoding->count(), 3);
+        QCOMPARE(encoding->currentIndex(), 1);
+        QVERIFY(note->text().contains(QStringLiteral("UTF-8")));
+        encoding->setCurrentIndex(2);
+        QVERIFY(note->text().contains(QStringLiteral("Excel")));
+        QCOMPARE(delimiter->currentIndex(), 2);
+        delimiter->setCurrentIndex(1);
+
+        // The chosen columns first and ticked, then the others.
+        QCOMPARE(columns->count(), 9);
+        QCOMPARE(columns->item(0)->text(), QStringLiteral("Subject"));
+        QCOMPARE(columns->item(1)->text(), QStringLiteral("Date"));
+        QCOMPARE(columns->item(2)->checkState(), Qt::Unchecked);
+        QCOMPARE(columns->currentRow(), 0);
+        QVERIFY(!up->isEnabled());
+        QTest::mouseClick(down, Qt::LeftButton); // Date, Subject
+        QCOMPARE(columns->item(1)->text(), QStringLiteral("Subject"));
+        QCOMPARE(columns->currentRow(), 1);
+        columns->item(8)->setCheckState(Qt::Checked); // RecipientCount
+        columns->setCurrentRow(8);
+        QVERIFY(!down->isEnabled());
+        QTest::mouseClick(up, Qt::LeftButton);
+
+        // No column: nothing to create.
+        std::vector<Qt::CheckState> states;
+        for (int i = 0; i < columns->count(); ++i) {
+            states.push_back(columns->item(i)->checkState());
+            columns->item(i)->setCheckState(Qt::Unchecked);
+        }
+        QVERIFY(!create->isEnabled());
+        for (int i = 0; i < columns->count(); ++i)
+            columns->item(i)->setCheckState(states[static_cast<std::size_t>(i)]);
+        QVERIFY(create->isEnabled());
+
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCOMPARE(settings_.csvEncoding, CsvEncoding::Utf8Bom);
+        QCOMPARE(settings_.csvDelimiter, CsvDelimiter::Semicolon);
+        QVERIFY((settings_.csvColumns ==
+                 CsvColumns{CsvColumn::Date, CsvColumn::Subject, CsvColumn::RecipientCount}));
     }
 
     void cancelWritesNothingAndKeepsTheSettings() {

@@ -185,6 +185,13 @@ struct FieldPrinter {
     std::string operator()(FormLayout PS::*m) const {
         return enumText(static_cast<int64_t>(s.*m), formLayoutWords());
     }
+    std::string operator()(CsvEncoding PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), csvEncodingWords());
+    }
+    std::string operator()(CsvDelimiter PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), csvDelimiterWords());
+    }
+    std::string operator()(CsvColumns PS::*m) const { return csvColumnsText(s.*m); }
 };
 
 // Sets a field from NAME=VALUE text; the reason in error when the text is
@@ -244,6 +251,18 @@ struct FieldParser {
     bool operator()(PaperSize PS::*m) const { return setEnum(m, paperSizeWords()); }
     bool operator()(PdfEngine PS::*m) const { return setEnum(m, pdfEngineWords()); }
     bool operator()(FormLayout PS::*m) const { return setEnum(m, formLayoutWords()); }
+    bool operator()(CsvEncoding PS::*m) const { return setEnum(m, csvEncodingWords()); }
+    bool operator()(CsvDelimiter PS::*m) const { return setEnum(m, csvDelimiterWords()); }
+    bool operator()(CsvColumns PS::*m) const {
+        std::string reason;
+        auto columns = parseCsvColumns(value, reason);
+        if (!columns) {
+            error = joined({"bad value '", value, "' for ", field.name, ": ", reason});
+            return false;
+        }
+        s.*m = std::move(*columns);
+        return true;
+    }
 
     // A whole number inside the row's range.
     std::optional<int64_t> wholeNumber() const {

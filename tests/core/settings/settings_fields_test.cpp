@@ -55,7 +55,10 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "windowHeight",
                            "formLayout",
                            "icsNetName",
-                           "icsPreparedBy"};
+                           "icsPreparedBy",
+                           "csvEncoding",
+                           "csvDelimiter",
+                           "csvColumns"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);
@@ -70,6 +73,9 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
     EXPECT_EQ(map["pdfEngine"], "auto");
     EXPECT_EQ(map["windowWidth"], "0");
     EXPECT_EQ(map["formLayout"], "classic");
+    EXPECT_EQ(map["csvEncoding"], "stored");
+    EXPECT_EQ(map["csvDelimiter"], "comma");
+    EXPECT_EQ(map["csvColumns"], "Date,ShortDate,From,To,Subject,MessageID");
     s.installFolderHistory = "/a\n/b\n";
     s.folderMask = 0xFFFFFFFF;
     map = asMap(s);
@@ -115,6 +121,15 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"messagesPerPage", "1", "1"},
         {"messagesPerPage", "1000", "1000"},
         {"messagesPerPage", "40", "40"},
+        {"csvEncoding", "UTF8-BOM", "utf8-bom"},
+        {"csvEncoding", "utf8", "utf8"},
+        {"csvEncoding", "stored", "stored"},
+        {"csvDelimiter", "Semicolon", "semicolon"},
+        {"csvDelimiter", "tab", "tab"},
+        {"csvColumns", "Date,From,To,Subject", "Date,From,To,Subject"},
+        {"csvColumns", " subject , dateutc,RECIPIENTCOUNT,folder",
+         "Subject,DateUTC,RecipientCount,Folder"},
+        {"csvColumns", "MessageID", "MessageID"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(setSettingFromText(s, c.name, c.value, error)) << c.name << ": " << error;
@@ -191,6 +206,13 @@ TEST(SetSettingFromText, RejectedValues) {
         {"messagesPerPage", "-2"},
         {"messagesPerPage", "1001"},
         {"messagesPerPage", "2147483647"},
+        {"csvEncoding", "utf-8"},
+        {"csvEncoding", "1"},
+        {"csvDelimiter", ";"},
+        {"csvColumns", "Date,Sender"},
+        {"csvColumns", "Date,,To"},
+        {"csvColumns", ""},
+        {"csvColumns", "Date,date"},
     };
     for (const auto& c : cases) {
         ProgramSettings s;
@@ -219,6 +241,14 @@ TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     EXPECT_EQ(error, "bad value 'legal' for paperSize: a4 or letter expected");
     EXPECT_FALSE(setSettingFromText(s, "pdfEngine", "x", error));
     EXPECT_EQ(error, "bad value 'x' for pdfEngine: auto, builtin or converter expected");
+    EXPECT_FALSE(setSettingFromText(s, "csvEncoding", "latin1", error));
+    EXPECT_EQ(error, "bad value 'latin1' for csvEncoding: stored, utf8 or utf8-bom expected");
+    EXPECT_FALSE(setSettingFromText(s, "csvColumns", "Date,Sender", error));
+    EXPECT_EQ(error, "bad value 'Date,Sender' for csvColumns: unknown column 'Sender'; the "
+                     "columns are Date, ShortDate, From, To, Subject, MessageID, Folder, "
+                     "DateUTC, RecipientCount");
+    EXPECT_FALSE(setSettingFromText(s, "csvColumns", "To,to", error));
+    EXPECT_EQ(error, "bad value 'To,to' for csvColumns: the column To is named twice");
 }
 
 // A text that came with a control character (an older settings file) is
