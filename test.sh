@@ -7,7 +7,11 @@
 #  - a clang build of the core, the command-line program and their tests
 #    under AddressSanitizer and UndefinedBehaviorSanitizer, with its ctest run;
 #  - the clang-tidy baseline on src/core (compile commands of the clang build);
-#  - each fuzz target for a few seconds (FUZZ_SECONDS, default 10).
+#  - each fuzz target for a few seconds (FUZZ_SECONDS, default 10);
+#  - that src/core talks to the system only through core/io;
+#  - the Windows cross-build (MinGW-w64) of the core, corvane-cli.exe and the
+#    core tests, run under Wine (scripts/windows-tests.sh; skipped, with the
+#    reason, where MinGW-w64 or Wine cannot be installed).
 # A failing stage does not stop the others. The last line is always
 # "test.sh: N passed, M failed" (tests, stages and fuzz runs); the exit status
 # is 0 only when nothing failed.
@@ -126,5 +130,18 @@ reports_without_converter() {
     return $status
 }
 stage "Reports without wkhtmltopdf" reports_without_converter
+
+stage "System headers only in core/io" "$root/scripts/check-system-headers.sh"
+
+echo "== Windows cross-build under Wine (build-windows/)"
+windows_log=$(mktemp)
+"$root/scripts/windows-tests.sh" "$root/build/bin/corvane-cli" 2>&1 | tee "$windows_log"
+windows_counts=$(sed -n 's/^windows: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$windows_log")
+rm -f "$windows_log"
+if [ -n "$windows_counts" ]; then
+    read -r p f <<<"$windows_counts"
+    passed=$((passed + p))
+    failed=$((failed + f))
+fi
 
 [ "$failed" -eq 0 ]

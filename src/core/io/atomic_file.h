@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,7 +42,7 @@ class AtomicFile {
     std::string path_;
     std::string targetPath_; // path_ with its symbolic links followed
     std::string tempPath_;
-    int fd_ = -1;
+    std::intptr_t fd_ = -1; // a descriptor or a HANDLE
     bool inPlace_ = false;
     bool failed_ = false;
     std::string error_;
@@ -57,6 +58,27 @@ int createOwnedTemporary(const std::string& folder, std::string_view name, std::
 // createOwnedTemporary in the folder of target, named after it: the file that
 // a rename() then puts in target's place in one step.
 int createOwnedTemporaryBeside(const std::string& target, std::string& path);
+
+// An empty temporary file of ours beside target (see createOwnedTemporary),
+// closed again: for a maker that writes it by name. false with reason (the
+// system's words) when it cannot be made.
+bool createEmptyTemporaryBeside(const std::string& target, std::string& path, std::string& reason);
+
+// A temporary file of ours in folder holding bytes, closed. false (and no
+// file left) when it cannot be made or written.
+bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::string_view bytes,
+                         std::string& path);
+
+// Puts the finished temporary file in target's place in one step, durably. A
+// replaced file's permission bits are kept; a new one is readable by others
+// as any document. false with reason (the system's words) when it cannot be.
+bool replaceWithTemporary(const std::string& temporary, const std::string& target,
+                          std::string& reason);
+
+// The file a path finally names, its symbolic links followed (a dangling
+// link to the file it would create); the path itself when it names no link or
+// the links cannot be followed.
+std::string followLinksOf(const std::string& path);
 
 // Removes the files in folder that createOwnedTemporary named for a process
 // that no longer exists (a run that was killed before it could clean up).

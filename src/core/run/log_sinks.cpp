@@ -1,10 +1,6 @@
 #include "core/run/log_sinks.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "core/io/append_file.h"
 
 namespace corvane {
 
@@ -12,28 +8,10 @@ namespace {
 
 constexpr std::size_t kPendingLimit = 64 * 1024;
 
-// One write of the whole text (a retry after a short write or a signal);
-// errors are dropped, as the log's write errors always were.
-void writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 } // namespace
 
 std::unique_ptr<LogFileSink> LogFileSink::open(const std::string& programFolder, LogFileMode mode) {
-    int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
-    if (mode == LogFileMode::Rewrite)
-        flags |= O_TRUNC;
-    const int fd = ::open((programFolder + "LogFile.txt").c_str(), flags, 0666);
+    const int fd = openForAppending(programFolder + "LogFile.txt", mode == LogFileMode::Rewrite);
     if (fd < 0)
         return nullptr;
     return std::unique_ptr<LogFileSink>(new LogFileSink(fd, mode));
@@ -46,7 +24,7 @@ LogFileSink::LogFileSink(int fd, LogFileMode mode) : fd_(fd), mode_(mode) {
 
 LogFileSink::~LogFileSink() {
     flush();
-    ::close(fd_);
+    closeAppendFile(fd_);
 }
 
 void LogFileSink::write(std::string_view line) {
@@ -65,7 +43,7 @@ void LogFileSink::write(std::string_view line) {
 
 void LogFileSink::flush() {
     if (!pending_.empty())
-        writeAll(fd_, pending_.data(), pending_.size());
+        appendAll(fd_, pending_); // errors are dropped, as the log's always were
     pending_.clear();
 }
 
