@@ -13,7 +13,7 @@ command -v wkhtmltopdf >/dev/null || { echo "wkhtmltopdf is not installed" >&2; 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 40 messages a page (the default layout), one recipient each.
+# 40 messages a page (the default layout), two recipients each, e-mail senders.
 S=$'\x01'
 count=$((pages * 40))
 mkdir -p "$work/rms/N0CALL/Data"
@@ -23,7 +23,10 @@ awk -v n="$count" -v s="$S" 'BEGIN {
             i, s, 1 + (i / 1440) % 28, (i / 60) % 24, i % 60, s, i % 97, s, s, s, s, s, i, s, s
 }' > "$work/rms/N0CALL/Data/Registry.txt"
 awk -v n="$count" -v s="$S" 'BEGIN {
-    for (i = 1; i <= n; i++) printf "MSG%06d%s1%seoc@county.example\r\n", i, s, s
+    for (i = 1; i <= n; i++) {
+        printf "MSG%06d%s1%scounty.eoc@example.org\r\n", i, s, s
+        printf "MSG%06d%s1%sshelter%d.lead@redcross.example\r\n", i, s, s, i % 13
+    }
 }' > "$work/rms/N0CALL/Data/Destinations.txt"
 "$cli" --home "$work/home" settings "installFolder=$work/rms" callSign=N0CALL >/dev/null
 
@@ -62,6 +65,15 @@ echo "report:                    $pages pages ($count messages), $runs alternati
 echo "ics309 --engine builtin:   median ${b} ms  (${builtin_times[*]})"
 echo "ics309 --engine converter: median ${c} ms  (${converter_times[*]})"
 awk -v b="$b" -v c="$c" 'BEGIN { printf "converter / builtin:       %.1f times (target: at least 10)\n", c / (b > 0 ? b : 1) }'
+cpu_s() { # engine: user + system CPU seconds of the run and the processes it waited for
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f '%U %S' "$cli" --home "$work/home" ics309 --engine "$1" \
+            --pdf "$work/$1.pdf" 2>&1 >/dev/null | tail -n 1 | awk '{ printf "%.2f s", $1 + $2 }'
+    else
+        echo "?"
+    fi
+}
+echo "CPU time (user + system):  builtin $(cpu_s builtin), converter run $(cpu_s converter)"
 echo "peak memory (KB):          builtin $(peak_kb builtin), converter run $(peak_kb converter) (largest process)"
 echo "PDF size (bytes):          builtin $(stat -c %s "$work/builtin.pdf"), converter $(stat -c %s "$work/converter.pdf")"
 echo "pages (pdfinfo):           builtin $(pdfinfo "$work/builtin.pdf" | awk '/^Pages:/ { print $2 }'), converter $(pdfinfo "$work/converter.pdf" | awk '/^Pages:/ { print $2 }')"

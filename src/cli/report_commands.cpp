@@ -195,6 +195,10 @@ int runIcs309Command(CliContext& context) {
     Ics309Result result = generateIcs309Report(store->list, settings, options);
     if (!result.ok())
         return failure(result.error);
+    // Made, but not every character could be shown: said once, on standard
+    // error (the activity log has it too).
+    if (!result.warning.empty())
+        std::fprintf(stderr, "corvane-cli: %s\n", result.warning.c_str());
     if (options.makePdf)
         std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
     else

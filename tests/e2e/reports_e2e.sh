@@ -306,6 +306,101 @@ html)
     run "$cli" --home "$work/home" --verbose ics309 --no-pdf
     check_has "verbose mirrors the log" "Creating html file $work/home/Data/MessageLog.html" "$err"
     ;;
+builtin_texts)
+    # Texts cut inside a character, a header of 60 "Ω", an emoji and a
+    # character no font has, through the built-in writer: the PDF and the
+    # HTML show the characters (never "Î"), the missing glyph is said once
+    # on standard error and in the log, and the document says what it is.
+    mkdir -p "$work/rms/N0CALL/Data"
+    greek=$(printf 'Καλημέρα %.0s' $(seq 1 10))     # 170 bytes: cut at 99, inside a character
+    cyrillic=$(printf 'Привет %.0s' $(seq 1 10))
+    cjk=$(printf '日本語の件名%.0s' $(seq 1 10))
+    {
+        index_line U1 "2026/02/01 10:00" "SMTP:ops@county.example" "$greek" "Inbox"
+        index_line U2 "2026/02/01 10:01" "SMTP:ops@county.example" "$cyrillic" "Inbox"
+        index_line U3 "2026/02/01 10:02" "SMTP:ops@county.example" "$cjk" "Inbox"
+        index_line U4 "2026/02/01 10:03" "SMTP:ops@county.example" $'Water \xf0\x9f\x92\xa7 and \xf4\x8f\xbf\xbd' "Inbox"
+    } > "$work/rms/N0CALL/Data/Registry.txt"
+    for id in U1 U2 U3 U4; do recipient_line "$id" "SMTP:eoc@county.example"; done \
+        > "$work/rms/N0CALL/Data/Destinations.txt"
+    setup_home "$work/home" "$work/rms"
+    omegas=$(printf 'Ω%.0s' $(seq 1 60))
+    run "$cli" --home "$work/home" settings "icsOperatorName=$omegas" "icsTaskNumber=7" "icsTaskName=Flood"
+    check "settings: exit status" 0 "$status"
+    check "settings: cut at a character" "icsOperatorName=$(printf 'Ω%.0s' $(seq 1 49))" \
+        "$("$cli" --home "$work/home" settings | grep '^icsOperatorName=')"
+    run "$cli" --home "$work/home" ics309 --engine builtin
+    pdf="$work/home/Data/ICS309.pdf"
+    check "exit status" 0 "$status"
+    check "missing glyph said once on standard error" \
+        "corvane-cli: 1 character has no glyph in the installed fonts (U+10FFFD); install a font that has them" "$err"
+    check_has "missing glyph in the log" "1 character has no glyph in the installed fonts (U+10FFFD)" \
+        "$(cat "$work/home/LogFile.txt")"
+    text=$(pdftotext -raw "$pdf" -)
+    html=$(cat "$work/home/Data/MessageLog.html")
+    for piece in "$(printf 'Καλημέρα %.0s' $(seq 1 5))Καλημ" "$(printf 'Привет %.0s' $(seq 1 7))Пр" \
+        "$(printf '日本語の件名%.0s' $(seq 1 5))日本語" "$(printf 'Ω%.0s' $(seq 1 49))" \
+        $'Water \xf0\x9f\x92\xa7 and \xf4\x8f\xbf\xbd'; do
+        check_has "PDF shows ${piece:0:12}" "$piece" "$text"
+        check_has "HTML shows ${piece:0:12}" "$piece" "$html"
+    done
+    check_lacks "no Windows-1252 reading in the PDF" "Î" "$text"
+    check_lacks "no Windows-1252 reading in the HTML" "Î" "$html"
+    check_lacks "no hex digits for the missing glyph" "10FFFD" "$text"
+    info=$(pdfinfo "$pdf")
+    check_has "title" "Title:           ICS 309 Communications Log" "$info"
+    check_has "author" "Author:          $(printf 'Ω%.0s' $(seq 1 49))" "$info"
+    check_has "subject" "Subject:         Task # 7: Flood" "$info"
+    check_has "creator" "Creator:         Corvane $CORVANE_VERSION" "$info"
+    check_has "tagged" "Tagged:          yes" "$info"
+    ;;
+builtin_limits)
+    # No usable font, and too little memory: a clear failure, exit 1, and the
+    # previous PDF stays.
+    make_store_45 "$work/rms"
+    setup_home "$work/home" "$work/rms"
+    pdf="$work/home/Data/ICS309.pdf"
+    mkdir -p "$work/home/Data"
+    echo "the previous report" > "$pdf"
+    printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' > "$work/empty-fonts.conf"
+    run env FONTCONFIG_FILE="$work/empty-fonts.conf" "$cli" --home "$work/home" ics309 --engine builtin
+    check "no fonts: exit status" 1 "$status"
+    check_has "no fonts: names fontconfig" "fontconfig" "$err"
+    check_has "no fonts: names the font packages" "fonts-liberation2" "$err"
+    check "no fonts: the previous PDF stays" "the previous report" "$(cat "$pdf")"
+    # A memory limit that the writer's own work runs into (GLib and
+    # fontconfig abort by themselves under tighter ones).
+    if ! (ulimit -v 200000) 2>/dev/null; then
+        echo "SKIP: ulimit -v cannot be set here"
+        exit 77
+    fi
+    mkdir -p "$work/big/N0CALL/Data"
+    index_line B1 "2026/02/01 10:00" "SMTP:ops@county.example" "Roster" "Inbox" \
+        > "$work/big/N0CALL/Data/Registry.txt"
+    awk -v s="$S" 'BEGIN { for (i = 1; i <= 200000; i++) printf "B1%s1%smember%d@shelter.example\r\n", s, s, i }' \
+        > "$work/big/N0CALL/Data/Destinations.txt"
+    "$cli" --home "$work/home" settings "installFolder=$work/big" >/dev/null
+    crashed=0
+    for limit in 60000 80000 100000 140000; do
+        run bash -c "ulimit -v $limit; exec \"\$0\" --home \"\$1\" ics309 --engine builtin" "$cli" "$work/home"
+        echo "limit $limit KB: exit status $status ${err:0:200}"
+        case $status in
+        0) ;;
+        1)
+            if [[ "$err" == *"out of memory"* ]]; then
+                check "out of memory at $limit KB: the previous PDF stays" "the previous report" "$(cat "$pdf")"
+            fi
+            ;;
+        *)
+            # GLib's and fontconfig's own aborts are theirs; ours is a
+            # std::bad_alloc that escaped.
+            [[ "$err" == *bad_alloc* ]] && crashed=1
+            ;;
+        esac
+        [ "$status" -eq 0 ] && echo "the previous report" > "$pdf"
+    done
+    check "never an uncaught bad_alloc" 0 "$crashed"
+    ;;
 usage)
     make_tiny_store "$work/rms"
     setup_home "$work/home" "$work/rms"

@@ -158,7 +158,7 @@ void SettingsDialogTest::okStoresControlsAndSaves() {
     child<QLineEdit>(&dialog, "messagesPerPageEdit")->setText(QStringLiteral("25"));
     child<QRadioButton>(&dialog, "utcRadio")->click();
     auto* maker = child<QComboBox>(&dialog, "pdfEngineCombo");
-    QCOMPARE(maker->currentText(), QStringLiteral("Automatic (the converter when installed)"));
+    QCOMPARE(maker->currentText(), QStringLiteral("Automatic (the built-in writer)"));
     maker->setCurrentText(QStringLiteral("Built-in writer"));
     // Nothing reaches the program's settings before OK.
     QVERIFY(settings.combineRecipients);

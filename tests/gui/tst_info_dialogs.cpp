@@ -41,8 +41,8 @@ class InfoTest : public QObject {
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
                  QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)));
         QVERIFY(labelTexts(&dialog).contains(
-            QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
-                           "generate PDF")));
+            QStringLiteral("This program generates PDF with its own writer (Automatic) or, when "
+                           "chosen, the wkhtmltopdf GNU program")));
         auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
         QCOMPARE(close->text(), QStringLiteral("Close"));
         QVERIFY(close->isDefault());

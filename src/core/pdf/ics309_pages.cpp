@@ -82,8 +82,8 @@ std::size_t Ics309Pages::firstPassingFrom(std::size_t i) const {
 }
 
 std::string_view Ics309Pages::decoded(Ics309Page& page, std::string_view bytes) const {
-    if (isValidUtf8(bytes))
-        return bytes;
+    if (const auto text = utf8Text(bytes))
+        return *text;
     std::string& text = page.newText();
     appendWindows1252AsUtf8(text, bytes);
     return text;
@@ -163,6 +163,11 @@ Ics309Pages::Start Ics309Pages::walk(Start start, Ics309Page* page, double& used
     if (cursor != kNone)
         return {lastTaken, cursor};
     return {firstPassingFrom(lastTaken + 1), kNone};
+}
+
+void Ics309Pages::rewind() {
+    given_ = 0;
+    next_ = {firstPassingFrom(0), kNone};
 }
 
 bool Ics309Pages::next(Ics309Page& page) {

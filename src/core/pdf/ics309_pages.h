@@ -100,6 +100,8 @@ class Ics309Pages {
     // Fills page with the next page, reading the clock for its times; false
     // once every page has been given.
     bool next(Ics309Page& page);
+    // Starts again at the first page (a second walk over the same report).
+    void rewind();
 
   private:
     struct Start {

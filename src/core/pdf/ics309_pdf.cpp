@@ -1,7 +1,10 @@
 #include "core/pdf/ics309_pdf.h"
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <new>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -63,14 +66,71 @@ PdfPageSize pageSizeFor(PaperSize paper) {
     return {595.276, 841.89};
 }
 
-PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& settings,
-                              const MessageFilter& filter, PaperSize paper, const std::string& path,
-                              const std::atomic<bool>* cancel) {
+std::string missingGlyphsWarning(const std::vector<uint32_t>& characters) {
+    if (characters.empty())
+        return {};
+    constexpr std::size_t kNamed = 5;
+    std::string text = std::to_string(characters.size()) +
+                       (characters.size() == 1 ? " character has" : " characters have") +
+                       " no glyph in the installed fonts (";
+    for (std::size_t i = 0; i < characters.size() && i < kNamed; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "%sU+%04X", i > 0 ? " " : "", characters[i]);
+        text += code;
+    }
+    if (characters.size() > kNamed)
+        text += " \u2026";
+    text += "); install a font that has them";
+    return text;
+}
+
+namespace {
+
+void setMetadata(cairo_surface_t* surface, const Ics309Header& header) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "ICS 309 Communications Log");
+    if (!header.operatorName.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR,
+                                       header.operatorName.c_str());
+    std::string subject;
+    if (!header.taskNumber.empty())
+        subject = "Task # " + header.taskNumber;
+    if (!header.taskName.empty())
+        subject += (subject.empty() ? "" : ": ") + header.taskName;
+    if (!subject.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
+    const std::string creator = std::string("Corvane ") + kVersionText;
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    // ISO 8601 with the zone, as the PDF's CreationDate wants it.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[40];
+    char zone[8];
+    if (std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local) > 0 &&
+        std::strftime(zone, sizeof zone, "%z", &local) == 5) {
+        std::string iso = date;
+        iso += std::string(zone, 3) + ":" + std::string(zone + 3, 2);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso.c_str());
+    }
+}
+
+// Most texts without a glyph means no usable font at all (fontconfig finds
+// nothing, or only fonts without Latin letters): boxes are no report.
+bool fontsUnusable(const pdf::TextSetter& text) {
+    return text.textsLaidOut() > 0 && 2 * text.textsWithMissingGlyphs() > text.textsLaidOut();
+}
+
+constexpr const char* kNoFontsError =
+    "no usable font: the fonts fontconfig offers have no glyphs for most of the report's texts "
+    "(install fonts-liberation2 and fonts-dejavu-core, and check FONTCONFIG_FILE)";
+
+PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings,
+                        const MessageFilter& filter, PaperSize paper, const std::string& path,
+                        const std::atomic<bool>* cancel, AtomicFile& file) {
     PdfWriteResult result;
     Ics309Pages pages(list, settings, filter);
     result.reportPages = pages.pageCount();
 
-    AtomicFile file(path);
     if (!file.open()) {
         result.error = file.errorString();
         return result;
@@ -79,10 +139,7 @@ PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& se
     const PdfPageSize size = pageSizeFor(paper);
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_pdf_surface_create_for_stream(&PdfSink::write, &sink, size.widthPt, size.heightPt));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   "ICS 309 Communications Log");
-    const std::string creator = std::string("Corvane ") + kVersionText;
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    setMetadata(surface.get(), pages.header());
     std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
 
     auto failure = [&](const std::string& reason) {
@@ -95,11 +152,16 @@ PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& se
     auto cairoFailure = [&](cairo_status_t status) {
         if (!file.errorString().empty())
             return failure(file.errorString());
+        if (status == CAIRO_STATUS_NO_MEMORY)
+            return failure("out of memory");
         return failure(path + ": cannot write the PDF (" + cairo_status_to_string(status) + ")");
     };
 
     {
         pdf::Ics309PdfPainter painter(cr.get(), pages, size);
+        painter.planReport(pages);
+        if (fontsUnusable(painter.text()))
+            return failure(kNoFontsError);
         Ics309Page page;
         while (pages.next(page)) {
             if (cancelled(cancel))
@@ -108,13 +170,16 @@ PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& se
             if (cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
                 return cairoFailure(status);
         }
+        if (fontsUnusable(painter.text()))
+            return failure(kNoFontsError);
         const pdf::PdfLayoutStats& stats = painter.stats();
         result.sheets = stats.sheets;
-        result.smallestTablePt = stats.smallestTablePt;
+        result.tablePt = stats.tablePt;
         result.continuedPages = stats.continuedPages;
         result.overflowingTexts = stats.overflowingTexts + stats.overflowingSheets;
         result.recipientsDrawn = stats.recipientsDrawn;
-        result.missingGlyphs = painter.unknownGlyphs();
+        const auto& missing = painter.text().missingCharacters();
+        result.missingCharacters.assign(missing.begin(), missing.end());
     }
     cr.reset();
     cairo_surface_finish(surface.get());
@@ -127,6 +192,24 @@ PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& se
         return failure(file.errorString());
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& settings,
+                              const MessageFilter& filter, PaperSize paper, const std::string& path,
+                              const std::atomic<bool>* cancel) {
+    AtomicFile file(path);
+    try {
+        return writePdf(list, settings, filter, paper, path, cancel, file);
+    } catch (const std::bad_alloc&) {
+        // The drawing's memory is gone with the stack; the temporary file
+        // goes too, and the previous PDF stays.
+        file.discard();
+        PdfWriteResult result;
+        result.error = "out of memory";
+        return result;
+    }
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
@@ -28,16 +29,21 @@ struct PdfWriteResult {
     std::string error;
     int32_t reportPages = 0;
     int32_t sheets = 0;
-    // How the pages were laid out: the smallest table text any page needed
-    // (8 pt when every page fitted as it is), the report pages continued on a
+    // How the pages were laid out: the report's one table text size (8 pt
+    // when every page fits its sheet at that size), the report pages continued on a
     // further sheet, texts that did not fit their cell or sheet (none is
     // expected), recipient lines drawn, and characters no font could show.
-    double smallestTablePt = 0;
+    double tablePt = 0;
     int32_t continuedPages = 0;
     int32_t overflowingTexts = 0;
     int32_t recipientsDrawn = 0;
-    int32_t missingGlyphs = 0;
+    std::vector<uint32_t> missingCharacters; // distinct, in code point order
 };
+
+// The warning for characters no installed font has, e.g. "3 characters have
+// no glyph in the installed fonts (U+1F4A7 …); install a font that has
+// them"; empty when there are none.
+std::string missingGlyphsWarning(const std::vector<uint32_t>& characters);
 
 // Draws the ICS-309 report of the entries that pass filter straight to PDF at
 // path, through a temporary file renamed into place only on success (a failed

@@ -35,9 +35,15 @@ Ics309PdfPainter::Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPag
     formWidth_ = size.widthPt - 2 * kMargin;
     bottom_ = size.heightPt - kMargin;
     const Ics309Widths& w = pages.widths();
-    baseColumns_ = edgesFor({w.timeHead, w.column, w.column, w.subject});
-    columns_ = baseColumns_;
-    stats_.smallestTablePt = kTablePt;
+    table_ = {{{"TIME", TextAlign::Right, w.timeHead, false},
+               {"FROM", TextAlign::Left, w.column, true},
+               {"TO", TextAlign::Left, w.column, true},
+               {"SUBJECT", TextAlign::Left, w.subject, true}}};
+    std::vector<int32_t> shares;
+    for (const TableColumn& column : table_)
+        shares.push_back(column.share);
+    columns_ = edgesFor(shares);
+    stats_.tablePt = kTablePt;
 }
 
 double Ics309PdfPainter::padFor(double pt) {
@@ -83,6 +89,37 @@ void Ics309PdfPainter::layOutBand(Band& band, const std::vector<int32_t>& widths
     }
 }
 
+void Ics309PdfPainter::layOutHeading() {
+    headingBand_.edges = columns_;
+    headingBand_.cells.clear();
+    headingBand_.height = 0;
+    const double pad = padFor(kFormPt);
+    for (std::size_t i = 0; i < kColumns; ++i) {
+        headingBand_.cells.push_back(text_.layOut(table_[i].heading,
+                                                  columns_[i + 1] - columns_[i] - 2 * pad, kFormPt,
+                                                  true, TextAlign::Center));
+        headingBand_.height = std::max(headingBand_.height, headingBand_.cells[i].height + 2 * pad);
+    }
+}
+
+double Ics309PdfPainter::formHeight() const {
+    return titleBand_.height + periodBand_.height + operatorBand_.height + logBand_.height +
+           headingBand_.height + footerBand_.height + generatedBand_.height;
+}
+
+std::array<std::string_view, Ics309PdfPainter::kColumns>
+Ics309PdfPainter::cellTexts(const Ics309Row& row) {
+    return {row.time, row.sender, std::string_view(), row.subject};
+}
+
+double Ics309PdfPainter::inner(std::size_t column, double pt) const {
+    return columns_[column + 1] - columns_[column] - 2 * padFor(pt);
+}
+
+double Ics309PdfPainter::lineHeight(double pt) {
+    return text_.lineHeight(pt, false);
+}
+
 void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
     const Ics309Widths& w = pages_.widths();
     const Ics309Header& h = pages_.header();
@@ -112,196 +149,339 @@ void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
     layOutBand(operatorBand_, {w.twoThirds, w.third},
                {{operatorName, kFormPt, false, L}, {station, kFormPt, false, L}});
     layOutBand(logBand_, {1}, {{"LOG", kFormPt, true, C}});
-    layOutBand(headingBand_, {w.timeHead, w.column, w.column, w.subject},
-               {{"TIME", kFormPt, true, C},
-                {"FROM", kFormPt, true, C},
-                {"TO", kFormPt, true, C},
-                {"SUBJECT", kFormPt, true, C}});
-    if (columns_ != baseColumns_) { // the page's rows asked for wider columns
-        headingBand_.edges = columns_;
-        const char* heads[] = {"TIME", "FROM", "TO", "SUBJECT"};
-        headingBand_.height = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const double pad = padFor(kFormPt);
-            headingBand_.cells[i] =
-                text_.layOut(heads[i], columns_[i + 1] - columns_[i] - 2 * pad, kFormPt, true, C);
-            headingBand_.height =
-                std::max(headingBand_.height, headingBand_.cells[i].height + 2 * pad);
-        }
-    }
-    layOutBand(footerBand_, {w.pageCell, w.column},
-               {{pageText, kFormPt, false, L}, {"ICS 309", kFormPt, true, C}});
+    layOutHeading();
     // The footer of a sheet that continues the page says so.
-    layOutBand(continuedFooterBand_, {w.pageCell, w.column},
-               {{pageText + " (continued)", kFormPt, false, L}, {"ICS 309", kFormPt, true, C}});
+    const std::string footer = continued_ ? pageText + " (continued)" : pageText;
+    layOutBand(footerBand_, {w.pageCell, w.column},
+               {{footer, kFormPt, false, L}, {"ICS 309", kFormPt, true, C}});
     layOutBand(generatedBand_, {1}, {{generated, kFormPt, false, TextAlign::Right}});
 }
 
-void Ics309PdfPainter::layOutRows(const Ics309Page& page, double pt) {
-    rows_.clear();
-    recipients_.clear();
-    const double pad = padFor(pt);
-    auto inner = [&](int column) { return columns_[column + 1] - columns_[column] - 2 * pad; };
-    for (const Ics309Row& row : page.rows) {
-        Row laid;
-        laid.time = text_.layOut(row.time, inner(0), pt, false, TextAlign::Right);
-        laid.sender = text_.layOut(row.sender, inner(1), pt, false, TextAlign::Left);
-        laid.subject = text_.layOut(row.subject, inner(3), pt, false, TextAlign::Left);
-        laid.textsHeight = std::max({laid.time.height, laid.sender.height, laid.subject.height});
-        laid.firstRecipient = static_cast<uint32_t>(recipients_.size());
-        // One recipient per line, each wrapped on its own, as the HTML's <br>.
-        for (std::string_view address : page.recipients(row))
-            recipients_.push_back(text_.layOut(address, inner(2), pt, false, TextAlign::Left));
-        laid.recipientCount = static_cast<uint32_t>(recipients_.size()) - laid.firstRecipient;
-        rows_.push_back(laid);
+// ---- Planning: column widths and the one table text size ----
+
+double Ics309PdfPainter::wordWidth(std::string_view word) {
+    // The same senders, recipients and words come back on many rows.
+    if (wordWidths_.size() > 100000)
+        wordWidths_.clear();
+    auto [it, added] = wordWidths_.try_emplace(std::string(word), 0.0);
+    if (added)
+        it->second = text_.naturalWidth(word, kTablePt, false);
+    return it->second;
+}
+
+void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest,
+                                   const std::array<double, kColumns>& widest) {
+    // As a browser lays out a table: the form's shares stand when they leave
+    // every column its narrowest width (its longest piece that cannot be
+    // broken); otherwise each column gets its narrowest width and the rest is
+    // shared by the form's proportions. A piece wider than the whole form
+    // can give it is broken: the widest columns are capped first.
+    std::array<double, kColumns> share{};
+    std::array<double, kColumns> need{};
+    double shareSum = 0;
+    for (std::size_t i = 0; i < kColumns; ++i) {
+        share[i] = columns_[i + 1] - columns_[i];
+        shareSum += share[i];
+        // Half a point to spare: the fast path and Pango may round apart.
+        need[i] = narrowest[i] + 2 * padFor(kTablePt) + 0.5;
     }
-    tablePt_ = pt;
+    bool sharesHold = true;
+    for (std::size_t i = 0; i < kColumns; ++i)
+        sharesHold = sharesHold && share[i] >= need[i];
+    if (sharesHold)
+        return;
+    double needSum = 0;
+    for (double n : need)
+        needSum += n;
+    if (needSum > formWidth_) {
+        // The cap c with the sum of min(need, c) equal to the form's width.
+        double lo = 0, hi = formWidth_;
+        for (int step = 0; step < 50; ++step) {
+            const double c = (lo + hi) / 2;
+            double sum = 0;
+            for (double n : need)
+                sum += std::min(n, c);
+            (sum > formWidth_ ? hi : lo) = c;
+        }
+        needSum = 0;
+        for (double& n : need) {
+            n = std::min(n, lo);
+            needSum += n;
+        }
+    }
+    // The rest by the form's proportions, but no column wider than its
+    // longest line while another could still use the room: a time column
+    // never takes width the subjects need.
+    std::array<double, kColumns> width = need;
+    std::array<bool, kColumns> full{};
+    double rest = std::max(0.0, formWidth_ - needSum);
+    for (std::size_t round = 0; round < kColumns && rest > 0.01; ++round) {
+        double open = 0;
+        for (std::size_t i = 0; i < kColumns; ++i)
+            if (!full[i])
+                open += share[i];
+        if (open <= 0)
+            break;
+        double given = 0;
+        for (std::size_t i = 0; i < kColumns; ++i) {
+            if (full[i])
+                continue;
+            const double most = widest[i] + 2 * padFor(kTablePt) + 0.5;
+            double add = rest * share[i] / open;
+            if (width[i] + add >= most) {
+                add = std::max(0.0, most - width[i]);
+                full[i] = true;
+            }
+            width[i] += add;
+            given += add;
+        }
+        rest -= given;
+        if (given <= 0.01)
+            break;
+    }
+    if (rest > 0.01) // every column has its longest line: the rest as the form shares it
+        for (std::size_t i = 0; i < kColumns; ++i)
+            width[i] += rest * share[i] / shareSum;
+    std::vector<double> edges{left_};
+    for (std::size_t i = 0; i < kColumns; ++i)
+        edges.push_back(edges.back() + width[i]);
+    edges.back() = left_ + formWidth_;
+    columns_ = edges;
 }
 
-double Ics309PdfPainter::rowHeight(const Row& row) const {
-    double to = 0;
-    for (uint32_t r = 0; r < row.recipientCount; ++r)
-        to += recipients_[row.firstRecipient + r].height;
-    return std::max(row.textsHeight, to) + 2 * padFor(tablePt_);
+double Ics309PdfPainter::measureRow(const Ics309Page& page, const Ics309Row& row, double pt,
+                                    double limit) {
+    const double pad2 = 2 * padFor(pt);
+    const auto texts = cellTexts(row);
+    double height = 0;
+    for (std::size_t c = 0; c < kColumns; ++c)
+        if (c != kListColumn)
+            height =
+                std::max(height, text_.height(texts[c], inner(c, pt), pt, false, table_[c].align));
+    double list = 0;
+    for (std::string_view address : page.recipients(row)) {
+        list += text_.height(address, inner(kListColumn, pt), pt, false, TextAlign::Left);
+        if (list + pad2 > limit)
+            return list + pad2; // enough to know it does not fit
+    }
+    return std::max(height, list) + pad2;
 }
 
-double Ics309PdfPainter::blankHeight() {
-    return text_.lineHeight(tablePt_, false) + 2 * padFor(tablePt_);
+bool Ics309PdfPainter::pageFits(const Ics309Page& page, double pt) {
+    const double capacity = bottom_ - top_ - formHeight();
+    double used = page.blankRows * (lineHeight(pt) + 2 * padFor(pt));
+    for (const Ics309Row& row : page.rows) {
+        if (used > capacity)
+            return false;
+        used += measureRow(page, row, pt, capacity - used);
+    }
+    return used <= capacity;
 }
 
-double Ics309PdfPainter::rowsHeight(const Ics309Page& page) {
-    double height = page.blankRows * blankHeight();
-    for (const Row& row : rows_)
-        height += rowHeight(row);
+void Ics309PdfPainter::planReport(Ics309Pages& pages) {
+    Ics309Page page;
+    // The columns: every text's longest unbreakable piece, over the report.
+    std::array<double, kColumns> narrowest{};
+    std::array<double, kColumns> widest{};
+    auto longestWord = [&](std::size_t column, std::string_view text) {
+        widest[column] = std::max(widest[column], wordWidth(text));
+        if (!table_[column].wraps) {
+            narrowest[column] = std::max(narrowest[column], wordWidth(text));
+            return;
+        }
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            if (end > start)
+                narrowest[column] =
+                    std::max(narrowest[column], wordWidth(text.substr(start, end - start)));
+            start = end + 1;
+        }
+    };
+    while (pages.next(page)) {
+        for (const Ics309Row& row : page.rows) {
+            const auto texts = cellTexts(row);
+            for (std::size_t c = 0; c < kColumns; ++c)
+                if (c != kListColumn)
+                    longestWord(c, texts[c]);
+            for (std::string_view address : page.recipients(row))
+                longestWord(kListColumn, address);
+        }
+    }
+    wordWidths_.clear();
+    wordWidths_.rehash(0);
+    planColumns(narrowest, widest);
+
+    // The table text size: the largest, in quarter points, at which every
+    // page fits its sheet. A page that does not fit even at the floor goes on
+    // over further sheets at the report's size and does not lower it.
+    pages.rewind();
+    tablePt_ = kTablePt;
+    while (pages.next(page)) {
+        text_.startPage();
+        layOutForm(page);
+        if (pageFits(page, tablePt_) || !pageFits(page, kFloorPt))
+            continue;
+        int lo = static_cast<int>(kFloorPt * 4); // fits
+        int hi = static_cast<int>(tablePt_ * 4); // does not
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            (pageFits(page, mid / 4.0) ? lo : hi) = mid;
+        }
+        tablePt_ = lo / 4.0;
+    }
+    pages.rewind();
+    stats_.tablePt = tablePt_;
+}
+
+// ---- Drawing, a sheet at a time ----
+
+void Ics309PdfPainter::startSheet(const Ics309Page& page, bool continued) {
+    text_.startPage();
+    continued_ = continued;
+    layOutForm(page);
+    pieces_.clear();
+    recipients_.clear();
+    used_ = 0;
+}
+
+void Ics309PdfPainter::endSheet() {
+    drawSheet();
+    ++sheetsOfPage_;
+}
+
+void Ics309PdfPainter::layOutRowTexts(Piece& piece, const Ics309Row& row, bool continued) {
+    const auto texts = cellTexts(row);
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        if (c == kListColumn)
+            continue;
+        std::string_view text = texts[c];
+        // The continuing message's subject says that its row goes on from
+        // the sheet before.
+        if (continued && c + 1 == kColumns) {
+            continuedText_.assign(text);
+            continuedText_ += continuedText_.empty() ? "(continued)" : " (continued)";
+            text = continuedText_;
+        }
+        piece.cells[c] = text_.layOut(text, inner(c, tablePt_), tablePt_, false, table_[c].align);
+    }
+}
+
+double Ics309PdfPainter::pieceHeight(const Piece& piece) const {
+    double height = 0;
+    for (std::size_t c = 0; c < kColumns; ++c)
+        if (c != kListColumn)
+            height = std::max(height, piece.cells[c].height);
     return height;
 }
 
-double Ics309PdfPainter::tableCapacity() const {
-    const double form = titleBand_.height + periodBand_.height + operatorBand_.height +
-                        logBand_.height + headingBand_.height +
-                        std::max(footerBand_.height, continuedFooterBand_.height) +
-                        generatedBand_.height;
-    return bottom_ - top_ - form;
-}
-
-void Ics309PdfPainter::cutIntoPieces(const Ics309Page& page) {
-    pieces_.clear();
-    const double capacity = tableCapacity();
+bool Ics309PdfPainter::placeShortRow(const Ics309Page& page, const Ics309Row& row) {
+    // Most rows: laid out whole, then placed, on the next sheet when they do
+    // not fit the rest of this one (laid out again there: a new sheet
+    // empties the text store).
     const double pad2 = 2 * padFor(tablePt_);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const Row& row = rows_[i];
-        const double height = rowHeight(row);
-        if (height <= capacity) {
-            pieces_.push_back({static_cast<int32_t>(i), 0, row.recipientCount, true, height});
-            continue;
+    const double capacity = bottom_ - top_ - formHeight();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Piece piece;
+        layOutRowTexts(piece, row, false);
+        double list = 0;
+        piece.first = static_cast<uint32_t>(recipients_.size());
+        for (std::string_view address : page.recipients(row)) {
+            recipients_.push_back(text_.layOut(address, inner(kListColumn, tablePt_), tablePt_,
+                                               false, TextAlign::Left));
+            list += recipients_.back().height;
+            ++piece.count;
         }
-        // Taller than a whole sheet: only its recipients can make it so (the
-        // other texts are short), so it is cut between two recipients.
-        uint32_t r = 0;
-        bool withTexts = true;
-        do {
-            const double texts = withTexts ? row.textsHeight : 0;
-            double to = 0;
-            uint32_t n = 0;
-            while (r + n < row.recipientCount) {
-                const double next = to + recipients_[row.firstRecipient + r + n].height;
-                if (n > 0 && std::max(texts, next) + pad2 > capacity)
-                    break;
-                to = next;
-                ++n;
-            }
-            pieces_.push_back(
-                {static_cast<int32_t>(i), r, n, withTexts, std::max(texts, to) + pad2});
-            r += n;
-            withTexts = false;
-        } while (r < row.recipientCount);
+        piece.height = std::max(pieceHeight(piece), list) + pad2;
+        if (piece.height > capacity) { // taller than a sheet: placed piece by piece
+            recipients_.resize(piece.first);
+            return false;
+        }
+        if (pieces_.empty() || used_ + piece.height <= capacity) {
+            pieces_.push_back(piece);
+            used_ += piece.height;
+            return true;
+        }
+        endSheet();
+        startSheet(page, true);
     }
-    const double blank = blankHeight();
-    for (int32_t b = 0; b < page.blankRows; ++b)
-        pieces_.push_back({-1, 0, 0, false, blank});
+    return false;
 }
 
-// A page whose rows do not fit even at the smallest text, with the columns
-// the settings give, takes the widths a browser gives a table whose cells do
-// not wrap: the time, sender and recipient columns as wide as their longest
-// text (at the normal table size), the subject column what is left, but never
-// less than a quarter of the form. Addresses then stay on one line instead of
-// doubling every row's height.
-bool Ics309PdfPainter::widenColumns(const Ics309Page& page) {
-    constexpr double kSubjectShare = 0.25;
-    const double pad = padFor(kTablePt);
-    double need[3] = {0, 0, 0};
-    for (const Ics309Row& row : page.rows) {
-        need[0] = std::max(need[0], text_.naturalWidth(row.time, kTablePt, false));
-        need[1] = std::max(need[1], text_.naturalWidth(row.sender, kTablePt, false));
-        for (std::string_view address : page.recipients(row))
-            need[2] = std::max(need[2], text_.naturalWidth(address, kTablePt, false));
+void Ics309PdfPainter::placeRow(const Ics309Page& page, const Ics309Row& row) {
+    constexpr uint32_t kShortRow = 64; // recipients laid out before the row is placed
+    if (row.recipientCount <= kShortRow && placeShortRow(page, row))
+        return;
+    const double pad2 = 2 * padFor(tablePt_);
+    double capacity = bottom_ - top_ - formHeight();
+    const double whole = measureRow(page, row, tablePt_, capacity);
+    // A row that fits a sheet is never split: it starts the next sheet.
+    // A taller one starts here when at least its first line fits.
+    const double first = whole <= capacity ? whole : pad2 + 2 * lineHeight(tablePt_);
+    if (!pieces_.empty() && used_ + first > capacity) {
+        endSheet();
+        startSheet(page, true);
+        capacity = bottom_ - top_ - formHeight();
     }
-    double base[3];
-    double extra = 0;
-    for (int i = 0; i < 3; ++i) {
-        base[i] = baseColumns_[i + 1] - baseColumns_[i];
-        need[i] = std::max(base[i], std::ceil(need[i] + 2 * pad + 1));
-        extra += need[i] - base[i];
+    Piece piece;
+    layOutRowTexts(piece, row, false);
+    double texts = pieceHeight(piece);
+    double list = 0;
+    piece.first = static_cast<uint32_t>(recipients_.size());
+    for (std::string_view address : page.recipients(row)) {
+        TextBlock block =
+            text_.layOut(address, inner(kListColumn, tablePt_), tablePt_, false, TextAlign::Left);
+        if (piece.count > 0 && std::max(texts, list + block.height) + pad2 > capacity - used_) {
+            piece.height = std::max(texts, list) + pad2;
+            pieces_.push_back(piece);
+            used_ += piece.height;
+            endSheet();
+            startSheet(page, true);
+            capacity = bottom_ - top_ - formHeight();
+            piece = Piece{};
+            layOutRowTexts(piece, row, true);
+            texts = pieceHeight(piece);
+            list = 0;
+            // The sheet's text store was emptied: lay the address out again.
+            block = text_.layOut(address, inner(kListColumn, tablePt_), tablePt_, false,
+                                 TextAlign::Left);
+        }
+        recipients_.push_back(block);
+        ++piece.count;
+        list += block.height;
     }
-    const double available = (baseColumns_[4] - baseColumns_[3]) - kSubjectShare * formWidth_;
-    if (extra <= 0 || available <= 0)
-        return false;
-    const double share = std::min(1.0, available / extra);
-    std::vector<double> edges{baseColumns_[0]};
-    for (int i = 0; i < 3; ++i)
-        edges.push_back(edges.back() + base[i] + (need[i] - base[i]) * share);
-    edges.push_back(baseColumns_[4]);
-    columns_ = edges;
-    return true;
+    piece.height = std::max(texts, list) + pad2;
+    pieces_.push_back(piece);
+    used_ += piece.height;
+}
+
+void Ics309PdfPainter::placeBlank() {
+    // Blank rows fill a page up to its row count; where a page had to go on
+    // over further sheets, those that no longer fit are left out.
+    const double height = lineHeight(tablePt_) + 2 * padFor(tablePt_);
+    if (used_ + height > bottom_ - top_ - formHeight() + 0.01)
+        return;
+    Piece piece;
+    piece.blank = true;
+    piece.height = height;
+    pieces_.push_back(piece);
+    used_ += height;
 }
 
 void Ics309PdfPainter::drawPage(const Ics309Page& page) {
-    text_.startPage();
-    columns_ = baseColumns_;
-    layOutForm(page);
-    double capacity = tableCapacity();
-    auto fits = [&](double pt) {
-        layOutRows(page, pt);
-        return rowsHeight(page) <= capacity;
-    };
-    if (!fits(kTablePt) && !fits(kFloorPt) && widenColumns(page)) {
-        layOutForm(page);
-        capacity = tableCapacity();
-        if (!fits(kFloorPt)) { // wider columns do not save the sheet: keep the form's
-            columns_ = baseColumns_;
-            layOutForm(page);
-            capacity = tableCapacity();
-        }
-    }
-    // The largest size, in quarter points, at which the page's rows fit.
-    if (!fits(kTablePt) && fits(kFloorPt)) {
-        int lo = static_cast<int>(kFloorPt * 4); // fits
-        int hi = static_cast<int>(kTablePt * 4); // does not
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            (fits(mid / 4.0) ? lo : hi) = mid;
-        }
-        if (tablePt_ != lo / 4.0)
-            fits(lo / 4.0);
-    }
-    stats_.smallestTablePt = std::min(stats_.smallestTablePt, tablePt_);
-
-    cutIntoPieces(page);
-    std::size_t first = 0;
-    double used = 0;
-    int sheets = 0;
-    for (std::size_t k = 0; k < pieces_.size(); ++k) {
-        if (k > first && used + pieces_[k].height > capacity) {
-            drawSheet(first, k, sheets++ > 0);
-            first = k;
-            used = 0;
-        }
-        used += pieces_[k].height;
-    }
-    drawSheet(first, pieces_.size(), sheets++ > 0);
-    if (sheets > 1)
+    page_ = &page;
+    sheetsOfPage_ = 0;
+    startSheet(page, false);
+    for (const Ics309Row& row : page.rows)
+        placeRow(page, row);
+    for (int32_t b = 0; b < page.blankRows; ++b)
+        placeBlank();
+    endSheet();
+    if (sheetsOfPage_ > 1)
         ++stats_.continuedPages;
+    page_ = nullptr;
 }
 
 void Ics309PdfPainter::rule(double x0, double y0, double x1, double y1) {
@@ -309,17 +489,20 @@ void Ics309PdfPainter::rule(double x0, double y0, double x1, double y1) {
     cairo_line_to(cr_, x1, y1);
 }
 
-void Ics309PdfPainter::drawBlock(const TextBlock& block, double x, double y, double bandHeight) {
-    // Vertically centred in its band, as the converter shows table cells.
-    text_.draw(block, x, y + (bandHeight - block.height) / 2);
+void Ics309PdfPainter::drawBlock(const TextBlock& block, double x, double y) {
+    text_.draw(block, x, y);
     if (block.overflows)
         ++stats_.overflowingTexts;
 }
 
-double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules) {
+double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules, const char* cellTag) {
     for (std::size_t i = 0; i < band.cells.size(); ++i) {
-        const double pad = (band.edges[i + 1] - band.edges[i] - band.cells[i].width) / 2;
-        drawBlock(band.cells[i], band.edges[i] + pad, y, band.height);
+        const TextBlock& block = band.cells[i];
+        const double pad = (band.edges[i + 1] - band.edges[i] - block.width) / 2;
+        // Vertically centred in its band, as the form's header cells are.
+        text_.beginTag(cellTag);
+        drawBlock(block, band.edges[i] + pad, y + (band.height - block.height) / 2);
+        text_.endTag(cellTag);
     }
     if (rules) {
         for (std::size_t i = 1; i + 1 < band.edges.size(); ++i)
@@ -331,32 +514,33 @@ double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules) {
 
 void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
     const double pad = padFor(tablePt_);
-    if (piece.row >= 0) {
-        const Row& row = rows_[static_cast<std::size_t>(piece.row)];
+    if (!piece.blank) {
         // Cell by cell from left to right, so that the text copied out of
-        // the PDF reads in the order of the columns.
-        if (piece.withTexts) {
-            drawBlock(row.time, columns_[0] + pad, y, piece.height);
-            drawBlock(row.sender, columns_[1] + pad, y, piece.height);
+        // the PDF reads in the order of the columns; every text starts at
+        // its cell's top.
+        text_.beginTag("TR");
+        for (std::size_t c = 0; c < kColumns; ++c) {
+            text_.beginTag("TD");
+            if (c != kListColumn) {
+                drawBlock(piece.cells[c], columns_[c] + pad, y + pad);
+            } else {
+                double ry = y + pad;
+                for (uint32_t r = 0; r < piece.count; ++r) {
+                    const TextBlock& block = recipients_[piece.first + r];
+                    drawBlock(block, columns_[c] + pad, ry);
+                    ry += block.height;
+                }
+            }
+            text_.endTag("TD");
         }
-        double to = 0;
-        for (uint32_t r = 0; r < piece.count; ++r)
-            to += recipients_[row.firstRecipient + piece.first + r].height;
-        double ry = y + (piece.height - to) / 2;
-        for (uint32_t r = 0; r < piece.count; ++r) {
-            const TextBlock& block = recipients_[row.firstRecipient + piece.first + r];
-            drawBlock(block, columns_[2] + pad, ry, block.height);
-            ry += block.height;
-        }
-        if (piece.withTexts)
-            drawBlock(row.subject, columns_[3] + pad, y, piece.height);
+        text_.endTag("TR");
         stats_.recipientsDrawn += static_cast<int32_t>(piece.count);
     }
     // The column rules are drawn once for all the sheet's rows (drawSheet).
     rule(left_, y + piece.height, left_ + formWidth_, y + piece.height);
 }
 
-void Ics309PdfPainter::drawSheet(std::size_t firstPiece, std::size_t endPiece, bool continued) {
+void Ics309PdfPainter::drawSheet() {
     // The LOG bar's grey first, under its rules and text. Then every rule of
     // the sheet goes into one path, stroked once, and the texts are shown
     // last, one run per font: a few large drawing operations per sheet
@@ -366,22 +550,32 @@ void Ics309PdfPainter::drawSheet(std::size_t firstPiece, std::size_t endPiece, b
     cairo_rectangle(cr_, left_, y, formWidth_, logBand_.height);
     cairo_fill(cr_);
     cairo_set_source_rgb(cr_, 0, 0, 0);
+    // The tagged PDF's structure, in reading order: the header block, the
+    // LOG table with its heading row, the footer.
     y = top_;
-    y = drawBand(titleBand_, y, true);
-    y = drawBand(periodBand_, y, true);
-    y = drawBand(operatorBand_, y, true);
-    y = drawBand(logBand_, y, true);
-    y = drawBand(headingBand_, y, true);
+    text_.beginTag("Div");
+    y = drawBand(titleBand_, y, true, "P");
+    y = drawBand(periodBand_, y, true, "P");
+    y = drawBand(operatorBand_, y, true, "P");
+    text_.endTag("Div");
+    text_.beginTag("Table");
+    y = drawBand(logBand_, y, true, "Caption");
+    text_.beginTag("TR");
+    y = drawBand(headingBand_, y, true, "TH");
+    text_.endTag("TR");
     const double rowsTop = y;
-    for (std::size_t k = firstPiece; k < endPiece; ++k) {
-        drawPiece(pieces_[k], y);
-        y += pieces_[k].height;
+    for (const Piece& piece : pieces_) {
+        drawPiece(piece, y);
+        y += piece.height;
     }
+    text_.endTag("Table");
     if (y > rowsTop)
         for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
             rule(columns_[i], rowsTop, columns_[i], y);
-    y = drawBand(continued ? continuedFooterBand_ : footerBand_, y, true);
-    y = drawBand(generatedBand_, y, false);
+    text_.beginTag("Div");
+    y = drawBand(footerBand_, y, true, "P");
+    y = drawBand(generatedBand_, y, false, "P");
+    text_.endTag("Div");
     cairo_set_line_width(cr_, kRuleWidth);
     cairo_stroke(cr_);
     text_.flush();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <cairo.h>
@@ -16,95 +19,134 @@ namespace corvane::pdf {
 // What the painter did, for the result and for tests that check the layout.
 struct PdfLayoutStats {
     int32_t sheets = 0;
-    double smallestTablePt = 0;    // the smallest table text size any page needed
+    double tablePt = 0;            // the report's one table text size
     int32_t overflowingTexts = 0;  // texts wider than their cell (expected: none)
     int32_t overflowingSheets = 0; // sheets whose content runs past the bottom margin
     int32_t recipientsDrawn = 0;   // recipient texts drawn, over every sheet
     int32_t continuedPages = 0;    // report pages that needed more than one sheet
 };
 
-// Draws report pages onto a cairo PDF surface, one page at a time. Each page
-// is the form of the HTML document: the header block, the LOG bar, the table
-// heading, the page's rows and blank rows, "Page i of N" with "ICS 309", and
-// the generated line. A page whose rows do not fit its sheet gets smaller
-// table text, down to kFloorPt; past that it continues on further sheets,
-// each with the header block and the table heading again and the footer
-// "Page i of N (continued)".
+// One column of the LOG table: its heading, how its texts sit in the cell,
+// its share of the form (the HTML's width in pixels) and whether its texts
+// may wrap at blanks (a time is never broken).
+struct TableColumn {
+    std::string_view heading;
+    TextAlign align;
+    int32_t share;
+    bool wraps;
+};
+
+// Draws report pages onto a cairo PDF surface. Each page is the form of the
+// HTML document: the header bands, the LOG bar, the table heading, the
+// page's rows and blank rows, "Page i of N" with "ICS 309", and the generated
+// line.
+//
+// The whole report is planned before the first page (planReport): the
+// table's column widths, as a browser gives them to the texts of every page,
+// and one table text size, so that every sheet looks alike. A page whose
+// rows do not fit their sheet even at kFloorPt continues on further sheets at
+// the report's size; each further sheet repeats the form and the continuing
+// message's time, sender and subject, marked "(continued)". Rows are laid
+// out and drawn a sheet at a time: memory is bounded by a sheet, whatever
+// one message holds.
 class Ics309PdfPainter {
   public:
-    static constexpr double kTablePt = 8.0; // table text when the rows fit
+    static constexpr double kTablePt = 8.0; // table text when every page fits
     static constexpr double kFloorPt = 6.0; // the smallest table text drawn
+    static constexpr std::size_t kColumns = 4;
+    static constexpr std::size_t kListColumn = 2; // the recipients, one a line
 
     Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPageSize size);
+
+    // Plans column widths and the table text size from every page of the
+    // report. pages is a fresh walk over the same report as the painter's.
+    void planReport(Ics309Pages& pages);
 
     // Draws page onto one sheet or more; every sheet is ended by cairo_show_page.
     void drawPage(const Ics309Page& page);
 
     const PdfLayoutStats& stats() const { return stats_; }
-    int unknownGlyphs() const { return text_.unknownGlyphs(); }
+    const TextSetter& text() const { return text_; }
 
   private:
-    struct Row {
-        TextBlock time, sender, subject;
-        uint32_t firstRecipient = 0; // into recipients_
-        uint32_t recipientCount = 0;
-        double textsHeight = 0; // the tallest of time, sender and subject
-    };
-    // A band of the LOG table on a sheet: a message row, part of one (its
-    // recipients from first, with or without the other cells), or a blank row.
-    struct Piece {
-        int32_t row = -1; // -1: a blank row
-        uint32_t first = 0;
-        uint32_t count = 0;
-        bool withTexts = true;
-        double height = 0;
-    };
     struct Band {
         std::vector<double> edges; // x of each cell's left side, and the right side last
         std::vector<TextBlock> cells;
         double height = 0;
     };
-
     struct CellText {
         std::string_view text;
         double pt;
         bool bold;
         TextAlign align;
     };
+    // A band of the LOG table on a sheet: a message row or the part of one
+    // that fits (its recipients_ from first), or a blank row.
+    struct Piece {
+        bool blank = false;
+        std::array<TextBlock, kColumns> cells{}; // the list column's stays empty
+        uint32_t first = 0;
+        uint32_t count = 0;
+        double height = 0;
+    };
 
     void layOutForm(const Ics309Page& page);
     void layOutBand(Band& band, const std::vector<int32_t>& widths,
                     std::initializer_list<CellText> cells);
-    void layOutRows(const Ics309Page& page, double sizePt);
-    double rowsHeight(const Ics309Page& page);
-    double tableCapacity() const;
-    void cutIntoPieces(const Ics309Page& page);
+    void layOutHeading();
+    double formHeight() const;
 
-    void drawSheet(std::size_t firstPiece, std::size_t endPiece, bool continued);
-    double drawBand(const Band& band, double y, bool rules);
+    // The texts of row's cells, the list column's left empty.
+    static std::array<std::string_view, kColumns> cellTexts(const Ics309Row& row);
+    double inner(std::size_t column, double pt) const;
+    double lineHeight(double pt);
+    // The height row takes at pt, or a value above limit as soon as it is
+    // known to be (measuring only, nothing kept).
+    double measureRow(const Ics309Page& page, const Ics309Row& row, double pt, double limit);
+    bool pageFits(const Ics309Page& page, double pt);
+    void planColumns(const std::array<double, kColumns>& narrowest,
+                     const std::array<double, kColumns>& widest);
+    double wordWidth(std::string_view word);
+
+    // Sheet by sheet drawing of one page.
+    void startSheet(const Ics309Page& page, bool continued);
+    void endSheet();
+    void layOutRowTexts(Piece& piece, const Ics309Row& row, bool continued);
+    void placeRow(const Ics309Page& page, const Ics309Row& row);
+    bool placeShortRow(const Ics309Page& page, const Ics309Row& row);
+    void placeBlank();
+    double pieceHeight(const Piece& piece) const;
+
+    void drawSheet();
+    // cellTag: the structure element of each cell's text ("P", "TH").
+    double drawBand(const Band& band, double y, bool rules, const char* cellTag);
     void drawPiece(const Piece& piece, double y);
-    void drawBlock(const TextBlock& block, double x, double y, double bandHeight);
+    void drawBlock(const TextBlock& block, double x, double y);
     void rule(double x0, double y0, double x1, double y1);
 
     static double padFor(double pt);
-    double rowHeight(const Row& row) const;
-    double blankHeight();
     std::vector<double> edgesFor(const std::vector<int32_t>& widths) const;
-    bool widenColumns(const Ics309Page& page);
 
     cairo_t* cr_;
     const Ics309Pages& pages_;
     TextSetter text_;
     double left_ = 0, top_ = 0, formWidth_ = 0, bottom_ = 0;
+    std::array<TableColumn, kColumns> table_;
 
     Band titleBand_, periodBand_, operatorBand_, logBand_, headingBand_, footerBand_,
-        continuedFooterBand_, generatedBand_;
-    std::vector<double> columns_;     // the LOG table's cell edges on this page
-    std::vector<double> baseColumns_; // the same as the settings' widths give them
+        generatedBand_;
+    std::vector<double> columns_; // the LOG table's cell edges, for the whole report
     double tablePt_ = kTablePt;
-    std::vector<Row> rows_;
-    std::vector<TextBlock> recipients_;
+    std::unordered_map<std::string, double> wordWidths_; // while planning
+
+    // The sheet being filled.
+    const Ics309Page* page_ = nullptr;
+    bool continued_ = false;
+    int32_t sheetsOfPage_ = 0;
+    double used_ = 0;
     std::vector<Piece> pieces_;
+    std::vector<TextBlock> recipients_;
+    std::string continuedText_;
     PdfLayoutStats stats_;
 };
 

@@ -16,16 +16,15 @@ bool isControl(std::string_view text, std::size_t i) {
            static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
-// The next character of a text a glyph table alone shapes as Pango would:
-// Latin letters, digits and signs (below U+0300, where the combining marks
-// begin), no control characters, no soft hyphen (Pango shows it only at a
-// break), no at sign (drawn with a break opportunity after it). Valid UTF-8
-// only. Returns 0 for any other character.
+// The next character of a text the fast path shapes as Pango would: Latin
+// letters, digits and signs (below U+0300, where the combining marks begin),
+// no control characters, no soft hyphen (Pango shows it only at a break).
+// Valid UTF-8 only. Returns 0 for any other character.
 unsigned nextPlainLatin(std::string_view text, std::size_t& i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
         ++i;
-        return c < 0x20 || c == 0x7F || c == '@' ? 0 : c;
+        return c < 0x20 || c == 0x7F ? 0 : c;
     }
     if ((c & 0xE0) != 0xC0 || i + 1 == text.size())
         return 0;
@@ -87,10 +86,12 @@ TextSetter::TextSetter(cairo_t* cr, const char* family) : cr_(cr) {
     // the hyphen would read as part of the address.
     attributes_ = pango_attr_list_new();
     pango_attr_list_insert(attributes_, pango_attr_insert_hyphens_new(FALSE));
+    buffer_ = hb_buffer_create();
 }
 
 TextSetter::~TextSetter() {
     forget();
+    hb_buffer_destroy(buffer_);
     for (LineFont& f : lineFonts_)
         g_object_unref(f.pangoFont);
     pango_attr_list_unref(attributes_);
@@ -115,7 +116,18 @@ void TextSetter::flush() {
     std::size_t shown = 0; // glyphs of queuedGlyphs_ shown so far
     for (std::size_t k = 0; k < queued_.size(); ++k) {
         const Queued& text = queued_[k];
+        if (text.tag != nullptr) {
+            if (text.begin)
+                cairo_tag_begin(cr_, text.tag, nullptr);
+            else
+                cairo_tag_end(cr_, text.tag);
+            continue;
+        }
         if (text.layout != nullptr) {
+            if (text.missingGlyphs) {
+                showWithMissingGlyphs(text.layout, text.x, text.y);
+                continue;
+            }
             cairo_move_to(cr_, text.x, text.y);
             pango_cairo_show_layout(cr_, text.layout);
             continue;
@@ -123,7 +135,7 @@ void TextSetter::flush() {
         // Up to the last of the glyph runs in this font that follow.
         std::size_t end = text.end;
         while (k + 1 < queued_.size() && queued_[k + 1].layout == nullptr &&
-               queued_[k + 1].font == text.font)
+               queued_[k + 1].tag == nullptr && queued_[k + 1].font == text.font)
             end = queued_[++k].end;
         cairo_set_scaled_font(cr_, lineFonts_[static_cast<std::size_t>(text.font)].scaled);
         cairo_show_glyphs(cr_, queuedGlyphs_.data() + shown, static_cast<int>(end - shown));
@@ -164,7 +176,23 @@ int32_t TextSetter::lineFont(double sizePt, bool bold) {
             g_object_unref(f.pangoFont);
         return -1;
     }
+    f.hbFont = pango_font_get_hb_font(f.pangoFont);
+    if (f.hbFont == nullptr) {
+        g_object_unref(f.pangoFont);
+        return -1;
+    }
     f.chars.resize(kPlainLatinEnd);
+    // HarfBuzz's positions in the font's scale, to points: the advance of a
+    // letter both know.
+    {
+        const CharGlyph& x = charGlyph(f, 'X');
+        hb_position_t advance = hb_font_get_glyph_h_advance(f.hbFont, x.index);
+        if (x.index == 0 || advance <= 0) {
+            g_object_unref(f.pangoFont);
+            return -1;
+        }
+        f.hbScale = x.advance / advance;
+    }
     lineFonts_.push_back(std::move(f));
     return static_cast<int32_t>(lineFonts_.size() - 1);
 }
@@ -203,6 +231,59 @@ const TextSetter::CharGlyph& TextSetter::charGlyph(LineFont& f, unsigned code) {
     return g;
 }
 
+const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
+                                                    std::string_view text) {
+    // The same senders, recipients and words come back on many rows, and a
+    // report's texts are measured before they are drawn.
+    if (shaped_.size() > kShapedKept)
+        shaped_.clear();
+    shapeKey_.assign(reinterpret_cast<const char*>(&font), sizeof font);
+    shapeKey_.append(text);
+    auto [it, added] = shaped_.try_emplace(shapeKey_);
+    ShapedLine& line = it->second;
+    if (!added)
+        return line.valid ? &line : nullptr;
+    // Shaped by HarfBuzz with the font Pango uses, as Pango shapes every
+    // other text: the same kerning and ligatures on every row.
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, text.data(), static_cast<int>(text.size()), 0,
+                       static_cast<int>(text.size()));
+    hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+    hb_buffer_set_language(buffer_, hb_language_get_default());
+    hb_shape(f.hbFont, buffer_, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+    const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer_, &count);
+    std::vector<cairo_glyph_t>& run = shapeScratch_;
+    run.clear();
+    double x = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        if (info[i].codepoint == 0)
+            return nullptr; // line.valid stays false
+        run.push_back({info[i].codepoint, x + position[i].x_offset * f.hbScale,
+                       -position[i].y_offset * f.hbScale});
+        x += position[i].x_advance * f.hbScale;
+    }
+    line.advance = x;
+    line.glyphs.reserve(count);
+    for (const cairo_glyph_t& g : run)
+        line.glyphs.push_back({g.index, g.x});
+    if (count > 0) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(f.scaled, run.data(), static_cast<int>(count), &extents);
+        if (extents.width > 0 && extents.height > 0) {
+            line.inked = true;
+            line.inkLeft = extents.x_bearing;
+            line.inkRight = extents.x_bearing + extents.width;
+            line.inkTop = extents.y_bearing;
+            line.inkBottom = extents.y_bearing + extents.height;
+        }
+    }
+    line.valid = true;
+    return &line;
+}
+
 bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
                             TextAlign align, TextBlock& block) {
     const int32_t index = lineFont(sizePt, bold);
@@ -210,39 +291,25 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
         return false;
     LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
     const std::size_t first = glyphs_.size();
-    auto giveUp = [&] {
-        glyphs_.resize(first);
-        return false;
-    };
-    // Glyph by glyph along the baseline, each at the advance of the one
-    // before, keeping the ink's bounds.
-    double x = 0;
-    double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
-    bool inked = false;
+    // Every character must be one the fast path may take, with a glyph in
+    // the font (a missing one goes to Pango, which takes another font).
     for (std::size_t i = 0; i < text.size();) {
         const unsigned code = nextPlainLatin(text, i);
-        if (code == 0)
-            return giveUp();
-        const CharGlyph& g = charGlyph(f, code);
-        if (g.index == 0)
-            return giveUp();
-        if (g.width > 0 && g.height > 0) {
-            const double left = x + g.xBearing;
-            const double right = left + g.width;
-            const double bottom = g.yBearing + g.height;
-            inkLeft = inked ? std::min(inkLeft, left) : left;
-            inkRight = inked ? std::max(inkRight, right) : right;
-            inkTop = inked ? std::min(inkTop, g.yBearing) : g.yBearing;
-            inkBottom = inked ? std::max(inkBottom, bottom) : bottom;
-            inked = true;
-        }
-        glyphs_.push_back({g.index, x, 0});
-        x += g.advance;
-        if (x > width) // longer: it wraps
-            return giveUp();
+        if (code == 0 || charGlyph(f, code).index == 0)
+            return false;
     }
+    const ShapedLine* shaped = shapeLine(f, index, text);
+    if (shaped == nullptr || shaped->advance > width) // longer: it wraps
+        return false;
+    const double x = shaped->advance;
+    const bool inked = shaped->inked;
+    const double inkLeft = shaped->inkLeft, inkRight = shaped->inkRight;
+    const double inkTop = shaped->inkTop, inkBottom = shaped->inkBottom;
+    for (const ShapedLine::Glyph& g : shaped->glyphs)
+        glyphs_.push_back({g.index, g.x, 0});
     block.layout = nullptr;
     block.width = width;
+    block.lineWidth = x;
     block.height = f.height;
     block.baseline = f.baseline;
     block.font = index;
@@ -252,10 +319,17 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
     block.firstGlyph = static_cast<uint32_t>(first);
     block.glyphCount = static_cast<uint32_t>(glyphs_.size() - first);
     if (inked) {
-        const double top = block.baseline + inkTop;
-        block.overflows = block.xOffset + inkLeft < -0.25 ||
-                          block.xOffset + inkRight > width + 0.25 || top < -0.25 ||
-                          block.baseline + inkBottom > block.height + 0.25;
+        // Ink above or below the line's box (a mark on a capital) makes the
+        // block taller, as it does for a Pango block.
+        // A hundredth of a point is rounding, not ink.
+        const double top = block.baseline + inkTop + 0.01;
+        if (top < 0) {
+            block.baseline -= top;
+            block.height -= top;
+        }
+        block.height = std::max(block.height, block.baseline + inkBottom - 0.01);
+        block.overflows =
+            block.xOffset + inkLeft < -0.25 || block.xOffset + inkRight > width + 0.25;
     }
     return true;
 }
@@ -285,6 +359,9 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
 
     PangoLayout* layout = pango_layout_new(context_);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // Every text runs from its cell's left side, right-to-left ones too, as
+    // the HTML form shows them; the bidirectional order within a line stays.
+    pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_attributes(layout, attributes_);
     pango_layout_set_font_description(layout, font(sizePt, bold));
     pango_layout_set_width(layout, widthUnits);
@@ -300,24 +377,45 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
     TextBlock block;
     block.layout = layout;
     block.width = width;
+    block.lineWidth = static_cast<double>(logical.width) / PANGO_SCALE;
     block.height = static_cast<double>(logical.height) / PANGO_SCALE;
     // What shows must stay in the box: the ink, not the logical extents,
-    // which take in blanks hanging at the end of a wrapped line. A quarter of
-    // a point of tolerance for rounding.
+    // which take in blanks hanging at the end of a wrapped line. A mark
+    // above or below a letter may reach past the line's logical box: the
+    // block grows to hold it. A quarter of a point of tolerance for rounding.
     if (ink.width > 0) {
         const double left = static_cast<double>(ink.x) / PANGO_SCALE;
         const double right = left + static_cast<double>(ink.width) / PANGO_SCALE;
         const double top = static_cast<double>(ink.y) / PANGO_SCALE;
         const double bottom = top + static_cast<double>(ink.height) / PANGO_SCALE;
-        block.overflows =
-            left < -0.25 || right > width + 0.25 || top < -0.25 || bottom > block.height + 0.25;
+        block.top = std::max(0.0, -top - 0.01);
+        block.height = std::max(block.height, bottom - 0.01) + block.top;
+        block.overflows = left < -0.25 || right > width + 0.25;
     }
-    unknownGlyphs_ += pango_layout_get_unknown_glyphs_count(layout);
+    ++textsLaidOut_;
+    if (pango_layout_get_unknown_glyphs_count(layout) > 0) {
+        block.missingGlyphs = true;
+        ++textsWithMissing_;
+        noteMissing(layout);
+    }
     kept_.emplace(key_, block);
     return block;
 }
 
+double TextSetter::height(std::string_view text, double width, double sizePt, bool bold,
+                          TextAlign align) {
+    const std::size_t kept = glyphs_.size();
+    const double h = layOut(text, width, sizePt, bold, align).height;
+    glyphs_.resize(kept);
+    return h;
+}
+
 double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {
+    const std::size_t kept = glyphs_.size();
+    if (TextBlock line; layOutLine(text, 1e9, sizePt, bold, TextAlign::Left, line)) {
+        glyphs_.resize(kept);
+        return line.lineWidth;
+    }
     PangoLayout* layout = pango_layout_new(context_);
     pango_layout_set_attributes(layout, attributes_);
     pango_layout_set_font_description(layout, font(sizePt, bold));
@@ -335,7 +433,8 @@ double TextSetter::lineHeight(double sizePt, bool bold) {
 
 void TextSetter::draw(const TextBlock& block, double x, double y) {
     if (block.layout != nullptr) {
-        queued_.push_back({block.layout, x, y, -1, queuedGlyphs_.size()});
+        queued_.push_back({block.layout, block.missingGlyphs, nullptr, x, y + block.top, -1,
+                           queuedGlyphs_.size()});
         return;
     }
     const double dx = x + block.xOffset;
@@ -344,7 +443,59 @@ void TextSetter::draw(const TextBlock& block, double x, double y) {
         const cairo_glyph_t& g = glyphs_[block.firstGlyph + i];
         queuedGlyphs_.push_back({g.index, g.x + dx, g.y + dy});
     }
-    queued_.push_back({nullptr, 0, 0, block.font, queuedGlyphs_.size()});
+    queued_.push_back({nullptr, false, nullptr, 0, 0, block.font, queuedGlyphs_.size()});
+}
+
+void TextSetter::beginTag(const char* name) {
+    queued_.push_back({nullptr, false, name, 0, 0, -1, queuedGlyphs_.size(), true});
+}
+
+void TextSetter::endTag(const char* name) {
+    queued_.push_back({nullptr, false, name, 0, 0, -1, queuedGlyphs_.size(), false});
+}
+
+void TextSetter::noteMissing(PangoLayout* layout) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr)
+            continue;
+        for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+            const PangoGlyph glyph = run->glyphs->glyphs[g].glyph;
+            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 && missing_.size() < kMissingKept)
+                missing_.insert(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+}
+
+void TextSetter::showWithMissingGlyphs(PangoLayout* layout, double x, double y) {
+    // Pango would draw a missing character as a box of its hex digits, and
+    // the digits would be what a reader copies out of the PDF. Drawn here as
+    // the font's own "missing" glyph instead, with the real character as the
+    // text behind it.
+    const char* text = pango_layout_get_text(layout);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+        if (run == nullptr)
+            continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        PangoGlyphString* glyphs = pango_glyph_string_copy(run->glyphs);
+        for (int g = 0; g < glyphs->num_glyphs; ++g)
+            if ((glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
+                glyphs->glyphs[g].glyph = 0;
+        PangoGlyphItem item{};
+        item.item = run->item;
+        item.glyphs = glyphs;
+        cairo_move_to(cr_, x + static_cast<double>(logical.x) / PANGO_SCALE,
+                      y + static_cast<double>(baseline) / PANGO_SCALE);
+        pango_cairo_show_glyph_item(cr_, text, &item);
+        pango_glyph_string_free(glyphs);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
 }
 
 } // namespace corvane::pdf

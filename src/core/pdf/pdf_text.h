@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 namespace corvane::pdf {
@@ -38,6 +41,12 @@ struct TextBlock {
     uint32_t glyphCount = 0;
     double xOffset = 0; // of the line in the box (its alignment)
     double baseline = 0;
+    // Pango blocks: how far the text is moved down in its box so that marks
+    // drawn above the line stay inside it, and whether a character has no
+    // glyph in any font.
+    double top = 0;
+    bool missingGlyphs = false;
+    double lineWidth = 0; // of the widest line, as set
 };
 
 // Lays texts out for one cairo context and draws them. A text laid out once
@@ -66,6 +75,9 @@ class TextSetter {
     TextBlock layOut(std::string_view text, double width, double sizePt, bool bold,
                      TextAlign align);
 
+    // The height layOut would give, keeping nothing for drawing.
+    double height(std::string_view text, double width, double sizePt, bool bold, TextAlign align);
+
     // The width of text set on one line, unwrapped.
     double naturalWidth(std::string_view text, double sizePt, bool bold);
 
@@ -76,8 +88,19 @@ class TextSetter {
     // flush (the block must stay valid until then: within the page).
     void draw(const TextBlock& block, double x, double y);
 
-    // Characters no installed font could show, over every text laid out.
-    int unknownGlyphs() const { return unknownGlyphs_; }
+    // Opens and closes a structure element of the tagged PDF ("Table", "TR",
+    // "TD", "P"…) around the texts drawn between, at the next flush. name
+    // must outlive the flush (a string literal).
+    void beginTag(const char* name);
+    void endTag(const char* name);
+
+    // The characters no installed font could show, over every text laid
+    // out (the first kMissingKept of them), and how many texts laid out had
+    // such a character, out of how many.
+    const std::set<uint32_t>& missingCharacters() const { return missing_; }
+    int textsWithMissingGlyphs() const { return textsWithMissing_; }
+    int textsLaidOut() const { return textsLaidOut_; }
+    static constexpr std::size_t kMissingKept = 1000;
 
     // One-line texts of characters below this are shaped from the font's
     // glyph table; the combining marks and the scripts that need more start
@@ -101,12 +124,30 @@ class TextSetter {
         bool bold = false;
         PangoFont* pangoFont = nullptr;
         cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
+        hb_font_t* hbFont = nullptr;           // owned by pangoFont
+        double hbScale = 0;                    // HarfBuzz units to points
         double height = 0;                     // of one line
         double baseline = 0;
         std::vector<CharGlyph> chars; // by code point, below kPlainLatinEnd
     };
 
+    // A one-line text shaped in a LineFont: its glyphs from the start of
+    // the line, its advance and its ink's bounds.
+    struct ShapedLine {
+        struct Glyph {
+            unsigned long index;
+            double x;
+        };
+        bool valid = false;
+        std::vector<Glyph> glyphs;
+        double advance = 0;
+        bool inked = false;
+        double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
+    };
+    static constexpr std::size_t kShapedKept = 20000;
+
     PangoFontDescription* font(double sizePt, bool bold);
+    const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text);
     void forget();
     int32_t lineFont(double sizePt, bool bold);
     const CharGlyph& charGlyph(LineFont& f, unsigned code);
@@ -124,16 +165,28 @@ class TextSetter {
     // A text waiting for flush: a Pango block, or glyphs of queuedGlyphs_.
     struct Queued {
         PangoLayout* layout;
+        bool missingGlyphs;
+        const char* tag; // a structure tag to open (begin) or close
         double x, y;
         int32_t font;
         std::size_t end; // of its glyphs in queuedGlyphs_
+        bool begin = false;
     };
 
     std::vector<LineFont> lineFonts_;
+    hb_buffer_t* buffer_ = nullptr;
+    std::unordered_map<std::string, ShapedLine> shaped_;
+    std::string shapeKey_;
+    std::vector<cairo_glyph_t> shapeScratch_;
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
     std::vector<cairo_glyph_t> queuedGlyphs_;
     std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page
-    int unknownGlyphs_ = 0;
+    void showWithMissingGlyphs(PangoLayout* layout, double x, double y);
+    void noteMissing(PangoLayout* layout);
+
+    std::set<uint32_t> missing_;
+    int textsWithMissing_ = 0;
+    int textsLaidOut_ = 0;
 };
 
 } // namespace corvane::pdf

@@ -14,6 +14,9 @@ PdfMakerOutcome BuiltinPdfMaker::make(const PdfJob& job) {
     outcome.sheets = written.sheets;
     if (written.ok) {
         outcome.status = PdfMakerOutcome::Status::Made;
+        outcome.warning = missingGlyphsWarning(written.missingCharacters);
+        if (!outcome.warning.empty())
+            logMessage("  %s\n", outcome.warning.c_str());
     } else if (job.cancel != nullptr && job.cancel->load()) {
         outcome.status = PdfMakerOutcome::Status::Cancelled;
         outcome.error = "PDF creation was cancelled";

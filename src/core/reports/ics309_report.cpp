@@ -149,6 +149,7 @@ void makePdf(const MessageList& list, Ics309Run& run, const Ics309Options& optio
     else
         made.error = output.error();
     result.status = resultStatus(made.status);
+    result.warning = made.warning;
     if (made.status != PdfMakerOutcome::Status::Made) {
         result.error = made.error;
         return;
@@ -186,9 +187,6 @@ PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Option
     PdfEngine engine = options.engine.value_or(settings.pdfEngine);
     if (engine == PdfEngine::Auto && !options.converter.empty())
         return PdfEngine::Converter;
-    if (engine == PdfEngine::Auto)
-        return findConverter(settings.programFolder).empty() ? PdfEngine::Builtin
-                                                             : PdfEngine::Converter;
     return engine == PdfEngine::Converter ? PdfEngine::Converter : PdfEngine::Builtin;
 }
 

@@ -29,6 +29,9 @@ struct Ics309Result {
     std::string htmlPath;
     std::string pdfPath;
     std::string error; // a sentence a user can act on when not Success
+    // Made, but with a shortfall to tell the user of (characters without a
+    // glyph); empty otherwise.
+    std::string warning;
     // The maker chosen for the PDF (Auto never stays here) and its name for
     // messages, e.g. "built-in PDF writer"; empty when no PDF was asked for.
     PdfEngine engine = PdfEngine::Builtin;
@@ -39,9 +42,8 @@ struct Ics309Result {
 // The default PDF path: icsPdfPath, or programFolder + "Data/ICS309.pdf".
 std::string defaultIcs309PdfPath(const ProgramSettings& settings);
 
-// The maker a run would use: Auto becomes the converter when one is found
-// (options.converter, else the bundled copy or PATH), the built-in writer
-// otherwise; a converter named in options means the converter.
+// The maker a run would use: Auto is the built-in writer; a converter named
+// in options means the converter.
 PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options);
 
 // The name of the maker chooseIcs309Engine picks, for the progress notice:

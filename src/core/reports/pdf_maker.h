@@ -26,6 +26,7 @@ struct PdfMakerOutcome {
     enum class Status { Made, Missing, Failed, TimedOut, Cancelled };
     Status status = Status::Failed;
     std::string error;   // a sentence a user can act on when not Made
+    std::string warning; // made, with a shortfall the user should know of
     int reportPages = 0; // known to the built-in writer only
     int sheets = 0;
 };

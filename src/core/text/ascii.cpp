@@ -1,11 +1,15 @@
 #include "core/text/ascii.h"
 
+#include "core/text/store_text.h"
+
 namespace corvane {
 
 std::string clipText(std::string_view text, std::size_t capacity) {
     if (capacity == 0)
         return {};
-    return std::string(text.substr(0, capacity - 1));
+    // Cut at a character boundary: a text cut inside a character would no
+    // longer read as UTF-8.
+    return std::string(cutAtCharacter(text, capacity - 1));
 }
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {

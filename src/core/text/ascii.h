@@ -6,7 +6,8 @@
 
 namespace corvane {
 
-// The first capacity - 1 bytes of text.
+// At most the first capacity - 1 bytes of text, cut at a character
+// boundary when text is UTF-8.
 std::string clipText(std::string_view text, std::size_t capacity);
 
 // Letters a..z turned into A..Z, every other byte unchanged.

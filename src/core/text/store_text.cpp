@@ -87,9 +87,50 @@ void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
         appendUtf8(out, (c >= 0x80 && c < 0xA0) ? kWindows1252High[c - 0x80] : char16_t(c));
 }
 
-void appendStoreText(std::string& out, std::string_view bytes) {
+namespace {
+
+// Whether tail, one to three bytes, is the start of a UTF-8 sequence that
+// was cut before its end.
+bool isCutSequence(std::string_view tail) {
+    const auto lead = static_cast<unsigned char>(tail[0]);
+    const std::size_t length = sequenceLength(lead);
+    if (length < 2 || tail.size() >= length)
+        return false;
+    for (std::size_t i = 1; i < tail.size(); ++i)
+        if (!isContinuation(static_cast<unsigned char>(tail[i])))
+            return false;
+    if (tail.size() < 2)
+        return true;
+    // The second byte's range after the leads that restrict it.
+    const auto second = static_cast<unsigned char>(tail[1]);
+    return !((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+             (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F));
+}
+
+} // namespace
+
+std::optional<std::string_view> utf8Text(std::string_view bytes) {
     if (isValidUtf8(bytes))
-        out.append(bytes);
+        return bytes;
+    // The lead byte of the last character: at most three bytes back.
+    std::size_t start = bytes.size();
+    while (start > 0 && bytes.size() - start < 3 &&
+           isContinuation(static_cast<unsigned char>(bytes[start - 1])))
+        --start;
+    if (start == 0)
+        return std::nullopt;
+    --start;
+    const std::string_view kept = bytes.substr(0, start);
+    // Only a text that shows it is UTF-8 (a whole character of two bytes or
+    // more before the cut) is read so: "Caf\xE9" is Windows-1252 "Café".
+    if (isCutSequence(bytes.substr(start)) && !isAscii(kept) && isValidUtf8(kept))
+        return kept;
+    return std::nullopt;
+}
+
+void appendStoreText(std::string& out, std::string_view bytes) {
+    if (const auto text = utf8Text(bytes))
+        out.append(*text);
     else
         appendWindows1252AsUtf8(out, bytes);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,9 @@ namespace corvane {
 // Texts of the message store and of the settings are bytes in whatever code
 // page the mail client or the user wrote. Everywhere Corvane shows or prints
 // them they are read the same way: as UTF-8 when the bytes are valid UTF-8,
-// otherwise as Windows-1252.
+// otherwise as Windows-1252. A text cut to its capacity inside a character
+// (a store's fixed-size field, an older settings file) is valid UTF-8 but for
+// an incomplete sequence at its end: it is read as UTF-8 without that piece.
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
@@ -23,8 +26,13 @@ bool isAscii(std::string_view bytes);
 // as the system's own conversion does.
 void appendWindows1252AsUtf8(std::string& out, std::string_view bytes);
 
-// The text of bytes as UTF-8: the bytes themselves when they are valid UTF-8
-// (plain ASCII included), otherwise their Windows-1252 reading.
+// bytes as UTF-8 text when they are valid UTF-8, or valid UTF-8 with a
+// character of two bytes or more followed by the first bytes of a character
+// cut off (those are left out); nothing when they are not UTF-8.
+std::optional<std::string_view> utf8Text(std::string_view bytes);
+
+// The text of bytes as UTF-8: utf8Text(bytes) when there is one (plain ASCII
+// included), otherwise their Windows-1252 reading.
 std::string decodeStoreText(std::string_view bytes);
 
 // Appends decodeStoreText(bytes) to out.

@@ -130,7 +130,7 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     auto* pdfGroup = new QGroupBox(QStringLiteral("PDF maker for the ICS-309 report"), this);
     pdfEngineCombo_ = new QComboBox(pdfGroup);
     pdfEngineCombo_->setObjectName(QStringLiteral("pdfEngineCombo"));
-    pdfEngineCombo_->addItem(QStringLiteral("Automatic (the converter when installed)"),
+    pdfEngineCombo_->addItem(QStringLiteral("Automatic (the built-in writer)"),
                              static_cast<int>(PdfEngine::Auto));
     pdfEngineCombo_->addItem(QStringLiteral("Built-in writer"),
                              static_cast<int>(PdfEngine::Builtin));

@@ -36,8 +36,8 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddre
         new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
     contact->setObjectName(QStringLiteral("contactLabel"));
     auto* converter = new QLabel(
-        QStringLiteral("This program uses its own PDF writer or the wkhtmltopdf GNU program to "
-                       "generate PDF"),
+        QStringLiteral("This program generates PDF with its own writer (Automatic) or, when "
+                       "chosen, the wkhtmltopdf GNU program"),
         this);
     converter->setObjectName(QStringLiteral("converterLabel"));
     versionLabel_ =

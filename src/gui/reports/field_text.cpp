@@ -1,5 +1,7 @@
 #include "gui/reports/field_text.h"
 
+#include "gui/text/store_text.h"
+
 namespace corvane::gui {
 
 std::string settingsText(const QString& text, std::size_t capacity) {
@@ -16,7 +18,9 @@ std::string settingsText(const QString& text, std::size_t capacity) {
 }
 
 QString editText(const std::string& text) {
-    return QString::fromStdString(text);
+    // Read as every other store or settings text is (a text cut inside a
+    // character, or Windows-1252 bytes, show their characters).
+    return decodeStoreText(text);
 }
 
 } // namespace corvane::gui

@@ -209,10 +209,16 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     const QString details = fromSettings(result.error);
     switch (result.status) {
     case Ics309Result::Status::Success:
+        // Characters without a glyph are said before the PDF opens.
+        if (!result.warning.empty())
+            ui.showMessage(
+                mainWindow, QMessageBox::Warning, QStringLiteral("Success"),
+                QStringLiteral("Created %1, but some characters could not be shown").arg(pdfPath),
+                fromSettings(result.warning));
         if (copy.openPdfAfter) {
             openDocumentOrExplain(mainWindow, pdfPath, QStringLiteral("Report written"),
                                   noViewerText(pdfPath, QStringLiteral("a PDF viewer")));
-        } else {
+        } else if (result.warning.empty()) {
             ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
                            QStringLiteral("Successfully created %1").arg(pdfPath),
                            QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -110,7 +111,7 @@ TEST_P(Ics309PdfPaper, TwoPagesOfTheFormWithTheirTexts) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.reportPages, 2);
     EXPECT_EQ(result.sheets, 2);
-    EXPECT_EQ(result.smallestTablePt, 8.0);
+    EXPECT_EQ(result.tablePt, 8.0);
     EXPECT_EQ(result.overflowingTexts, 0);
 
     EXPECT_EQ(pdfPages(pdf), 2);
@@ -206,18 +207,6 @@ FixtureMessage crowdedMessage(int n, bool longAddresses) {
     return m;
 }
 
-// The text of the TO column of every sheet: the crop box follows the form's
-// geometry (10 mm margins, columns 225 : 150 : 150 : 750 of the width).
-std::string toColumnText(const std::string& pdf, PaperSize paper) {
-    const PdfPageSize size = pageSizeFor(paper);
-    const double margin = 72.0 / 25.4 * 10;
-    const double form = size.widthPt - 2 * margin;
-    const int x = static_cast<int>(margin + form * 375 / 1275) + 1;
-    const int width = static_cast<int>(form * 150 / 1275) - 2;
-    return run("pdftotext -x " + std::to_string(x) + " -y 0 -W " + std::to_string(width) + " -H " +
-               std::to_string(static_cast<int>(size.heightPt)) + " '" + pdf + "' -");
-}
-
 // Every address comes out whole, once and in the order given, over all sheets.
 std::vector<std::string> sheetsOf(const std::string& text) {
     std::vector<std::string> sheets;
@@ -227,31 +216,35 @@ std::vector<std::string> sheetsOf(const std::string& text) {
     return sheets;
 }
 
-void expectAllRecipients(const std::string& pdf, const std::vector<FixtureMessage>& messages) {
-    // Below the column's heading "TO" on each sheet, only addresses, some
-    // broken over two lines. pdftotext joins a word broken after a hyphen
-    // without it, so hyphens are left out of the comparison.
-    std::string all;
-    for (const std::string& sheet : sheetsOf(toColumnText(pdf, PaperSize::A4))) {
-        bool below = false;
-        for (const std::string& w : words(sheet)) {
-            if (below)
-                all += w;
-            below = below || w == "TO";
-        }
-    }
-    std::string expected;
-    for (const FixtureMessage& m : messages)
-        for (const std::string& address : m.recipients)
-            expected += address;
-    std::erase(all, '-');
-    std::erase(expected, '-');
-    EXPECT_EQ(all, expected);
+bool addressCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '@' || c == '-' ||
+           c == '_';
 }
 
-// A message of 30 long recipients and a 99-byte subject: its page shrinks the
-// table text and still is one sheet.
-TEST(Ics309Pdf, CrowdedPageShrinksOntoOneSheet) {
+// Every address comes out whole on one line, once each and in the order
+// given, over all sheets (a reader searching the PDF finds it).
+void expectAllRecipients(const std::string& pdf, const std::vector<FixtureMessage>& messages) {
+    const std::string text = run("pdftotext -raw '" + pdf + "' -");
+    std::size_t at = 0;
+    for (const FixtureMessage& m : messages) {
+        for (const std::string& address : m.recipients) {
+            std::size_t found = at;
+            while ((found = text.find(address, found)) != std::string::npos) {
+                const std::size_t end = found + address.size();
+                if ((found == 0 || !addressCharacter(text[found - 1])) &&
+                    (end == text.size() || !addressCharacter(text[end])))
+                    break;
+                ++found;
+            }
+            ASSERT_NE(found, std::string::npos) << address;
+            at = found + address.size();
+        }
+    }
+}
+
+// A message of 30 recipients and a 99-byte subject: its page is one sheet
+// at the full table text size, every address on one line.
+TEST(Ics309Pdf, CrowdedPageKeepsOneSheetAtFullSize) {
     TempFolder folder;
     const std::string pdf = folder.file("crowded.pdf");
     std::vector<FixtureMessage> messages = {crowdedMessage(1, false)};
@@ -260,8 +253,7 @@ TEST(Ics309Pdf, CrowdedPageShrinksOntoOneSheet) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.sheets, 1);
     EXPECT_EQ(pdfPages(pdf), 1);
-    EXPECT_LT(result.smallestTablePt, 8.0);
-    EXPECT_GE(result.smallestTablePt, 6.0);
+    EXPECT_EQ(result.tablePt, 8.0); // the addresses keep to one line each
     EXPECT_EQ(result.overflowingTexts, 0);
     EXPECT_EQ(result.recipientsDrawn, 30);
     expectAllRecipients(pdf, messages);
@@ -287,7 +279,7 @@ TEST(Ics309Pdf, OverfullPageContinuesOnFurtherSheets) {
     EXPECT_EQ(result.reportPages, 1);
     EXPECT_GT(result.sheets, 1);
     EXPECT_EQ(result.continuedPages, 1);
-    EXPECT_EQ(result.smallestTablePt, 6.0);
+    EXPECT_EQ(result.tablePt, 8.0); // a page past the floor does not shrink the report
     EXPECT_EQ(result.overflowingTexts, 0);
     EXPECT_EQ(result.recipientsDrawn, 40 * 30);
     ASSERT_EQ(pdfPages(pdf), result.sheets);
@@ -299,6 +291,43 @@ TEST(Ics309Pdf, OverfullPageContinuesOnFurtherSheets) {
                                   "SUBJECT", "Page 1 of 1", "ICS 309"})
             EXPECT_NE(text.find(piece), std::string::npos) << "sheet " << sheet << ": " << piece;
         EXPECT_EQ(text.find("(continued)") != std::string::npos, sheet > 0) << sheet;
+    }
+    expectAllRecipients(pdf, messages);
+}
+
+// One message with more recipients than a sheet holds: every further sheet
+// repeats its time, sender and subject, marked "(continued)", at the same
+// text size, and the footers count the sheets of the one page.
+TEST(Ics309Pdf, ContinuedMessageRepeatsItsTextsOnEverySheet) {
+    TempFolder folder;
+    const std::string pdf = folder.file("continued.pdf");
+    FixtureMessage m = crowdedMessage(7, false);
+    m.subject = "Shelter roster";
+    m.recipients.clear();
+    for (int r = 1; r <= 200; ++r)
+        m.recipients.push_back("member" + std::to_string(r) + "@shelter.example");
+    const std::vector<FixtureMessage> messages = {m, crowdedMessage(8, false)};
+    MessageList list = makeMessageList(messages);
+    PdfWriteResult result = write(list, reportSettings(true, 40), pdf);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.tablePt, 8.0);
+    EXPECT_EQ(result.reportPages, 2); // the long message has its page to itself
+    ASSERT_GE(result.sheets, 4);
+    EXPECT_EQ(result.recipientsDrawn, 230);
+    EXPECT_EQ(result.overflowingTexts, 0);
+    const std::vector<std::string> sheets = sheetsOf(run("pdftotext -raw '" + pdf + "' -"));
+    ASSERT_EQ(sheets.size(), static_cast<std::size_t>(result.sheets));
+    for (std::size_t sheet = 1; sheet < sheets.size(); ++sheet) {
+        const std::string& text = sheets[sheet];
+        if (sheet + 1 == sheets.size()) {
+            EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
+            EXPECT_EQ(text.find("(continued)"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(text.find("Page 1 of 2 (continued)"), std::string::npos) << sheet;
+        for (const char* piece :
+             {"12:07", "coordinator7@example.org", "Shelter roster (continued)"})
+            EXPECT_NE(text.find(piece), std::string::npos) << "sheet " << sheet << ": " << piece;
     }
     expectAllRecipients(pdf, messages);
 }
@@ -317,7 +346,7 @@ TEST(Ics309Pdf, NonLatinTextsKeepTheirGlyphs) {
     MessageList list = makeMessageList(messages);
     PdfWriteResult result = write(list, reportSettings(true, 40), pdf);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.missingGlyphs, 0);
+    EXPECT_TRUE(result.missingCharacters.empty());
     const std::string text = pageText(pdf, 1);
     for (const char* piece :
          {"\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac",

@@ -63,9 +63,11 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
         {"Check-in number 40 from the field", 300, false, true},
         {"Fuel & oil < 5 gal, \"east\" wing", 300, true, true},
         {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
+        {"AVATAR WAVE To", 300, false, true}, // kerned pairs
         {"", 300, false, true},
         {"Check-in number 40 from the field", 40, false, false}, // wraps
-        {"ops@county.example", 300, false, false},               // break after the at sign
+        {"ops@county.example", 300, false, true},
+        {"ops@county.example", 30, false, false}, // breaks after the at sign
         {"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", 300, false, false}, // Greek
         {"\u041f\u0440\u043e\u0432\u0435\u0440\u043a\u0430", 300, false, false}, // Cyrillic
         {"tab\there", 300, false, false},                                        // control
@@ -85,13 +87,42 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
             EXPECT_DOUBLE_EQ(block.height, setter.lineHeight(pt, c.bold));
             const double width = block.width - block.xOffset;
             EXPECT_GE(block.xOffset, 0);
-            EXPECT_NEAR(width, pangoWidth(s.cr, c.text, pt, c.bold), 0.02 * pt + 0.02 * width);
+            // Shaped as Pango shapes it, kerning included.
+            EXPECT_NEAR(width, pangoWidth(s.cr, c.text, pt, c.bold), 0.01);
             setter.draw(block, 20, 20);
         }
     }
     setter.flush();
     EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(setter.unknownGlyphs(), 0);
+    EXPECT_TRUE(setter.missingCharacters().empty());
+}
+
+// Marks below and above letters (U+0356 below, stacked marks above a
+// capital) reach past a line's logical box in some fonts (Liberation 2.1.5
+// has its own marks): a block is as tall as its ink, so that nothing drawn
+// leaves its cell, whichever font draws them.
+TEST(TextSetter, BlocksHoldTheInkOfTheirMarks) {
+    Surface s;
+    TextSetter setter(s.cr, kFamily);
+    setter.startPage();
+    for (const char* text : {"q\u0356\u0356 p\u0353", "\u00c5\u0301\u0302\u0303 \u1e68",
+                             "g\u0316\u0317\u0318\u0319 over \u00d1\u0308\u0308"}) {
+        for (double pt : {6.0, 8.0, 10.0}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(pt));
+            const TextBlock block = setter.layOut(text, 300, pt, false, TextAlign::Left);
+            ASSERT_NE(block.layout, nullptr);
+            PangoRectangle ink;
+            pango_layout_get_extents(block.layout, &ink, nullptr);
+            const double top = static_cast<double>(ink.y) / PANGO_SCALE + block.top;
+            const double bottom = top + static_cast<double>(ink.height) / PANGO_SCALE;
+            EXPECT_GE(top, -0.02);
+            EXPECT_LE(bottom, block.height + 0.02);
+            EXPECT_FALSE(block.overflows);
+            setter.draw(block, 20, 20);
+        }
+    }
+    setter.flush();
+    EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
 }
 
 } // namespace

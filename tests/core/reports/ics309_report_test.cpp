@@ -300,8 +300,8 @@ TEST_F(Ics309ReportTest, RelativePathsReachTheConverterAbsolute) {
     EXPECT_EQ(readFile(result.pdfPath), minimalPdf());
 }
 
-// Which maker runs: the setting, overridden by the run; Auto takes the
-// converter where one is found and the built-in writer otherwise.
+// Which maker runs: the setting, overridden by the run; Auto is the built-in
+// writer even where a converter is found.
 TEST_F(Ics309ReportTest, ChoosesTheMaker) {
     const char* path = std::getenv("PATH");
     const std::string savedPath = path != nullptr ? path : "";
@@ -311,7 +311,8 @@ TEST_F(Ics309ReportTest, ChoosesTheMaker) {
     EXPECT_EQ(ics309MakerName(settings, options), "built-in PDF writer");
     std::filesystem::create_directories(home.file("wkhtmltopdf"));
     std::filesystem::copy_file(goodConverter(), home.file("wkhtmltopdf/wkhtmltopdf"));
-    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Converter);
+    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Builtin);
+    settings.pdfEngine = PdfEngine::Converter;
     EXPECT_EQ(ics309MakerName(settings, options), "wkhtmltopdf converter");
     settings.pdfEngine = PdfEngine::Builtin;
     EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Builtin);
