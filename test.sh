@@ -8,10 +8,15 @@
 #    under AddressSanitizer and UndefinedBehaviorSanitizer, with its ctest run;
 #  - the clang-tidy baseline on src/core (compile commands of the clang build);
 #  - each fuzz target for a few seconds (FUZZ_SECONDS, default 10);
+#  - the report tests and ./run.sh with wkhtmltopdf hidden;
+#  - the Debian package of build/ (apt must be able to install it here);
+#  - ./run.sh, ctest and the package on Debian 13, in a root of its own
+#    (scripts/check-debian13.sh; as root, not on Debian 13 itself);
 #  - that src/core talks to the system only through core/io;
 #  - the Windows cross-build (MinGW-w64) of the core, corvane-cli.exe and the
 #    core tests, run under Wine (scripts/windows-tests.sh; skipped, with the
 #    reason, where MinGW-w64 or Wine cannot be installed).
+# A stage that cannot run here says why and is reported as skipped.
 # A failing stage does not stop the others. The last line is always
 # "test.sh: N passed, M failed" (tests, stages and fuzz runs); the exit status
 # is 0 only when nothing failed.
@@ -25,13 +30,18 @@ trap 'echo "test.sh: $passed passed, $failed failed"' EXIT
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
-# Runs one stage (a command) and counts it as one pass or one failure.
+# Runs one stage (a command) and counts it as one pass or one failure. A
+# command that exits with 77 could not run here and has said why: the stage is
+# reported as skipped and counts as neither.
 stage() {
-    local name=$1
+    local name=$1 status=0
     shift
     echo "== $name"
-    if "$@"; then
+    "$@" || status=$?
+    if [ $status -eq 0 ]; then
         passed=$((passed + 1))
+    elif [ $status -eq 77 ]; then
+        echo "test.sh: stage skipped: $name"
     else
         echo "test.sh: stage failed: $name"
         failed=$((failed + 1))
@@ -64,8 +74,35 @@ configure_and_build() {
     cmake -S "$root" -B "$build" "${launcher[@]}" "$@" >/dev/null && cmake --build "$build" -j"$jobs" >/dev/null
 }
 
-stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh"
+stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh" --checks
 run_ctest "$root/build"
+
+# Formatting and clang-tidy hold the code to version 14 of the tools (other
+# versions format and warn differently); where the system has no version 14
+# (Debian 13) they are skipped, and CI on Debian 12 enforces them.
+# The Debian package of build/: it must install here with what apt offers,
+# and must not need the converter, which Debian 13 lacks.
+debian_package() {
+    local deb
+    if ! (cd "$root/build" && rm -f corvane_*.deb && cpack -G DEB >cpack.log 2>&1); then
+        tail -n 30 "$root/build/cpack.log"
+        return 1
+    fi
+    deb=$(ls "$root"/build/corvane_*.deb)
+    dpkg-deb -f "$deb" Package Version Depends Suggests | sed 's/^/  /'
+    if dpkg-deb -f "$deb" Depends | grep -q wkhtmltopdf; then
+        echo "the package depends on wkhtmltopdf"
+        return 1
+    fi
+    if ! apt-get install --simulate "$deb" >"$root/build/package-install.log" 2>&1 ||
+        ! grep -q '^Inst corvane ' "$root/build/package-install.log"; then
+        cat "$root/build/package-install.log"
+        echo "apt cannot install $(basename "$deb") on this system"
+        return 1
+    fi
+    echo "apt can install $(basename "$deb") on this system ($(. /etc/os-release && echo "$PRETTY_NAME"))"
+}
+stage "Debian package (build/)" debian_package
 
 stage "Formatting (clang-format 14)" "$root/scripts/check-format.sh"
 
@@ -85,7 +122,7 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 run_ctest "$root/build-clang-asan"
 
-stage "clang-tidy baseline on src/core" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
+stage "clang-tidy baseline on src/core (clang-tidy 14)" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
 
 echo "== Fuzz targets"
 fuzz_log=$(mktemp)
@@ -143,5 +180,10 @@ if [ -n "$windows_counts" ]; then
     passed=$((passed + p))
     failed=$((failed + f))
 fi
+
+# A newcomer on Debian 13, in a root of its own: ./run.sh, ctest of the main
+# build, the Debian package installed into a fresh root (about 20 minutes the
+# first time, a few minutes once its roots are cached).
+stage "Debian 13 in a fresh root (scripts/check-debian13.sh)" "$root/scripts/check-debian13.sh"
 
 [ "$failed" -eq 0 ]

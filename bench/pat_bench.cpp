@@ -20,6 +20,7 @@
 
 #include "core/store/message_order.h"
 #include "core/store/pat_mailbox.h"
+#include "run_outcome.h"
 
 namespace {
 
@@ -215,7 +216,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+            if (corvane::bench::runMeasured(run) && run.iterations > 0 &&
+                run.run_type == Run::RT_Iteration) {
                 const std::string name = run.run_name.function_name + "/" + run.run_name.args;
                 const double seconds =
                     run.cpu_accumulated_time / static_cast<double>(run.iterations);

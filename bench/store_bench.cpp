@@ -22,6 +22,7 @@
 #include "core/store/message_filter.h"
 #include "core/store/message_order.h"
 #include "core/store/store_reader.h"
+#include "run_outcome.h"
 #include "synthetic_store.h"
 
 namespace {
@@ -238,7 +239,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+            if (corvane::bench::runMeasured(run) && run.iterations > 0 &&
+                run.run_type == Run::RT_Iteration) {
                 // The best of the repetitions: other work on the machine only adds.
                 const std::string name = run.run_name.function_name + "/" + run.run_name.args;
                 const double seconds =

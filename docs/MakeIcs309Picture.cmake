@@ -2,12 +2,17 @@ cmake_minimum_required(VERSION 3.22)
 
 # Makes a real ICS-309 report of the sample store with corvane-cli in a
 # private program folder and renders its first page as a small PNG (OUTPUT).
+# FORM is the form layout: classic (the default) or numbered.
 # A failure is reported, not fatal: the guide then goes without the picture.
 foreach(var CLI STORE WORK_DIR OUTPUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
 endforeach()
+
+if(NOT FORM)
+    set(FORM classic)
+endif()
 
 if(NOT PDFTOPPM)
     message(WARNING "No ICS-309 picture for the user guide: pdftoppm not found "
@@ -39,6 +44,8 @@ execute_process(
         "icsTaskName=County ARES Winlink exercise"
         "icsOperatorName=Pat Example"
         "icsStationId=N0CALL"
+        "icsNetName=County ARES Winlink net"
+        formLayout=${FORM}
     RESULT_VARIABLE result
     OUTPUT_QUIET
     ERROR_VARIABLE error)

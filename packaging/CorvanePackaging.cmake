@@ -51,12 +51,14 @@ set(CPACK_PACKAGE_VENDOR "Corvane developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Corvane developers <corvane@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Message logs and ICS-309 Communications Logs from RMS Express mail")
+    "Message logs and ICS-309 Communications Logs from Winlink mail")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Corvane reads the message index and recipient file that the Winlink client
-RMS Express keeps for a station, lists the messages of the chosen mail folders
-and date-time range, and writes exactly those messages as a CSV message log
-and as an ICS-309 Communications Log in PDF. It comes as a desktop program
+    "Corvane reads the mail a Winlink station keeps on disk - the message index
+and recipient file of RMS Express, or the mailbox of Pat - without ever
+writing to it, lists the messages of the chosen mail folders and date-time
+range, and writes exactly those messages as a CSV message log and as an
+ICS-309 Communications Log in PDF, drawn by its own PDF writer (or converted
+by wkhtmltopdf where it is installed). It comes as a desktop program
 (corvane) and a command-line program for scripts (corvane-cli).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -67,11 +69,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Corvane developers <corvane@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/corvane")
-# The Qt and C++ runtime libraries come from dpkg-shlibdeps; the converter and
-# the Arial-compatible font are run-time needs that no library link shows.
+# No Homepage field: the project has no public page yet.
+# The Qt, cairo, Pango and C++ runtime libraries come from dpkg-shlibdeps; the
+# fonts the built-in PDF writer draws with are run-time needs that no library
+# link shows: Liberation Sans (Arial's metrics), DejaVu, Droid Sans Fallback
+# (Chinese, Japanese and Korean) and Symbola (symbols and emoji). The HTML
+# converter is optional: Debian 13 no longer has it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "wkhtmltopdf, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-dejavu-core, fonts-droid-fallback, fonts-symbola")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wkhtmltopdf")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 
 include(CPack)

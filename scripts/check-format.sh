@@ -5,14 +5,17 @@
 # Usage: scripts/check-format.sh [--fix]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Exit status: 0 formatted, 1 not, 77 skipped (no clang-format 14 here).
 formatter=${CLANG_FORMAT:-clang-format-14}
 if ! command -v "$formatter" >/dev/null; then
-    echo "check-format.sh: $formatter not found (apt-get install clang-format-14)" >&2
-    exit 2
+    other=$(clang-format --version 2>/dev/null | grep -o 'version [0-9]*' || true)
+    echo "check-format.sh: skipped: $formatter is not installed${other:+ (this system offers clang-format ${other#version })};" \
+        "the formatting is checked with version 14 (scripts/setup.sh --checks installs it where the system offers it)"
+    exit 77
 fi
 if ! "$formatter" --version | grep -q "version 14\."; then
-    echo "check-format.sh: $formatter is not clang-format 14: $("$formatter" --version)" >&2
-    exit 2
+    echo "check-format.sh: skipped: $formatter is not clang-format 14: $("$formatter" --version)"
+    exit 77
 fi
 cd "$root"
 mapfile -t files < <(git ls-files '*.cpp' '*.h')

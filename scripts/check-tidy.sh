@@ -5,10 +5,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
+# clang-tidy 14 is the version the baseline is kept clean with; CLANG_TIDY
+# names another one to try by hand (e.g. CLANG_TIDY=clang-tidy-19).
+# Exit status: 0 no findings, 1 findings, 2 no build to check, 77 skipped (no
+# clang-tidy 14 here).
 tidy=${CLANG_TIDY:-clang-tidy-14}
 if ! command -v "$tidy" >/dev/null; then
-    echo "check-tidy.sh: $tidy not found (apt-get install clang-tidy-14)" >&2
-    exit 2
+    other=$(clang-tidy --version 2>/dev/null | grep -o 'version [0-9]*' || true)
+    echo "check-tidy.sh: skipped: $tidy is not installed${other:+ (this system offers clang-tidy ${other#version })};" \
+        "the baseline is checked with version 14 (scripts/setup.sh --checks installs it where the system offers it)"
+    exit 77
 fi
 if [ ! -f "$build/compile_commands.json" ]; then
     echo "check-tidy.sh: no compile_commands.json in $build (configure it with CMake first)" >&2

@@ -10,8 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableView>
+#include <QThread>
 
 #include "core/run/activity_log.h"
 #include "core/settings/settings_file.h"
@@ -143,6 +148,49 @@ void BM_SortBySender(benchmark::State& state) {
 }
 BENCHMARK(BM_SortBySender)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// A search keystroke with the list sorted by Subject (goal: under 50 ms on
+// 100,000 messages): the rows are taken from the column's order, made once.
+void BM_SearchKeystrokeSortedBySubject(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    gui::MessageListModel model;
+    MessageFilter filter;
+    filter.folderMask = 127;
+    model.setMessageList(loadSorted(store), filter);
+    model.setSortColumn(gui::MessageListModel::SubjectColumn, Qt::AscendingOrder);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 400);
+    view.show();
+    QApplication::processEvents();
+    const std::vector<std::string> words = {"w", "w0", "w0d", "w0dr", "w0drl", ""};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        filter.search = SearchText(words[next++ % words.size()]);
+        model.setFilter(filter);
+        view.repaint();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SearchKeystrokeSortedBySubject)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The first header click on Subject after a reread (goal: under 150 ms on
+// 100,000 messages): the column's order is made from case-folded keys.
+void BM_HeaderClickSortBySubject(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    gui::MessageListModel model;
+    MessageFilter filter;
+    filter.folderMask = 127;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.setSortColumn(-1, Qt::AscendingOrder);
+        model.setMessageList(loadSorted(store), filter);
+        state.ResumeTiming();
+        model.setSortColumn(gui::MessageListModel::SubjectColumn, Qt::AscendingOrder);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_HeaderClickSortBySubject)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 // Start-up of the window: settings, store read and ordered, list filled, shown.
 void BM_MainWindowStart(benchmark::State& state) {
     const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
@@ -173,6 +221,67 @@ void BM_MainWindowStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainWindowStart)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The live list: one message appended to the index of a shown window on
+// 100,000 messages, until its row is in the list (goal: within 1 s of the
+// write). maxStallMs is the longest the event loop was kept from running
+// meanwhile (the window stays usable while the store is read again).
+void BM_LiveReloadAfterAppend(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    const std::string programFolder = store.installFolder + "/program/";
+    std::filesystem::create_directories(programFolder + "Data");
+    ProgramSettings initial;
+    initial.programFolder = programFolder;
+    initial.configPath = programFolder + "Data/Config.ini";
+    initial.installFolder = store.installFolder;
+    initial.installFolderHistory = store.installFolder + "\n";
+    initial.callSign = store.callSign;
+    initial.folderMask = 127;
+    if (!saveSettings(initial))
+        state.SkipWithError("cannot write Config.ini");
+    ProgramSettings settings;
+    settings.programFolder = programFolder;
+    auto dialog = std::make_unique<gui::CMainDialog>(settings);
+    if (!dialog->initialise())
+        state.SkipWithError("start-up did not finish");
+    dialog->show();
+    QApplication::processEvents();
+    const std::string index = store.installFolder + "/" + store.callSign + "/Data/Registry.txt";
+    int round = 0;
+    double maxStall = 0;
+    for (auto _ : state) {
+        const std::string id = "LIVE" + std::to_string(100000 + ++round);
+        const std::string line = id + "\x01"
+                                      "2030/01/01 00:00\x01W0NEW\x01x\x01x\x01x\x01x\x01Live "
+                                      "message\x01Inbox\x01tail\r\n";
+        {
+            std::FILE* file = std::fopen(index.c_str(), "ab");
+            std::fwrite(line.data(), 1, line.size(), file);
+            std::fclose(file);
+        }
+        QElapsedTimer wait;
+        wait.start();
+        qint64 last = 0;
+        while (dialog->model()->rowOfMessage(id) < 0 && wait.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            const qint64 now = wait.elapsed();
+            maxStall = std::max(maxStall, static_cast<double>(now - last));
+            last = now;
+            QThread::msleep(1);
+        }
+        if (dialog->model()->rowOfMessage(id) < 0)
+            state.SkipWithError("the new row did not appear");
+        state.SetIterationTime(static_cast<double>(wait.nsecsElapsed()) / 1e9);
+    }
+    state.counters["maxStallMs"] = maxStall;
+    dialog.reset();
+    closeActivityLog();
+}
+BENCHMARK(BM_LiveReloadAfterAppend)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

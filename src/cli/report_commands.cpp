@@ -131,6 +131,7 @@ int runIcs309Command(CliContext& context) {
         bool missing = false;
         std::string timeout;
         std::string engine;
+        std::string form;
         if (arg == "--no-pdf") {
             options.makePdf = false;
         } else if (takeValue(context.args, i, "--html", options.htmlPath, missing) ||
@@ -150,6 +151,15 @@ int runIcs309Command(CliContext& context) {
             else
                 return usageError("--engine needs auto, builtin or converter, not '" + engine +
                                   "'");
+        } else if (takeValue(context.args, i, "--form", form, missing)) {
+            if (missing)
+                return usageError(arg + " needs classic or numbered");
+            if (form == "classic")
+                options.formLayout = FormLayout::Classic;
+            else if (form == "numbered")
+                options.formLayout = FormLayout::Numbered;
+            else
+                return usageError("--form needs classic or numbered, not '" + form + "'");
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
             if (missing)
                 return usageError(arg + " needs a number of seconds");

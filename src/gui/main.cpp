@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "core/settings/program_folder.h"
 #include "core/settings/program_settings.h"
 #include "gui/main/main_dialog.h"
+#include "gui/shell/command_line.h"
 #include "gui/shell/instance_lock.h"
 #include "gui/shell/quit_request.h"
 #include "gui/widgets/program_icon.h"
@@ -57,10 +59,25 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
     QApplication::setWindowIcon(corvane::gui::programIcon());
 
+    const corvane::gui::GuiCommandLine commandLine =
+        corvane::gui::parseGuiCommandLine(QApplication::arguments());
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "corvane: %s\n%s", commandLine.error.toLocal8Bit().constData(),
+                     corvane::gui::guiUsageText().toLocal8Bit().constData());
+        return 2;
+    }
+    if (commandLine.help || commandLine.version) {
+        if (commandLine.help)
+            std::fputs(corvane::gui::guiUsageText().toLocal8Bit().constData(), stdout);
+        else
+            std::printf("corvane %s\n", corvane::kVersionText);
+        return 0;
+    }
+
     // The program's one settings record; the program folder comes first,
     // since every file of the run is found from it.
     corvane::ProgramSettings settings;
-    settings.programFolder = corvane::resolveProgramFolder();
+    settings.programFolder = corvane::resolveProgramFolder(commandLine.home.toStdString());
 
     // One window per program folder: a second would rewrite the first one's
     // activity log and settings. The lock lasts until the program ends.

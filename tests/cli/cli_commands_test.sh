@@ -53,7 +53,7 @@ settings=$("$cli" --home "$home" settings)
 check "call sign upper-cased" "callSign=N0CALL" "$(grep '^callSign=' <<<"$settings")"
 check "history holds the folder" "installFolderHistory=$store\\n" "$(grep '^installFolderHistory=' <<<"$settings")"
 check "column widths" "columnWidths=43,107,135,135,400" "$(grep '^columnWidths=' <<<"$settings")"
-check "field count" 33 "$(wc -l <<<"$settings" | tr -d ' ')"
+check "field count" 36 "$(wc -l <<<"$settings" | tr -d ' ')"
 check "new settings at their defaults" "paperSize=a4 pdfEngine=auto windowWidth=0 windowHeight=0" \
     "$(grep -E '^(paperSize|pdfEngine|windowWidth|windowHeight)=' <<<"$settings" | tr '\n' ' ' | sed 's/ $//')"
 
@@ -74,10 +74,28 @@ messagesPerPage=1001|a whole number from 1 to 1000
 messagesPerPage=2147483647|a whole number from 1 to 1000
 paperSize=legal|a4 or letter
 pdfEngine=wkhtml|auto, builtin or converter
+formLayout=ics309|classic or numbered
 windowHeight=-1|a whole number from 0 to 2147483647
 TABLE
 check "refused values leave the file" "$before" "$(cat "$home/Data/Config.ini" | od -An -tx1)"
 "$cli" --home "$home" settings paperSize=a4 pdfEngine=auto windowLeft=0 windowWidth=0 >/dev/null
+
+# The form: classic at first, numbered from the settings, either for one run.
+check "form at first" "formLayout=classic" "$(grep '^formLayout=' <<<"$settings")"
+"$cli" --home "$home" settings formLayout=Numbered "icsNetName=County <net>" >/dev/null
+check "numbered form saved" "formLayout=numbered icsNetName=County <net> icsPreparedBy=" \
+    "$("$cli" --home "$home" settings | grep -E '^(formLayout|icsNetName|icsPreparedBy)=' | tr '\n' ' ' | sed 's/ $//')"
+"$cli" --home "$home" ics309 --no-pdf --html "$work/numbered.html" >/dev/null
+check "numbered form written" 1 "$(grep -c '5\. Communications Log' "$work/numbered.html")"
+check "net name escaped" 1 "$(grep -c 'County &lt;net&gt;' "$work/numbered.html")"
+"$cli" --home "$home" ics309 --no-pdf --form classic --html "$work/classic.html" >/dev/null
+check "--form classic for one run" "1 0" \
+    "$(grep -c 'TASK # ' "$work/classic.html") $(grep -c 'Communications Log' "$work/classic.html")"
+check "--form leaves the setting" "formLayout=numbered" "$("$cli" --home "$home" settings | grep '^formLayout=')"
+"$cli" --home "$home" ics309 --no-pdf --form=table 2>"$work/err"
+check "--form refused exit status" 2 $?
+check "--form refused message" "corvane-cli: --form needs classic or numbered, not 'table'" "$(head -1 "$work/err")"
+"$cli" --home "$home" settings formLayout=classic icsNetName= >/dev/null
 
 # Errors: usage errors exit 2, failures exit 1, each with one line.
 "$cli" --home "$home" settings noSuchField=1 2>"$work/err"

@@ -1,6 +1,11 @@
 // The install-folder and call-sign dialogs on their own: texts, what OK
 // stores, what Cancel and Escape leave alone.
 
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +35,8 @@ class FirstRunDialogsTest : public QObject {
     void installFolderBrowse();
     void callSignDialog_data();
     void callSignDialog();
+    void enterWithSuggestionsShowingPressesOk_data();
+    void enterWithSuggestionsShowingPressesOk();
 };
 
 void FirstRunDialogsTest::installFolderDialogTexts() {
@@ -177,6 +184,43 @@ void FirstRunDialogsTest::callSignDialog() {
     child<QLineEdit>(&dialog, "callSignEdit")->setText(typed);
     child<QPushButton>(&dialog, ok ? "okButton" : "cancelButton")->click();
     QCOMPARE(QString::fromStdString(callSign), stored);
+}
+
+void FirstRunDialogsTest::enterWithSuggestionsShowingPressesOk_data() {
+    QTest::addColumn<bool>("installFolderDialog");
+    QTest::newRow("RMS Express folder") << true;
+    QTest::newRow("Enter your station call sign") << false;
+}
+
+// The completer's list pops up while the call sign is typed; the one Enter of
+// a newcomer who typed the whole call sign must still press OK.
+void FirstRunDialogsTest::enterWithSuggestionsShowingPressesOk() {
+    QFETCH(bool, installFolderDialog);
+    TempProgramFolder folder;
+    folder.writeStore(TempProgramFolder::defaultMessages(), QStringLiteral("N0CALL"));
+    folder.writeStore(TempProgramFolder::defaultMessages(), QStringLiteral("N0CAT"));
+    ProgramSettings settings;
+    settings.installFolder = folder.installFolder().toStdString();
+    std::string callSign;
+    std::unique_ptr<QDialog> dialog;
+    if (installFolderDialog)
+        dialog = std::make_unique<CInstallFolderDialog>(settings);
+    else
+        dialog = std::make_unique<CCallSignDialog>(callSign, nullptr, folder.installFolder());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* edit = child<QLineEdit>(dialog.get(), "callSignEdit");
+    QCOMPARE(QApplication::focusWidget(), edit); // the call sign first, not the folder
+    QTest::keyClicks(edit, QStringLiteral("n0ca"));
+    QTRY_VERIFY(edit->completer()->popup()->isVisible());
+    QTest::keyClicks(edit->completer()->popup(), QStringLiteral("ll"));
+    QCOMPARE(edit->text(), QStringLiteral("n0call"));
+    QTest::keyClick(edit->completer()->popup()->isVisible()
+                        ? static_cast<QWidget*>(edit->completer()->popup())
+                        : edit,
+                    Qt::Key_Return);
+    QTRY_COMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(installFolderDialog ? settings.callSign : callSign, std::string("N0CALL"));
 }
 
 QTEST_MAIN(FirstRunDialogsTest)

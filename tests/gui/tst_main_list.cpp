@@ -96,9 +96,10 @@ void MainListTest::headerHeadingsAndWidths() {
     QStringList headings;
     for (int i = 0; i < 5; ++i)
         headings.append(f.model().headerData(i, Qt::Horizontal).toString());
-    QCOMPARE(headings,
-             (QStringList{QStringLiteral("Log"), QStringLiteral("Time"), QStringLiteral("From"),
-                          QStringLiteral("To"), QStringLiteral("Subject")}));
+    // Local times name their zone in the heading (the tests run in New York).
+    QCOMPARE(headings, (QStringList{QStringLiteral("Log"), QStringLiteral("Time (EST/EDT)"),
+                                    QStringLiteral("From"), QStringLiteral("To"),
+                                    QStringLiteral("Subject")}));
     // Widths survive a refill.
     f.dialog->listView()->setColumnWidth(2, 222);
     child<QPushButton>(f.dialog.get(), "refreshButton")->click();

@@ -127,7 +127,8 @@ void MainSearchSortTest::searchNarrowsAsTyped() {
     QTest::keyClicks(search, QStringLiteral("abc@"));
     QCOMPARE(f.subjects(), QStringList{QStringLiteral("Net check-in")});
     QVERIFY(status->text().startsWith(QStringLiteral("1 of 8 messages")));
-    QVERIFY(status->text().endsWith(QStringLiteral("search \u201ck1abc@\u201d")));
+    QVERIFY(status->text().contains(
+        QStringLiteral(" \u00b7 search \u201ck1abc@\u201d \u00b7 updated ")));
     // The To column, as joined.
     search->setText(QStringLiteral("w1aw;ops"));
     QCOMPARE(f.subjects(), QStringList{QStringLiteral("Shelter status")});

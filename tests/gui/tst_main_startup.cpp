@@ -41,7 +41,7 @@ class MainStartupTest : public QObject {
     void emptyCallSignAsksOnlyForIt();
     void startupLogsAndFillsInOrder();
     void exitSavesCallSignFiltersAndWidths();
-    void enterInCallSignEditExits();
+    void enterInCallSignEditAppliesIt();
     void closingSavesNothing_data();
     void closingSavesNothing();
     void unwritableSettingsAreReported();
@@ -215,7 +215,7 @@ void MainStartupTest::exitSavesCallSignFiltersAndWidths() {
     QVERIFY(ui.messages.isEmpty());
 }
 
-void MainStartupTest::enterInCallSignEditExits() {
+void MainStartupTest::enterInCallSignEditAppliesIt() {
     TempProgramFolder folder;
     FakeUiServices ui;
     ProgramSettings settings = folder.freshSettings();
@@ -230,11 +230,16 @@ void MainStartupTest::enterInCallSignEditExits() {
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("ve3xyz"));
     QCOMPARE(edit->text(), QStringLiteral("VE3XYZ")); // capitals as typed
+    // Enter means Set Callsign: the window stays, nothing is saved yet (it
+    // used to end the program and save the call sign not yet applied).
+    folder.writeStore(TempProgramFolder::defaultMessages(), QStringLiteral("VE3XYZ"));
     QTest::keyClick(edit, Qt::Key_Return);
 
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(folder.readConfig()->callSign, std::string("VE3XYZ"));
-    QCOMPARE(folder.logMessages().last(), QStringLiteral("Program stopping"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(settings.callSign, std::string("VE3XYZ"));
+    QCOMPARE(folder.readConfig()->callSign, std::string("N0CALL"));
+    QCOMPARE(dialog.storeOutcome().callSign, QStringLiteral("VE3XYZ"));
+    QVERIFY(dialog.model()->rowCount() > 0);
 }
 
 void MainStartupTest::closingSavesNothing_data() {

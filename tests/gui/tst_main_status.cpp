@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -51,7 +52,7 @@ void MainStatusTest::statusLineNamesCountFoldersAndRange_data() {
     QTest::newRow("initial folders, no limits, local")
         << 2 << 15u << 0.0 << 0.0 << QString()
         << QStringLiteral("4 of 8 messages \u00b7 Inbox, Read Items, Outbox, Sent Items \u00b7 all "
-                          "dates, local time");
+                          "dates, local time, EST/EDT");
     QTest::newRow("two folders, both limits, UTC")
         << 1 << (1u | 8u) << start << end << QString()
         << QStringLiteral("2 of 8 messages \u00b7 Inbox, Sent Items \u00b7 15-Mar-2024 06:00 "
@@ -59,7 +60,7 @@ void MainStatusTest::statusLineNamesCountFoldersAndRange_data() {
     QTest::newRow("both limits, local")
         << 2 << (1u | 8u) << start << end << QString()
         << QStringLiteral("2 of 8 messages \u00b7 Inbox, Sent Items \u00b7 15-Mar-2024 06:00 "
-                          "\u2013 16-Mar-2024 23:59 local");
+                          "\u2013 16-Mar-2024 23:59 local time, EST/EDT");
     QTest::newRow("start only") << 1 << 15u << start << 0.0 << QString()
                                 << QStringLiteral(
                                        "3 of 8 messages \u00b7 Inbox, Read Items, Outbox, Sent "
@@ -71,9 +72,10 @@ void MainStatusTest::statusLineNamesCountFoldersAndRange_data() {
                                << QStringLiteral(
                                       "0 of 8 messages \u00b7 no folder \u00b7 all dates, UTC");
     QTest::newRow("search on") << 2 << 15u << 0.0 << 0.0 << QStringLiteral("shelter")
-                               << QStringLiteral("1 of 8 messages \u00b7 Inbox, Read Items, "
-                                                 "Outbox, Sent Items \u00b7 all dates, local time"
-                                                 " \u00b7 search \u201cshelter\u201d");
+                               << QStringLiteral(
+                                      "1 of 8 messages \u00b7 Inbox, Read Items, "
+                                      "Outbox, Sent Items \u00b7 all dates, local time, EST/EDT"
+                                      " \u00b7 search \u201cshelter\u201d");
 }
 
 void MainStatusTest::statusLineNamesCountFoldersAndRange() {
@@ -94,7 +96,12 @@ void MainStatusTest::statusLineNamesCountFoldersAndRange() {
     QVERIFY(f.started);
     if (!search.isEmpty())
         child<QLineEdit>(f.dialog.get(), "searchEdit")->setText(search);
-    QCOMPARE(statusText(f), expected);
+    // The line ends with when the list was read.
+    QString text = statusText(f);
+    const QRegularExpression readAt(QStringLiteral(" \u00b7 updated \\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(readAt.match(text).hasMatch(), qPrintable(text));
+    text.remove(readAt);
+    QCOMPARE(text, expected);
 }
 
 void MainStatusTest::statusFollowsEveryChange() {
@@ -164,7 +171,7 @@ void MainStatusTest::emptyListSaysWhy() {
 void MainStatusTest::otherFoldersBox() {
     MainWindowFixture f;
     auto* other = child<QCheckBox>(f.dialog.get(), "otherFoldersCheck");
-    QCOMPARE(other->text(), QStringLiteral("Other folders"));
+    QCOMPARE(other->text().remove(QLatin1Char('&')), QStringLiteral("Other folders"));
     QVERIFY(!other->isChecked()); // folderMask 15
     other->click();
     QCOMPARE(f.settings.folderMask, 15u | 128u);

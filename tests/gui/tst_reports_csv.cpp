@@ -74,6 +74,8 @@ class CsvCommandTest : public QObject {
             {QStringLiteral("CSV (*.CSV)"), QStringLiteral("*.csv")},
             {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
         QCOMPARE(ui.saveFileRequests[0].filters, filters);
+        // The chooser opens at the report's path, not in the working folder.
+        QCOMPARE(ui.saveFileRequests[0].initialPath, QStringLiteral("/tmp/before.csv"));
         QCOMPARE(edit->text(), QStringLiteral("/tmp/chosen.csv"));
         QCOMPARE(settings_.csvPath, std::string("/tmp/before.csv")); // nothing stored before OK
 

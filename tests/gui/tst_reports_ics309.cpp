@@ -125,10 +125,44 @@ class Ics309CommandTest : public QObject {
         QCOMPARE(settings_.icsPdfPath, std::string("/tmp/keep.pdf"));
     }
 
+    // The form choice and the numbered form's own texts: shown from the
+    // settings, editable only for the numbered form, stored on OK, cleared
+    // with the other header texts.
+    void formChoiceAndNumberedTexts() {
+        settings_.formLayout = FormLayout::Classic;
+        settings_.icsNetName = "Net";
+        settings_.icsPreparedBy = "Bob";
+        gui::CIcs309Dialog dialog(settings_);
+        auto* form = dialog.findChild<QComboBox*>(QStringLiteral("formLayoutCombo"));
+        QVERIFY(form != nullptr);
+        QCOMPARE(form->count(), 2);
+        QCOMPARE(edit(&dialog, "netNameEdit")->text(), QStringLiteral("Net"));
+        QCOMPARE(edit(&dialog, "preparedByEdit")->text(), QStringLiteral("Bob"));
+        QVERIFY(!edit(&dialog, "netNameEdit")->isEnabled());
+        form->setCurrentIndex(form->findData(static_cast<int>(FormLayout::Numbered)));
+        QVERIFY(edit(&dialog, "netNameEdit")->isEnabled());
+        QVERIFY(edit(&dialog, "preparedByEdit")->isEnabled());
+        edit(&dialog, "netNameEdit")->setText(QString(150, QLatin1Char('n')));
+        edit(&dialog, "preparedByEdit")->setText(QStringLiteral("Ann \u00e9"));
+        QVERIFY(settings_.formLayout == FormLayout::Classic); // not before OK
+        dialog.accept();
+        QVERIFY(settings_.formLayout == FormLayout::Numbered);
+        QCOMPARE(settings_.icsNetName, std::string(99, 'n'));
+        QCOMPARE(settings_.icsPreparedBy, std::string("Ann \xC3\xA9"));
+
+        gui::CIcs309Dialog again(settings_);
+        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("formLayoutCombo"))->currentData(),
+                 QVariant(static_cast<int>(FormLayout::Numbered)));
+        click(&again, "clearFieldsButton");
+        QVERIFY(edit(&again, "netNameEdit")->text().isEmpty());
+        QVERIFY(edit(&again, "preparedByEdit")->text().isEmpty());
+    }
+
     void browseFillsThePath() {
         FakeUiServices ui;
         ui.saveFileAnswers.enqueue(QStringLiteral("/tmp/chosen.pdf"));
         gui::CIcs309Dialog dialog(settings_);
+        const QString shown = edit(&dialog, "pdfPathEdit")->text();
         click(&dialog, "browseButton");
         QCOMPARE(ui.saveFileRequests.size(), 1);
         QCOMPARE(ui.saveFileRequests[0].title, QStringLiteral("PDF file for ICS-309"));
@@ -136,6 +170,9 @@ class Ics309CommandTest : public QObject {
             {QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
             {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}};
         QCOMPARE(ui.saveFileRequests[0].filters, filters);
+        // The chooser opens at the report's path, not in the working folder.
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(ui.saveFileRequests[0].initialPath, shown);
         QCOMPARE(edit(&dialog, "pdfPathEdit")->text(), QStringLiteral("/tmp/chosen.pdf"));
         dialog.reject();
         QVERIFY(settings_.icsPdfPath != "/tmp/chosen.pdf");

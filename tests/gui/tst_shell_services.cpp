@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gui_test_support.h"
+
+#include "gui/shell/command_line.h"
 #include "gui/shell/document_opener.h"
+#include "gui/shell/open_or_explain.h"
 #include "gui/shell/save_file_filters.h"
 #include "gui/shell/ui_services.h"
 
@@ -164,7 +168,9 @@ class ShellTest : public QObject {
         QCOMPARE(title, QStringLiteral("Select a directory"));
     }
 
-    void openerFallsBackToTheBrowserForTheRestOfTheRun() {
+    // Every document tries the desktop first: a viewer installed during the
+    // run is used at once, not the browser found for an earlier document.
+    void openerTriesTheDesktopForEveryDocument() {
         QStringList desktopOpens, started;
         int lookups = 0;
         QQueue<bool> desktopAnswers{{false, true}};
@@ -182,12 +188,112 @@ class ShellTest : public QObject {
                                          return true;
                                      }});
         QVERIFY(opener.open(QStringLiteral("/tmp/a b.csv")));
-        QVERIFY(opener.open(QStringLiteral("/tmp/second.pdf"))); // straight to the browser
-        QCOMPARE(desktopOpens, QStringList{QStringLiteral("/tmp/a b.csv")});
+        QVERIFY(opener.open(QStringLiteral("/tmp/second.pdf")));
+        QCOMPARE(desktopOpens,
+                 (QStringList{QStringLiteral("/tmp/a b.csv"), QStringLiteral("/tmp/second.pdf")}));
         QCOMPARE(lookups, 1);
-        QCOMPARE(started, (QStringList{QStringLiteral("/usr/bin/browser /tmp/a b.csv"),
-                                       QStringLiteral("/usr/bin/browser /tmp/second.pdf")}));
-        QCOMPARE(opener.viewerProgram(), QStringLiteral("/usr/bin/browser"));
+        QCOMPARE(started, QStringList{QStringLiteral("/usr/bin/browser /tmp/a b.csv")});
+    }
+
+    // A program that ends with an error at once has opened nothing.
+    void startWatchedReadsTheExitStatus_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("ends well") << "exit 0" << true;
+        QTest::newRow("no handler (xdg-open 3)") << "exit 3" << false;
+        QTest::newRow("no browser found") << "echo no browser >&2; exit 1" << false;
+        QTest::newRow("still running: the viewer is up") << "sleep 3" << true;
+        QTest::newRow("killed") << "kill -9 $$" << false;
+    }
+
+    void startWatchedReadsTheExitStatus() {
+        QFETCH(QString, script);
+        QFETCH(bool, opened);
+        QCOMPARE(startWatched(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, 800),
+                 opened);
+        QVERIFY(!startWatched(QStringLiteral("/nonexistent/viewer"), {}));
+    }
+
+    // The whole way of a report's "Open after" on a desktop whose opener finds
+    // no handler and which has no browser: the user is told and offered the folder.
+    void failingOpenerGivesTheOpenFolderQuestion() {
+        QTemporaryDir bin;
+        auto tool = [&](const char* name, const QByteArray& body) {
+            QFile file(bin.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n" + body + "\n");
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        };
+        tool("xdg-open", "exit 4");
+        tool("xdg-mime", "echo text/csv");
+        tool("sensible-browser", "echo 'Couldn'\\''t find a suitable web browser!' >&2; exit 1");
+        const QByteArray savedPath = qgetenv("PATH"), savedBrowser = qgetenv("BROWSER");
+        qputenv("PATH", bin.path().toUtf8());
+        qunsetenv("BROWSER");
+
+        // The desktop's own opening, with the questions recorded.
+        struct Services : testing::FakeUiServices {
+            bool openDocument(const QString& path) override {
+                return UiServices::openDocument(path);
+            }
+        } ui;
+        ui.messageAnswers.enqueue(QMessageBox::Ok);
+        const bool opened = openDocumentOrExplain(nullptr, bin.filePath(QStringLiteral("log.csv")),
+                                                  QStringLiteral("Open failure"),
+                                                  QStringLiteral("No program opened it."));
+        qputenv("PATH", savedPath);
+        if (!savedBrowser.isNull())
+            qputenv("BROWSER", savedBrowser);
+        QVERIFY(!opened);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Open failure"));
+        QVERIFY(ui.messages[0].buttons.contains(QStringLiteral("Open folder")));
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("none") << QStringList{} << "" << false;
+        QTest::newRow("--home DIR") << QStringList{"--home", "/tmp/drill"} << "/tmp/drill" << false;
+        QTest::newRow("--home=DIR") << QStringList{"--home=/tmp/drill"} << "/tmp/drill" << false;
+        QTest::newRow("--home alone") << QStringList{"--home"} << "" << true;
+        QTest::newRow("--home= empty") << QStringList{"--home="} << "" << true;
+        QTest::newRow("unknown") << QStringList{"--homer"} << "" << true;
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, home);
+        QFETCH(bool, error);
+        arguments.prepend(QStringLiteral("corvane"));
+        const GuiCommandLine line = parseGuiCommandLine(arguments);
+        QCOMPARE(line.home, home);
+        QCOMPARE(!line.error.isEmpty(), error);
+    }
+
+    // `corvane --home DIR` writes its settings, log and lock there, not beside
+    // the program.
+    void homeIsHonoured() {
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/corvane");
+        if (!QFileInfo(program).isExecutable())
+            QSKIP("the corvane program is not built beside the tests");
+        QTemporaryDir home;
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("CORVANE_HOME"));
+        run.setProcessEnvironment(environment);
+        run.start(program, {QStringLiteral("--home"), home.path()});
+        QVERIFY(run.waitForStarted());
+        // The first-run question is up once the lock is taken; then end it.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home.filePath(QStringLiteral("corvane.lock"))),
+                                 10000);
+        run.terminate();
+        if (!run.waitForFinished(10000))
+            run.kill();
+        QVERIFY(QFileInfo(home.path()).isDir());
     }
 
     void openerWithoutABrowserFailsAndTriesAgainLater() {

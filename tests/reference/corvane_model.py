@@ -489,12 +489,14 @@ def load_pat(mailbox):
 
 TEXT_CAPS = {"callSign": 15, "installFolder": 300, "icsPdfPath": 300, "csvPath": 300,
              "icsTaskNumber": 100, "icsOperationalPeriod": 100, "icsTaskName": 100,
-             "icsOperatorName": 100, "icsStationId": 100}
+             "icsOperatorName": 100, "icsStationId": 100, "icsNetName": 100,
+             "icsPreparedBy": 100}
 INT_FIELDS = ["timeMode", "listSortKey", "pageWidth", "columnWidth", "reservedLayoutValue",
               "messagesPerPage", "windowLeft", "windowTop", "windowWidth", "windowHeight"]
 # Enumerated settings: stored number -> the word the print-out and NAME=VALUE use.
 PAPER_WORDS = [b"a4", b"letter"]
 ENGINE_WORDS = [b"auto", b"builtin", b"converter"]
+FORM_WORDS = [b"classic", b"numbered"]
 MAX_MESSAGES_PER_PAGE = 1000
 BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter"]
 
@@ -514,6 +516,7 @@ def constructed_settings(program_folder, now):
         "icsOperationalPeriod": b"", "icsTaskName": b"", "icsOperatorName": b"",
         "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1, "paperSize": 0, "pdfEngine": 0,
         "windowLeft": 0, "windowTop": 0, "windowWidth": 0, "windowHeight": 0,
+        "formLayout": 0, "icsNetName": b"", "icsPreparedBy": b"",
     }
 
 
@@ -567,6 +570,8 @@ def encode_settings(s):
         # items added in 1.10 follow the history, before the terminator
         enc_int(35, s["paperSize"]), enc_int(36, s["pdfEngine"]), enc_int(37, s["windowLeft"]),
         enc_int(38, s["windowTop"]), enc_int(39, s["windowWidth"]), enc_int(40, s["windowHeight"]),
+        # the numbered form (1.11)
+        enc_int(41, s["formLayout"]), enc_text(42, s["icsNetName"]), enc_text(43, s["icsPreparedBy"]),
     ]) + b"\0"
     return struct.pack("<I", len(img)) + img
 
@@ -657,6 +662,9 @@ def decode_settings(file_bytes, program_folder, now):
     s["pdfEngine"] = get_int(36) if 36 in first and get_int(36) in (1, 2) else 0
     for tag, name in ((37, "windowLeft"), (38, "windowTop"), (39, "windowWidth"), (40, "windowHeight")):
         s[name] = get_int(tag) if tag in first else 0
+    s["formLayout"] = 1 if 41 in first and get_int(41) == 1 else 0
+    for tag, name in ((42, "icsNetName"), (43, "icsPreparedBy")):
+        s[name] = text(tag, 100) if tag in first else b""
     if 32 in first:
         s["installFolderHistory"] = first[32]
         s["installFolder"] = first[32].split(b"\n")[0][:299]

@@ -358,7 +358,7 @@ def gen_settings(rng, install, call, entries, now_local):
     s["messagesPerPage"] = rng.choice([1, 2, 3, 4, 5, 7, 40, 10, 1000])
     s["reservedLayoutValue"] = rng.choice([11, 0, -1, 123456])
     for name in ("icsTaskNumber", "icsOperationalPeriod", "icsTaskName", "icsOperatorName",
-                 "icsStationId"):
+                 "icsStationId", "icsNetName", "icsPreparedBy"):
         if rng.random() < 0.8:
             s[name] = header_text(rng)
     s["openPdfAfter"] = rng.randint(0, 1)
@@ -367,6 +367,7 @@ def gen_settings(rng, install, call, entries, now_local):
     # words in any case
     s["paperSize"] = rng.choice(model.PAPER_WORDS + [b"Letter", b"A4"])
     s["pdfEngine"] = rng.choice(model.ENGINE_WORDS + [b"Builtin", b"CONVERTER"])
+    s["formLayout"] = rng.choice(model.FORM_WORDS + [b"Numbered", b"CLASSIC"])
     for name in ("windowLeft", "windowTop"):
         s[name] = rng.choice([0, -1920, 35, 2147483647])
     for name in ("windowWidth", "windowHeight"):
@@ -442,6 +443,8 @@ def print_value(name, v):
         return model.PAPER_WORDS[v]
     if name == "pdfEngine":
         return model.ENGINE_WORDS[v]
+    if name == "formLayout":
+        return model.FORM_WORDS[v]
     return str(v).encode()
 
 
@@ -521,6 +524,8 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
             v = model.PAPER_WORDS.index(v.lower())
         if k == "pdfEngine":
             v = model.ENGINE_WORDS.index(v.lower())
+        if k == "formLayout":
+            v = model.FORM_WORDS.index(v.lower())
         st[k] = v
     model.update_history(st, settings["installFolder"])
 
@@ -562,8 +567,10 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
     if p.stdout != msg:
         fails.add("csv-message", "%s: expected %r got %r" % (ctx, msg, p.stdout))
 
-    # ICS-309 HTML
-    run(cli, home, ["ics309", "--no-pdf", "--html", html_path], tz)
+    # ICS-309 HTML of the classic form; the numbered form chosen in the
+    # settings is overridden for the run
+    form = ["--form", "classic"] if st["formLayout"] == 1 or rng.random() < 0.3 else []
+    run(cli, home, ["ics309", "--no-pdf", "--html", html_path] + form, tz)
     with open(html_path, "rb") as fh:
         got = fh.read()
     check_prepared_times(fails, got, ctx)
@@ -583,9 +590,9 @@ def random_image(rng, pf):
     cands = [
         lambda: model.enc_text(34, txt(22)),
         lambda: model.enc_int(12, rng.choice([0, 15, 128, 255, 0xFFFFFFFF, 1 << 20])),
-        lambda: model.enc_double(10, float(rng.randint(6e10, 6.4e10)) + rng.choice([0, 0.25])),
+        lambda: model.enc_double(10, float(rng.randint(60_000_000_000, 64_000_000_000)) + rng.choice([0, 0.25])),
         lambda: model.enc_int(31, rng.choice([0, 1, 2, 256])),
-        lambda: model.enc_double(11, float(rng.randint(6e10, 6.4e10))),
+        lambda: model.enc_double(11, float(rng.randint(60_000_000_000, 64_000_000_000))),
         lambda: model.enc_int(20, rng.choice([0, 1, 7])),
         lambda: model.enc_int(33, rng.choice([1, 2, 0, -1])),
         lambda: model.enc_int(15, rng.choice([1, 8, -5])),
@@ -616,6 +623,9 @@ def random_image(rng, pf):
         lambda: model.enc_int(38, rng.choice([0, 35, -5])),
         lambda: model.enc_int(39, rng.choice([0, 800, -1])),
         lambda: model.enc_int(40, rng.choice([0, 600, 1 << 30])),
+        lambda: model.enc_int(41, rng.choice([0, 1, 2, -1])),
+        lambda: model.enc_text(42, txt(120)),
+        lambda: model.enc_text(43, txt(30)),
         lambda: model.enc_text(rng.choice([1, 9, 100, 127, 200]), txt(rng.choice([3, 300]))),
     ]
     for c in cands:

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     // Pictures are named relative to the guide's folder; each is handed to
     // the document before the text that shows it.
     const QDir folder = QFileInfo(args[1]).absoluteDir();
-    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+    const QRegularExpression image(QStringLiteral("<img\\b[^>]*\\bsrc=\"([^\"]+)\""));
     for (auto match = image.globalMatch(html); match.hasNext();) {
         const QString name = match.next().captured(1);
         QImage picture(folder.filePath(name));

@@ -60,7 +60,9 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
                                  decodeStoreText(settings.icsTaskName),
                                  decodeStoreText(settings.icsOperatorName),
                                  decodeStoreText(settings.icsStationId)},
-      combined_(settings.combineRecipients),
+      layout_(settings.formLayout == FormLayout::Numbered ? FormLayout::Numbered
+                                                          : FormLayout::Classic),
+      numberedWidths_(settings), combined_(settings.combineRecipients),
       rowsPerPage_(effectiveMessagesPerPage(settings)), next_{firstPassingFrom(0), kNone} {
     int32_t pages = 0;
     double used = 0;
@@ -68,6 +70,22 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
         start = walk(start, nullptr, used);
     // A selection without messages still makes one page: the empty form.
     pageCount_ = pages < 1 ? 1 : pages;
+    if (layout_ == FormLayout::Numbered)
+        numberedHeader_ = makeNumberedHeader(settings, filter_, timeSpan());
+}
+
+Ics309TimeSpan Ics309Pages::timeSpan() const {
+    Ics309TimeSpan span;
+    for (std::size_t i = firstPassingFrom(0); i < list_.size(); ++i) {
+        if (!passes(i))
+            continue;
+        const DateSerial t = list_[i].dateTime;
+        if (!span.earliest || t < *span.earliest)
+            span.earliest = t;
+        if (!span.latest || t > *span.latest)
+            span.latest = t;
+    }
+    return span;
 }
 
 bool Ics309Pages::passes(std::size_t i) const {
@@ -94,6 +112,7 @@ void Ics309Pages::addRow(Ics309Page& page, const MessageEntry& entry, std::size_
     std::string& time = page.newText();
     appendEntryTime(time, entry.dateTime, settings_.timeMode);
     row.time = time;
+    row.messageId = decoded(page, entry.messageId);
     row.sender = decoded(page, entry.sender);
     row.subject = decoded(page, entry.subject);
     row.firstRecipient = static_cast<uint32_t>(page.recipientTexts.size());

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pdf/ics309_numbered_form.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
@@ -49,6 +50,7 @@ struct Ics309Header {
 // the entry's time text as the list shows it (it may begin with a blank).
 struct Ics309Row {
     std::string_view time;
+    std::string_view messageId; // the originator's message number
     std::string_view sender;
     std::string_view subject;
     uint32_t firstRecipient = 0; // into Ics309Page's recipient texts
@@ -89,7 +91,12 @@ class Ics309Pages {
     Ics309Pages(const MessageList& list, const ProgramSettings& settings,
                 const MessageFilter& filter);
 
+    // Which form the pages are drawn as; the rows and pages are the same.
+    FormLayout layout() const { return layout_; }
     const Ics309Header& header() const { return header_; }
+    // The boxes of the numbered form (filled for that layout only).
+    const Ics309NumberedHeader& numberedHeader() const { return numberedHeader_; }
+    const Ics309NumberedWidths& numberedWidths() const { return numberedWidths_; }
     const Ics309Widths& widths() const { return widths_; }
     bool combined() const { return combined_; }
     // Row units of a page: effectiveMessagesPerPage of the settings.
@@ -111,6 +118,7 @@ class Ics309Pages {
 
     bool passes(std::size_t i) const;
     std::size_t firstPassingFrom(std::size_t i) const;
+    Ics309TimeSpan timeSpan() const;
     // Walks one page by the pagination rule from start, adding its rows to
     // page when given; returns the next start. used gets the row units the
     // page's messages take.
@@ -123,6 +131,9 @@ class Ics309Pages {
     MessageFilter filter_;
     Ics309Widths widths_;
     Ics309Header header_;
+    FormLayout layout_;
+    Ics309NumberedHeader numberedHeader_;
+    Ics309NumberedWidths numberedWidths_;
     bool combined_;
     int32_t rowsPerPage_;
     int32_t pageCount_ = 1;

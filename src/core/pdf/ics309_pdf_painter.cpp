@@ -17,8 +17,6 @@ constexpr const char* kFontFamily = "Arial, Liberation Sans, DejaVu Sans, sans-s
 
 constexpr double kMillimetre = 72.0 / 25.4;
 constexpr double kMargin = 10 * kMillimetre; // as the converter leaves round the form
-constexpr double kBigPt = 10.0;              // <big> of COMMUNICATIONS LOG and TASK #
-constexpr double kFormPt = 8.0;              // every other text of the form
 constexpr double kRuleWidth = 0.5;
 constexpr double kFrameWidth = 1.0;
 constexpr double kLogGrey = 210.0 / 255.0; // the LOG bar's rgb(210,210,210)
@@ -34,11 +32,10 @@ Ics309PdfPainter::Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPag
     top_ = kMargin;
     formWidth_ = size.widthPt - 2 * kMargin;
     bottom_ = size.heightPt - kMargin;
-    const Ics309Widths& w = pages.widths();
-    table_ = {{{"TIME", TextAlign::Right, w.timeHead, false},
-               {"FROM", TextAlign::Left, w.column, true},
-               {"TO", TextAlign::Left, w.column, true},
-               {"SUBJECT", TextAlign::Left, w.subject, true}}};
+    form_ = makeFormVariant(pages);
+    table_ = form_->columns();
+    columnCount_ = table_.size();
+    listColumn_ = form_->listColumn();
     std::vector<int32_t> shares;
     for (const TableColumn& column : table_)
         shares.push_back(column.share);
@@ -74,13 +71,12 @@ std::vector<double> Ics309PdfPainter::edgesFor(const std::vector<int32_t>& width
     return edges;
 }
 
-void Ics309PdfPainter::layOutBand(Band& band, const std::vector<int32_t>& widths,
-                                  std::initializer_list<CellText> cells) {
-    band.edges = edgesFor(widths);
+void Ics309PdfPainter::layOutBand(Band& band, const FormBand& form) {
+    band.edges = edgesFor(form.widths);
     band.cells.clear();
     band.height = 0;
     std::size_t i = 0;
-    for (const CellText& cell : cells) {
+    for (const FormCell& cell : form.cells) {
         const double pad = padFor(cell.pt);
         const double inner = band.edges[i + 1] - band.edges[i] - 2 * pad;
         band.cells.push_back(text_.layOut(cell.text, inner, cell.pt, cell.bold, cell.align));
@@ -90,11 +86,25 @@ void Ics309PdfPainter::layOutBand(Band& band, const std::vector<int32_t>& widths
 }
 
 void Ics309PdfPainter::layOutHeading() {
+    const double pad = padFor(kFormPt);
+    // Headings over several columns, on a line of their own.
+    groupBand_.edges.clear();
+    groupBand_.cells.clear();
+    groupBand_.height = 0;
+    for (const HeadingGroup& group : form_->headingGroups()) {
+        if (groupBand_.edges.empty())
+            groupBand_.edges.push_back(columns_[group.first]);
+        groupBand_.edges.push_back(columns_[group.last + 1]);
+        groupBand_.cells.push_back(text_.layOut(
+            group.text,
+            groupBand_.edges.back() - groupBand_.edges[groupBand_.edges.size() - 2] - 2 * pad,
+            kFormPt, true, TextAlign::Center));
+        groupBand_.height = std::max(groupBand_.height, groupBand_.cells.back().height + 2 * pad);
+    }
     headingBand_.edges = columns_;
     headingBand_.cells.clear();
     headingBand_.height = 0;
-    const double pad = padFor(kFormPt);
-    for (std::size_t i = 0; i < kColumns; ++i) {
+    for (std::size_t i = 0; i < columnCount_; ++i) {
         headingBand_.cells.push_back(text_.layOut(table_[i].heading,
                                                   columns_[i + 1] - columns_[i] - 2 * pad, kFormPt,
                                                   true, TextAlign::Center));
@@ -103,13 +113,18 @@ void Ics309PdfPainter::layOutHeading() {
 }
 
 double Ics309PdfPainter::formHeight() const {
-    return titleBand_.height + periodBand_.height + operatorBand_.height + logBand_.height +
-           headingBand_.height + footerBand_.height + generatedBand_.height;
+    double height =
+        logBand_.height + groupBand_.height + headingBand_.height + generatedBand_.height;
+    for (const Band& band : headerBands_)
+        height += band.height;
+    for (const Band& band : footerBands_)
+        height += band.height;
+    return height;
 }
 
 std::array<std::string_view, Ics309PdfPainter::kColumns>
-Ics309PdfPainter::cellTexts(const Ics309Row& row) {
-    return {row.time, row.sender, std::string_view(), row.subject};
+Ics309PdfPainter::cellTexts(const Ics309Row& row) const {
+    return form_->cellTexts(row);
 }
 
 double Ics309PdfPainter::inner(std::size_t column, double pt) const {
@@ -121,52 +136,31 @@ double Ics309PdfPainter::lineHeight(double pt) {
 }
 
 void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
-    const Ics309Widths& w = pages_.widths();
-    const Ics309Header& h = pages_.header();
-    const std::string task = "TASK # " + h.taskNumber;
-    const std::string prepared =
-        // Two lines in one cell; U+2028 is Pango's line separator.
-        "DATE PREPARED: " + page.datePrepared + "\u2028TIME PREPARED: " + page.timePrepared;
-    const std::string period = "OPERATIONAL PERIOD # " + h.operationalPeriod;
-    const std::string taskName = "TASK NAME: " + h.taskName;
-    const std::string operatorName = "RADIO OPERATOR NAME: " + h.operatorName;
-    const std::string station = "STATION I.D. " + h.stationId;
-    const std::string pageText =
-        "Page " + std::to_string(page.number) + " of " + std::to_string(page.count);
-    std::string generated(kIcs309GeneratedBy);
-    generated += kVersionText;
-    generated += " on ";
-    generated += page.generated;
-
-    const auto L = TextAlign::Left;
-    const auto C = TextAlign::Center;
-    layOutBand(titleBand_, {w.third, w.third, w.third},
-               {{"COMMUNICATIONS LOG", kBigPt, true, L},
-                {task, kBigPt, true, L},
-                {prepared, kFormPt, false, L}});
-    layOutBand(periodBand_, {w.half, w.half},
-               {{period, kFormPt, false, L}, {taskName, kFormPt, false, L}});
-    layOutBand(operatorBand_, {w.twoThirds, w.third},
-               {{operatorName, kFormPt, false, L}, {station, kFormPt, false, L}});
-    layOutBand(logBand_, {1}, {{"LOG", kFormPt, true, C}});
+    const FormSheet sheet = form_->sheet(page, continued_);
+    headerBands_.resize(sheet.header.size());
+    for (std::size_t i = 0; i < sheet.header.size(); ++i)
+        layOutBand(headerBands_[i], sheet.header[i]);
+    layOutBand(logBand_, sheet.logBar);
     layOutHeading();
-    // The footer of a sheet that continues the page says so.
-    const std::string footer = continued_ ? pageText + " (continued)" : pageText;
-    layOutBand(footerBand_, {w.pageCell, w.column},
-               {{footer, kFormPt, false, L}, {"ICS 309", kFormPt, true, C}});
-    layOutBand(generatedBand_, {1}, {{generated, kFormPt, false, TextAlign::Right}});
+    footerBands_.resize(sheet.footer.size());
+    for (std::size_t i = 0; i < sheet.footer.size(); ++i)
+        layOutBand(footerBands_[i], sheet.footer[i]);
+    layOutBand(generatedBand_, sheet.generated);
 }
 
 // ---- Planning: column widths and the one table text size ----
 
-double Ics309PdfPainter::wordWidth(std::string_view word) {
+double Ics309PdfPainter::wordWidth(std::string_view word, bool whole) {
     // The same senders, recipients and words come back on many rows.
+    if (auto it = wordWidths_.find(word); it != wordWidths_.end())
+        return it->second;
     if (wordWidths_.size() > 100000)
         wordWidths_.clear();
-    auto [it, added] = wordWidths_.try_emplace(std::string(word), 0.0);
-    if (added)
-        it->second = text_.naturalWidth(word, kTablePt, false);
-    return it->second;
+    // A cell's whole text is laid out again when its page is drawn: its
+    // shape is kept for then.
+    const double width = text_.naturalWidth(word, kTablePt, false, whole);
+    wordWidths_.emplace(word, width);
+    return width;
 }
 
 void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest,
@@ -179,14 +173,14 @@ void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest
     std::array<double, kColumns> share{};
     std::array<double, kColumns> need{};
     double shareSum = 0;
-    for (std::size_t i = 0; i < kColumns; ++i) {
+    for (std::size_t i = 0; i < columnCount_; ++i) {
         share[i] = columns_[i + 1] - columns_[i];
         shareSum += share[i];
         // Half a point to spare: the fast path and Pango may round apart.
         need[i] = narrowest[i] + 2 * padFor(kTablePt) + 0.5;
     }
     bool sharesHold = true;
-    for (std::size_t i = 0; i < kColumns; ++i)
+    for (std::size_t i = 0; i < columnCount_; ++i)
         sharesHold = sharesHold && share[i] >= need[i];
     if (sharesHold)
         return;
@@ -215,15 +209,15 @@ void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest
     std::array<double, kColumns> width = need;
     std::array<bool, kColumns> full{};
     double rest = std::max(0.0, formWidth_ - needSum);
-    for (std::size_t round = 0; round < kColumns && rest > 0.01; ++round) {
+    for (std::size_t round = 0; round < columnCount_ && rest > 0.01; ++round) {
         double open = 0;
-        for (std::size_t i = 0; i < kColumns; ++i)
+        for (std::size_t i = 0; i < columnCount_; ++i)
             if (!full[i])
                 open += share[i];
         if (open <= 0)
             break;
         double given = 0;
-        for (std::size_t i = 0; i < kColumns; ++i) {
+        for (std::size_t i = 0; i < columnCount_; ++i) {
             if (full[i])
                 continue;
             const double most = widest[i] + 2 * padFor(kTablePt) + 0.5;
@@ -240,10 +234,10 @@ void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest
             break;
     }
     if (rest > 0.01) // every column has its longest line: the rest as the form shares it
-        for (std::size_t i = 0; i < kColumns; ++i)
+        for (std::size_t i = 0; i < columnCount_; ++i)
             width[i] += rest * share[i] / shareSum;
     std::vector<double> edges{left_};
-    for (std::size_t i = 0; i < kColumns; ++i)
+    for (std::size_t i = 0; i < columnCount_; ++i)
         edges.push_back(edges.back() + width[i]);
     edges.back() = left_ + formWidth_;
     columns_ = edges;
@@ -254,13 +248,13 @@ double Ics309PdfPainter::measureRow(const Ics309Page& page, const Ics309Row& row
     const double pad2 = 2 * padFor(pt);
     const auto texts = cellTexts(row);
     double height = 0;
-    for (std::size_t c = 0; c < kColumns; ++c)
-        if (c != kListColumn)
+    for (std::size_t c = 0; c < columnCount_; ++c)
+        if (c != listColumn_)
             height =
                 std::max(height, text_.height(texts[c], inner(c, pt), pt, false, table_[c].align));
     double list = 0;
     for (std::string_view address : page.recipients(row)) {
-        list += text_.height(address, inner(kListColumn, pt), pt, false, TextAlign::Left);
+        list += text_.height(address, inner(listColumn_, pt), pt, false, TextAlign::Left);
         if (list + pad2 > limit)
             return list + pad2; // enough to know it does not fit
     }
@@ -284,9 +278,10 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     std::array<double, kColumns> narrowest{};
     std::array<double, kColumns> widest{};
     auto longestWord = [&](std::size_t column, std::string_view text) {
-        widest[column] = std::max(widest[column], wordWidth(text));
+        const double whole = wordWidth(text, true);
+        widest[column] = std::max(widest[column], whole);
         if (!table_[column].wraps) {
-            narrowest[column] = std::max(narrowest[column], wordWidth(text));
+            narrowest[column] = std::max(narrowest[column], whole);
             return;
         }
         std::size_t start = 0;
@@ -296,19 +291,27 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
                 end = text.size();
             if (end > start)
                 narrowest[column] =
-                    std::max(narrowest[column], wordWidth(text.substr(start, end - start)));
+                    std::max(narrowest[column], wordWidth(text.substr(start, end - start),
+                                                          end - start == text.size()));
             start = end + 1;
         }
     };
     while (pages.next(page)) {
         for (const Ics309Row& row : page.rows) {
             const auto texts = cellTexts(row);
-            for (std::size_t c = 0; c < kColumns; ++c)
-                if (c != kListColumn)
+            for (std::size_t c = 0; c < columnCount_; ++c)
+                if (c != listColumn_)
                     longestWord(c, texts[c]);
             for (std::string_view address : page.recipients(row))
-                longestWord(kListColumn, address);
+                longestWord(listColumn_, address);
         }
+    }
+    // A heading stays on one line, as in the HTML: its column is never
+    // narrower than it, even when no row fills the column.
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+        const double heading = text_.naturalWidth(table_[c].heading, kFormPt, true);
+        narrowest[c] = std::max(narrowest[c], heading);
+        widest[c] = std::max(widest[c], heading);
     }
     wordWidths_.clear();
     wordWidths_.rehash(0);
@@ -354,13 +357,13 @@ void Ics309PdfPainter::endSheet() {
 
 void Ics309PdfPainter::layOutRowTexts(Piece& piece, const Ics309Row& row, bool continued) {
     const auto texts = cellTexts(row);
-    for (std::size_t c = 0; c < kColumns; ++c) {
-        if (c == kListColumn)
+    for (std::size_t c = 0; c < columnCount_; ++c) {
+        if (c == listColumn_)
             continue;
         std::string_view text = texts[c];
         // The continuing message's subject says that its row goes on from
         // the sheet before.
-        if (continued && c + 1 == kColumns) {
+        if (continued && c + 1 == columnCount_) {
             continuedText_.assign(text);
             continuedText_ += continuedText_.empty() ? "(continued)" : " (continued)";
             text = continuedText_;
@@ -371,8 +374,8 @@ void Ics309PdfPainter::layOutRowTexts(Piece& piece, const Ics309Row& row, bool c
 
 double Ics309PdfPainter::pieceHeight(const Piece& piece) const {
     double height = 0;
-    for (std::size_t c = 0; c < kColumns; ++c)
-        if (c != kListColumn)
+    for (std::size_t c = 0; c < columnCount_; ++c)
+        if (c != listColumn_)
             height = std::max(height, piece.cells[c].height);
     return height;
 }
@@ -389,7 +392,7 @@ bool Ics309PdfPainter::placeShortRow(const Ics309Page& page, const Ics309Row& ro
         double list = 0;
         piece.first = static_cast<uint32_t>(recipients_.size());
         for (std::string_view address : page.recipients(row)) {
-            recipients_.push_back(text_.layOut(address, inner(kListColumn, tablePt_), tablePt_,
+            recipients_.push_back(text_.layOut(address, inner(listColumn_, tablePt_), tablePt_,
                                                false, TextAlign::Left));
             list += recipients_.back().height;
             ++piece.count;
@@ -432,7 +435,7 @@ void Ics309PdfPainter::placeRow(const Ics309Page& page, const Ics309Row& row) {
     piece.first = static_cast<uint32_t>(recipients_.size());
     for (std::string_view address : page.recipients(row)) {
         TextBlock block =
-            text_.layOut(address, inner(kListColumn, tablePt_), tablePt_, false, TextAlign::Left);
+            text_.layOut(address, inner(listColumn_, tablePt_), tablePt_, false, TextAlign::Left);
         if (piece.count > 0 && std::max(texts, list + block.height) + pad2 > capacity - used_) {
             piece.height = std::max(texts, list) + pad2;
             pieces_.push_back(piece);
@@ -445,7 +448,7 @@ void Ics309PdfPainter::placeRow(const Ics309Page& page, const Ics309Row& row) {
             texts = pieceHeight(piece);
             list = 0;
             // The sheet's text store was emptied: lay the address out again.
-            block = text_.layOut(address, inner(kListColumn, tablePt_), tablePt_, false,
+            block = text_.layOut(address, inner(listColumn_, tablePt_), tablePt_, false,
                                  TextAlign::Left);
         }
         recipients_.push_back(block);
@@ -495,7 +498,8 @@ void Ics309PdfPainter::drawBlock(const TextBlock& block, double x, double y) {
         ++stats_.overflowingTexts;
 }
 
-double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules, const char* cellTag) {
+double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules, const char* cellTag,
+                                  std::size_t ruleFrom, std::size_t ruleTo) {
     for (std::size_t i = 0; i < band.cells.size(); ++i) {
         const TextBlock& block = band.cells[i];
         const double pad = (band.edges[i + 1] - band.edges[i] - block.width) / 2;
@@ -507,7 +511,9 @@ double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules, const 
     if (rules) {
         for (std::size_t i = 1; i + 1 < band.edges.size(); ++i)
             rule(band.edges[i], y, band.edges[i], y + band.height);
-        rule(left_, y + band.height, left_ + formWidth_, y + band.height);
+        ruleTo = std::min(ruleTo, band.cells.size());
+        if (ruleFrom < ruleTo)
+            rule(band.edges[ruleFrom], y + band.height, band.edges[ruleTo], y + band.height);
     }
     return y + band.height;
 }
@@ -519,9 +525,9 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
         // the PDF reads in the order of the columns; every text starts at
         // its cell's top.
         text_.beginTag("TR");
-        for (std::size_t c = 0; c < kColumns; ++c) {
+        for (std::size_t c = 0; c < columnCount_; ++c) {
             text_.beginTag("TD");
-            if (c != kListColumn) {
+            if (c != listColumn_) {
                 drawBlock(piece.cells[c], columns_[c] + pad, y + pad);
             } else {
                 double ry = y + pad;
@@ -545,7 +551,9 @@ void Ics309PdfPainter::drawSheet() {
     // the sheet goes into one path, stroked once, and the texts are shown
     // last, one run per font: a few large drawing operations per sheet
     // instead of hundreds of small ones.
-    double y = top_ + titleBand_.height + periodBand_.height + operatorBand_.height;
+    double y = top_;
+    for (const Band& band : headerBands_)
+        y += band.height;
     cairo_set_source_rgb(cr_, kLogGrey, kLogGrey, kLogGrey);
     cairo_rectangle(cr_, left_, y, formWidth_, logBand_.height);
     cairo_fill(cr_);
@@ -554,12 +562,25 @@ void Ics309PdfPainter::drawSheet() {
     // LOG table with its heading row, the footer.
     y = top_;
     text_.beginTag("Div");
-    y = drawBand(titleBand_, y, true, "P");
-    y = drawBand(periodBand_, y, true, "P");
-    y = drawBand(operatorBand_, y, true, "P");
+    for (const Band& band : headerBands_)
+        y = drawBand(band, y, true, "P");
     text_.endTag("Div");
     text_.beginTag("Table");
     y = drawBand(logBand_, y, true, "Caption");
+    if (!groupBand_.cells.empty()) {
+        // A group heading's bottom is ruled under the group only: the cells
+        // of one column go on into the heading line below.
+        std::size_t from = 0, to = groupBand_.cells.size();
+        const auto& groups = form_->headingGroups();
+        while (from < to && groups[from].first == groups[from].last && groups[from].text.empty())
+            ++from;
+        while (to > from && groups[to - 1].first == groups[to - 1].last &&
+               groups[to - 1].text.empty())
+            --to;
+        text_.beginTag("TR");
+        y = drawBand(groupBand_, y, true, "TH", from, to);
+        text_.endTag("TR");
+    }
     text_.beginTag("TR");
     y = drawBand(headingBand_, y, true, "TH");
     text_.endTag("TR");
@@ -573,7 +594,8 @@ void Ics309PdfPainter::drawSheet() {
         for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
             rule(columns_[i], rowsTop, columns_[i], y);
     text_.beginTag("Div");
-    y = drawBand(footerBand_, y, true, "P");
+    for (const Band& band : footerBands_)
+        y = drawBand(band, y, true, "P");
     y = drawBand(generatedBand_, y, false, "P");
     text_.endTag("Div");
     cairo_set_line_width(cr_, kRuleWidth);

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 
 #include "core/pdf/ics309_pages.h"
 #include "core/pdf/ics309_pdf.h"
+#include "core/pdf/ics309_pdf_forms.h"
 #include "core/pdf/pdf_text.h"
 
 namespace corvane::pdf {
@@ -26,20 +29,12 @@ struct PdfLayoutStats {
     int32_t continuedPages = 0;    // report pages that needed more than one sheet
 };
 
-// One column of the LOG table: its heading, how its texts sit in the cell,
-// its share of the form (the HTML's width in pixels) and whether its texts
-// may wrap at blanks (a time is never broken).
-struct TableColumn {
-    std::string_view heading;
-    TextAlign align;
-    int32_t share;
-    bool wraps;
-};
-
 // Draws report pages onto a cairo PDF surface. Each page is the form of the
 // HTML document: the header bands, the LOG bar, the table heading, the
 // page's rows and blank rows, "Page i of N" with "ICS 309", and the generated
-// line.
+// line. The form variant (classic or numbered, ics309_pdf_forms.h) says what
+// the bands hold and what the table's columns are; everything else here is
+// the same for both.
 //
 // The whole report is planned before the first page (planReport): the
 // table's column widths, as a browser gives them to the texts of every page,
@@ -51,10 +46,9 @@ struct TableColumn {
 // one message holds.
 class Ics309PdfPainter {
   public:
-    static constexpr double kTablePt = 8.0; // table text when every page fits
-    static constexpr double kFloorPt = 6.0; // the smallest table text drawn
-    static constexpr std::size_t kColumns = 4;
-    static constexpr std::size_t kListColumn = 2; // the recipients, one a line
+    static constexpr double kTablePt = 8.0;                   // table text when every page fits
+    static constexpr double kFloorPt = 6.0;                   // the smallest table text drawn
+    static constexpr std::size_t kColumns = kMaxTableColumns; // the most a form has
 
     Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPageSize size);
 
@@ -74,12 +68,6 @@ class Ics309PdfPainter {
         std::vector<TextBlock> cells;
         double height = 0;
     };
-    struct CellText {
-        std::string_view text;
-        double pt;
-        bool bold;
-        TextAlign align;
-    };
     // A band of the LOG table on a sheet: a message row or the part of one
     // that fits (its recipients_ from first), or a blank row.
     struct Piece {
@@ -91,13 +79,12 @@ class Ics309PdfPainter {
     };
 
     void layOutForm(const Ics309Page& page);
-    void layOutBand(Band& band, const std::vector<int32_t>& widths,
-                    std::initializer_list<CellText> cells);
+    void layOutBand(Band& band, const FormBand& form);
     void layOutHeading();
     double formHeight() const;
 
     // The texts of row's cells, the list column's left empty.
-    static std::array<std::string_view, kColumns> cellTexts(const Ics309Row& row);
+    std::array<std::string_view, kColumns> cellTexts(const Ics309Row& row) const;
     double inner(std::size_t column, double pt) const;
     double lineHeight(double pt);
     // The height row takes at pt, or a value above limit as soon as it is
@@ -106,7 +93,7 @@ class Ics309PdfPainter {
     bool pageFits(const Ics309Page& page, double pt);
     void planColumns(const std::array<double, kColumns>& narrowest,
                      const std::array<double, kColumns>& widest);
-    double wordWidth(std::string_view word);
+    double wordWidth(std::string_view word, bool whole);
 
     // Sheet by sheet drawing of one page.
     void startSheet(const Ics309Page& page, bool continued);
@@ -119,7 +106,9 @@ class Ics309PdfPainter {
 
     void drawSheet();
     // cellTag: the structure element of each cell's text ("P", "TH").
-    double drawBand(const Band& band, double y, bool rules, const char* cellTag);
+    // ruleFrom, ruleTo: the cells whose bottom is ruled (all by default).
+    double drawBand(const Band& band, double y, bool rules, const char* cellTag,
+                    std::size_t ruleFrom = 0, std::size_t ruleTo = SIZE_MAX);
     void drawPiece(const Piece& piece, double y);
     void drawBlock(const TextBlock& block, double x, double y);
     void rule(double x0, double y0, double x1, double y1);
@@ -131,13 +120,24 @@ class Ics309PdfPainter {
     const Ics309Pages& pages_;
     TextSetter text_;
     double left_ = 0, top_ = 0, formWidth_ = 0, bottom_ = 0;
-    std::array<TableColumn, kColumns> table_;
+    std::unique_ptr<Ics309FormVariant> form_;
+    std::vector<TableColumn> table_;
+    std::size_t columnCount_ = 0;
+    std::size_t listColumn_ = 0; // the recipients, one a line
 
-    Band titleBand_, periodBand_, operatorBand_, logBand_, headingBand_, footerBand_,
-        generatedBand_;
+    std::vector<Band> headerBands_, footerBands_;
+    Band logBand_, groupBand_, headingBand_, generatedBand_; // groupBand_: may have no cells
     std::vector<double> columns_; // the LOG table's cell edges, for the whole report
     double tablePt_ = kTablePt;
-    std::unordered_map<std::string, double> wordWidths_; // while planning
+    // Looked up by string_view: no string made for a word already measured.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, double, WordHash, std::equal_to<>>
+        wordWidths_; // while planning
 
     // The sheet being filled.
     const Ics309Page* page_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/pdf/ics309_pages.h"
+#include "core/reports/ics309_numbered_html.h"
 #include "core/reports/report_buffer.h"
 #include "version.h"
 
@@ -180,13 +181,21 @@ std::string buildIcs309Document(const MessageList& list, const ProgramSettings& 
 std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
                                 const MessageFilter& filter) {
     Ics309Pages pages(list, settings, filter);
-    HtmlPageWriter writer(pages);
     ReportBuffer out;
     // Room for the whole document at once: about 2.6 KB of form per page and
     // 0.4 KB per row, so a large report is not copied while it grows.
     out.reserve(64 + static_cast<std::size_t>(pages.pageCount()) * 8192 + list.size() * 448);
-    out.append("<htm><body>\n");
     Ics309Page page;
+    if (pages.layout() == FormLayout::Numbered) {
+        NumberedHtmlWriter writer(pages);
+        writer.writeStart(out);
+        while (pages.next(page))
+            writer.writePage(out, page);
+        writer.writeEnd(out);
+        return out.release();
+    }
+    HtmlPageWriter writer(pages);
+    out.append("<htm><body>\n");
     while (pages.next(page))
         writer.write(out, page);
     out.append("</body></html>\n");

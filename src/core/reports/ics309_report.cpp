@@ -34,6 +34,8 @@ std::string findRequestedConverter(const ProgramSettings& settings, const Ics309
 Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options) {
     Ics309Run run;
     run.settings.copySettings(settings);
+    if (options.formLayout)
+        run.settings.formLayout = *options.formLayout;
     run.filter = options.filter ? *options.filter : MessageFilter::fromSettings(settings);
     run.paperSize = options.paperSize.value_or(settings.paperSize);
 

@@ -15,9 +15,10 @@ struct Ics309Options {
     std::string htmlPath; // default: programFolder + "Data/MessageLog.html"
     std::string pdfPath;  // default: icsPdfPath, else programFolder + "Data/ICS309.pdf"
     bool makePdf = true;
-    std::optional<MessageFilter> filter; // default: MessageFilter::fromSettings
-    std::optional<PdfEngine> engine;     // default: settings.pdfEngine
-    std::optional<PaperSize> paperSize;  // default: settings.paperSize
+    std::optional<MessageFilter> filter;  // default: MessageFilter::fromSettings
+    std::optional<PdfEngine> engine;      // default: settings.pdfEngine
+    std::optional<PaperSize> paperSize;   // default: settings.paperSize
+    std::optional<FormLayout> formLayout; // default: settings.formLayout
     std::string converter; // default: findConverter(programFolder); set means the converter
     std::chrono::milliseconds timeout{185000}; // for the converter
     const std::atomic<bool>* cancel = nullptr; // set from another thread to stop

@@ -30,6 +30,11 @@ enum class PaperSize : int32_t { A4 = 0, Letter = 1 };
 // when one is found and the built-in writer otherwise. Stored numbers as listed.
 enum class PdfEngine : int32_t { Auto = 0, Builtin = 1, Converter = 2 };
 
+// Which ICS-309 form the report fills: the form Corvane has always written
+// (TASK #, OPERATIONAL PERIOD #, STATION I.D.) or the numbered form with boxes
+// 1 to 8 that many emergency managers file. Stored numbers as listed.
+enum class FormLayout : int32_t { Classic = 0, Numbered = 1 };
+
 // The most row units an ICS-309 page may hold; a larger stored value is used
 // as this, and the settings dialog and `corvane-cli settings` refuse it.
 inline constexpr int32_t kMaxMessagesPerPage = 1000;
@@ -76,6 +81,9 @@ struct ProgramSettings {
     int32_t windowTop{};
     int32_t windowWidth{};
     int32_t windowHeight{};
+    FormLayout formLayout{};
+    std::string icsNetName;    // box 3 of the numbered form
+    std::string icsPreparedBy; // box 6 of the numbered form; empty: operator and call sign
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

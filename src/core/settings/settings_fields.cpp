@@ -177,6 +177,9 @@ struct FieldPrinter {
     std::string operator()(PdfEngine PS::*m) const {
         return enumText(static_cast<int64_t>(s.*m), pdfEngineWords());
     }
+    std::string operator()(FormLayout PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), formLayoutWords());
+    }
 };
 
 // Sets a field from NAME=VALUE text; the reason in error when the text is
@@ -235,6 +238,7 @@ struct FieldParser {
     }
     bool operator()(PaperSize PS::*m) const { return setEnum(m, paperSizeWords()); }
     bool operator()(PdfEngine PS::*m) const { return setEnum(m, pdfEngineWords()); }
+    bool operator()(FormLayout PS::*m) const { return setEnum(m, formLayoutWords()); }
 
     // A whole number inside the row's range.
     std::optional<int64_t> wholeNumber() const {

@@ -229,7 +229,8 @@ struct ItemAdder {
         writer.addText(field.tag, clipped(s.*m, field.capacity));
     }
     void operator()(std::optional<std::string> PS::*m) const {
-        writer.addText(field.tag, s.*m ? cString(*(s.*m)) : std::string_view());
+        const std::optional<std::string>& value = s.*m;
+        writer.addText(field.tag, value ? cString(*value) : std::string_view());
     }
     void operator()(DateSerial PS::*m) const { writer.addDouble(field.tag, s.*m); }
     void operator()(bool PS::*m) const { writer.addBoolean(field.tag, s.*m); }
@@ -244,6 +245,9 @@ struct ItemAdder {
         writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
     }
     void operator()(PdfEngine PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
+    void operator()(FormLayout PS::*m) const {
         writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
     }
 };
@@ -286,6 +290,7 @@ struct ItemReader {
     }
     bool operator()(PaperSize PS::*m) const { return storeEnum(m); }
     bool operator()(PdfEngine PS::*m) const { return storeEnum(m); }
+    bool operator()(FormLayout PS::*m) const { return storeEnum(m); }
 
     template <typename T, typename V> bool store(T PS::*m, const std::optional<V>& value) const {
         if (value)

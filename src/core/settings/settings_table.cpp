@@ -22,6 +22,7 @@ constexpr SettingValue from(ValueSource source) {
 
 constexpr std::array<std::string_view, 2> kPaperSizeWords{"a4", "letter"};
 constexpr std::array<std::string_view, 3> kPdfEngineWords{"auto", "builtin", "converter"};
+constexpr std::array<std::string_view, 2> kFormLayoutWords{"classic", "numbered"};
 
 // Adding a setting: one row here (a new tag above the highest in use; never
 // reuse one) and its control in the dialog that edits it.
@@ -62,6 +63,9 @@ const SettingField kFields[] = {
     {"windowTop",             38, &PS::windowTop,                 0,                        number(0),                     number(0),                      false, true,  false, kInt32Min, kInt32Max},
     {"windowWidth",           39, &PS::windowWidth,               0,                        number(0),                     number(0),                      false, true,  false, 0,         kInt32Max},
     {"windowHeight",          40, &PS::windowHeight,              0,                        number(0),                     number(0),                      false, true,  false, 0,         kInt32Max},
+    {"formLayout",            41, &PS::formLayout,                0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
+    {"icsNetName",            42, &PS::icsNetName,                kHeaderTextCapacity,      from(VS::Empty),               from(VS::Empty),                false, true,  false, 0,         0},
+    {"icsPreparedBy",         43, &PS::icsPreparedBy,             kHeaderTextCapacity,      from(VS::Empty),               from(VS::Empty),                false, true,  false, 0,         0},
 };
 // clang-format on
 
@@ -83,6 +87,7 @@ struct NumberSetter {
     void operator()(uint32_t PS::*m) const { s.*m = static_cast<uint32_t>(n); }
     void operator()(PaperSize PS::*m) const { s.*m = static_cast<PaperSize>(n); }
     void operator()(PdfEngine PS::*m) const { s.*m = static_cast<PdfEngine>(n); }
+    void operator()(FormLayout PS::*m) const { s.*m = static_cast<FormLayout>(n); }
     template <typename Other> void operator()(Other) const {}
 };
 
@@ -108,6 +113,9 @@ std::span<const std::string_view> paperSizeWords() {
 }
 std::span<const std::string_view> pdfEngineWords() {
     return kPdfEngineWords;
+}
+std::span<const std::string_view> formLayoutWords() {
+    return kFormLayoutWords;
 }
 
 void applySettingValue(ProgramSettings& s, const SettingField& field, const SettingValue& value,

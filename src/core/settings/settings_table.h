@@ -20,7 +20,8 @@ using SettingMember =
     std::variant<std::string ProgramSettings::*, std::optional<std::string> ProgramSettings::*,
                  DateSerial ProgramSettings::*, bool ProgramSettings::*, int32_t ProgramSettings::*,
                  uint32_t ProgramSettings::*, std::array<int32_t, 5> ProgramSettings::*,
-                 PaperSize ProgramSettings::*, PdfEngine ProgramSettings::*>;
+                 PaperSize ProgramSettings::*, PdfEngine ProgramSettings::*,
+                 FormLayout ProgramSettings::*>;
 
 // Where a field's value comes from: in the constructor (initial) and when its
 // tag is missing from Config.ini (missing).
@@ -74,5 +75,6 @@ void applySettingValue(ProgramSettings& settings, const SettingField& field,
 // The words of the enumerations, in the order of their stored numbers.
 std::span<const std::string_view> paperSizeWords();
 std::span<const std::string_view> pdfEngineWords();
+std::span<const std::string_view> formLayoutWords();
 
 } // namespace corvane

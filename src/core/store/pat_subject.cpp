@@ -123,9 +123,11 @@ bool decodeB(std::string_view text, std::string& bytes) {
             if (c == '=' && last && k >= 2) {
                 v[k] = 0;
                 ++pad;
-            } else if (pad > 0 || (v[k] = base64Value(c)) < 0) {
-                return false;
+                continue;
             }
+            v[k] = base64Value(c);
+            if (pad > 0 || v[k] < 0)
+                return false;
         }
         const uint32_t n = (uint32_t(v[0]) << 18) | (uint32_t(v[1]) << 12) | (uint32_t(v[2]) << 6) |
                            uint32_t(v[3]);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <vector>
 
 namespace corvane {
@@ -339,8 +340,8 @@ char* shrinkBuffer(OwnedBuffer& buffer, std::size_t used, Rebase&& rebaseAll) {
     const auto oldAddress = reinterpret_cast<std::uintptr_t>(buffer.get());
     char* shrunk = static_cast<char*>(std::realloc(buffer.get(), std::max<std::size_t>(used, 1)));
     if (shrunk == nullptr)
-        return buffer.get(); // the old block is still valid and still ours
-    static_cast<void>(buffer.release());
+        return buffer.get();        // the old block is still valid and still ours
+    std::ignore = buffer.release(); // realloc has freed the old block
     buffer.reset(shrunk);
     if (reinterpret_cast<std::uintptr_t>(shrunk) != oldAddress)
         rebaseAll(oldAddress, shrunk);

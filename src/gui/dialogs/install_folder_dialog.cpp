@@ -76,7 +76,8 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     // Where RMS Express is missing but Pat's mailbox is there, that is offered.
     installFolderEdit_->setText(fromSettingsText(firstRunInstallFolder(settings_.installFolder)));
     choices->setInstallFolder(installFolderEdit_->text());
-    installFolderEdit_->setFocus();
+    // The call sign is what a newcomer types first; the folder is proposed.
+    callSignEdit_->setFocus();
 }
 
 void CInstallFolderDialog::onBrowse() {

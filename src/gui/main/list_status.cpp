@@ -1,6 +1,10 @@
 #include "gui/main/list_status.h"
 
 #include <array>
+#include <utility>
+
+#include <QDate>
+#include <QDateTime>
 
 #include "core/datetime/date_format.h"
 
@@ -15,83 +19,109 @@ struct FolderName {
 
 // The folders as the user knows them, in the order of the boxes.
 constexpr std::array<FolderName, 8> kFolderNames = {{
-    {FolderFlag::Inbox, "Inbox"},
-    {FolderFlag::ReadItems, "Read Items"},
-    {FolderFlag::Outbox, "Outbox"},
-    {FolderFlag::SentItems, "Sent Items"},
-    {FolderFlag::SavedItems, "Saved Items"},
-    {FolderFlag::Drafts, "Drafts"},
-    {FolderFlag::DeletedItems, "Deleted Items"},
-    {FolderFlag::Other, "Other folders"},
+    {FolderFlag::Inbox, QT_TRANSLATE_NOOP("ListStatusText", "Inbox")},
+    {FolderFlag::ReadItems, QT_TRANSLATE_NOOP("ListStatusText", "Read Items")},
+    {FolderFlag::Outbox, QT_TRANSLATE_NOOP("ListStatusText", "Outbox")},
+    {FolderFlag::SentItems, QT_TRANSLATE_NOOP("ListStatusText", "Sent Items")},
+    {FolderFlag::SavedItems, QT_TRANSLATE_NOOP("ListStatusText", "Saved Items")},
+    {FolderFlag::Drafts, QT_TRANSLATE_NOOP("ListStatusText", "Drafts")},
+    {FolderFlag::DeletedItems, QT_TRANSLATE_NOOP("ListStatusText", "Deleted Items")},
+    {FolderFlag::Other, QT_TRANSLATE_NOOP("ListStatusText", "Other folders")},
 }};
 
+// The day is padded to two places (" 3-Oct-2026"): no blank inside a sentence.
 QString limitText(DateSerial value) {
-    return QString::fromStdString(formatDateSerial("%Z", value));
+    return QString::fromStdString(formatDateSerial("%Z", value)).trimmed();
 }
 
 QString zoneWord(int32_t timeMode) {
-    return timeMode == 2 ? QStringLiteral("local") : QStringLiteral("UTC");
+    return isLocalTime(timeMode) ? ListStatusText::tr("local time, %1").arg(localZoneName())
+                                 : ListStatusText::tr("UTC");
 }
 
 } // namespace
+
+QString localZoneName() {
+    const int year = QDate::currentDate().year();
+    const QDateTime winter(QDate(year, 1, 15), QTime(12, 0));
+    const QDateTime summer(QDate(year, 7, 15), QTime(12, 0));
+    QString standard = winter.timeZoneAbbreviation();
+    QString daylight = summer.timeZoneAbbreviation();
+    // South of the equator the summer months are the daylight ones.
+    if (summer.offsetFromUtc() < winter.offsetFromUtc())
+        std::swap(standard, daylight);
+    if (standard == daylight || daylight.isEmpty())
+        return standard;
+    return standard + QLatin1Char('/') + daylight;
+}
+
+QString folderName(FolderFlag folder) {
+    for (const FolderName& name : kFolderNames)
+        if (name.folder == folder)
+            return ListStatusText::tr(name.name);
+    return ListStatusText::tr("Other folders");
+}
 
 QString folderChoiceText(uint32_t folderMask) {
     QStringList names;
     for (const FolderName& folder : kFolderNames)
         if (hasFolder(folderMask, folder.folder))
-            names.append(QString::fromLatin1(folder.name));
+            names.append(ListStatusText::tr(folder.name));
     if (names.isEmpty())
-        return QStringLiteral("no folder");
+        return ListStatusText::tr("no folder");
     if (names.size() == static_cast<qsizetype>(kFolderNames.size()))
-        return QStringLiteral("all folders");
+        return ListStatusText::tr("all folders");
     return names.join(QStringLiteral(", "));
 }
 
 QString dateRangeText(const MessageFilter& filter) {
     const QString zone = zoneWord(filter.timeMode);
     if (filter.noStartLimit && filter.noEndLimit)
-        return filter.timeMode == 2 ? QStringLiteral("all dates, local time")
-                                    : QStringLiteral("all dates, UTC");
+        return ListStatusText::tr("all dates, %1").arg(zone);
     if (filter.noEndLimit)
-        return QStringLiteral("from %1 %2").arg(limitText(filter.startLimit), zone);
+        return ListStatusText::tr("from %1 %2").arg(limitText(filter.startLimit), zone);
     if (filter.noStartLimit)
-        return QStringLiteral("until %1 %2").arg(limitText(filter.endLimit), zone);
-    return QStringLiteral("%1 \u2013 %2 %3")
+        return ListStatusText::tr("until %1 %2").arg(limitText(filter.endLimit), zone);
+    return ListStatusText::tr("%1 \u2013 %2 %3")
         .arg(limitText(filter.startLimit), limitText(filter.endLimit), zone);
 }
 
-QString listStatusText(int shown, int total, const MessageFilter& filter) {
+QString listStatusText(int shown, int total, const MessageFilter& filter, int newCount,
+                       const QTime& readAt) {
     const QString separator = QStringLiteral(" \u00b7 ");
-    QString text = QStringLiteral("%1 of %2 %3")
-                       .arg(shown)
-                       .arg(total)
-                       .arg(total == 1 ? QStringLiteral("message") : QStringLiteral("messages"));
+    QString text = total == 1 ? ListStatusText::tr("%1 of %2 message").arg(shown).arg(total)
+                              : ListStatusText::tr("%1 of %2 messages").arg(shown).arg(total);
+    if (newCount > 0)
+        text += separator + ListStatusText::tr("%1 new (bold)").arg(newCount);
     text += separator + folderChoiceText(filter.folderMask);
     text += separator + dateRangeText(filter);
     if (!filter.search.empty())
-        text += separator + QStringLiteral("search \u201c%1\u201d")
+        text += separator + ListStatusText::tr("search \u201c%1\u201d")
                                 .arg(QString::fromStdString(filter.search.text()));
+    if (readAt.isValid())
+        text += separator +
+                ListStatusText::tr("updated %1").arg(readAt.toString(QStringLiteral("HH:mm:ss")));
     return text;
 }
 
 QString emptyListText(const StoreOutcome& store, int total, const MessageFilter& filter) {
     if (!store.found) {
         QString text =
-            QStringLiteral("No messages in %1 for %2").arg(store.installFolder, store.callSign);
+            ListStatusText::tr("No messages in %1 for %2").arg(store.installFolder, store.callSign);
         if (!store.reason.isEmpty())
             return text + QLatin1Char('\n') + store.reason;
         if (!store.pathsTried.isEmpty())
-            text += QStringLiteral("\nNo message store at:\n") +
+            text += ListStatusText::tr("\nNo message store at:\n") +
                     store.pathsTried.join(QLatin1Char('\n'));
-        return text + QStringLiteral(
+        return text + ListStatusText::tr(
                           "\nCheck the call sign and the folder in \u201cProgram settings\u201d.");
     }
     if (total == 0)
-        return QStringLiteral("The message store of %1 in %2 holds no messages")
+        return ListStatusText::tr("The message store of %1 in %2 holds no messages")
             .arg(store.callSign, store.installFolder);
     if (!filter.search.empty())
-        return QStringLiteral("No message matches the folders, dates and search text chosen");
-    return QStringLiteral("No message matches the folders and dates chosen");
+        return ListStatusText::tr("No message matches the folders, dates and search text chosen");
+    return ListStatusText::tr("No message matches the folders and dates chosen");
 }
 
 } // namespace corvane::gui

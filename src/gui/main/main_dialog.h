@@ -2,14 +2,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include <QDateTime>
 #include <QDialog>
+#include <QModelIndex>
+#include <QPointer>
+#include <QTime>
 
 #include "core/run/report_targets.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 #include "core/store/store_load.h"
+#include "core/store/store_stamp.h"
 #include "gui/main/list_status.h"
 
 class QCheckBox;
@@ -17,12 +23,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QThread;
 
 namespace corvane::gui {
 
 class EmptyListOverlay;
 class SearchField;
 class MessageListModel;
+class StoreWatcher;
+struct LiveLoad;
 
 // The main window: the message list of the chosen folders and date-time
 // range, the filters, the report and settings buttons. Its whole life is one
@@ -61,12 +70,22 @@ class CMainDialog : public QDialog {
     MessageFilter currentFilter() const;
     // What the last reread found.
     const StoreOutcome& storeOutcome() const { return storeOutcome_; }
+    // When the list on screen was read from the store.
+    const QTime& readAt() const { return readAt_; }
+    StoreWatcher* storeWatcher() const { return storeWatcher_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls();
+    void buildListActions();
     void connectControls();
     // Size (and, when remembered, place) within the screen's free area.
     void placeWindow();
+    // The window manager's frame around the window (estimated until shown).
+    QMargins frameMargins() const;
     // Its size and place into the settings (saved at Exit).
     void rememberWindow();
     // The status line and the empty list's reason, after every refill.
@@ -90,6 +109,18 @@ class CMainDialog : public QDialog {
     void onSearchReturn();
     void onFindShortcut();
     void onHeaderClicked(int column);
+    void sortListBy(int column, Qt::SortOrder order);
+    void onOpenRow(const QModelIndex& index);
+    void onListContextMenu(const QPoint& position);
+    QList<int> selectedRows() const;
+    void copySelectedRows();
+
+    // The live list: a change of the store on disk rereads it in the
+    // background and shows it keeping selection, scroll place, sort and search.
+    void onStoreChanged();
+    void applyLiveLoad(const std::shared_ptr<LiveLoad>& result);
+    // Takes in a freshly read store (from Refresh or the live list).
+    void takeStore(StoreLoad load, const StoreStamp& stamp);
 
     ProgramSettings& settings_;
     MessageListModel* model_;
@@ -97,6 +128,14 @@ class CMainDialog : public QDialog {
     StoreOutcome storeOutcome_;
     SearchText search_;
     ReportGuard reportGuard_; // the store's files and the program's own: no report replaces them
+    StoreWatcher* storeWatcher_;
+    QPointer<QThread> liveThread_;
+    bool fittedToFrame_ = false;
+    bool liveAgain_ = false;  // a change came while a background read ran
+    QTime readAt_;            // when the list shown was read
+    QString storeIdentity_;   // folder and call sign whose messages are marked new
+    StoreStamp partialStamp_; // a store read with a line still being written
+    QDateTime partialSince_;
 
     QPushButton* exitButton_ = nullptr;
     QTableView* listView_ = nullptr;

@@ -1,5 +1,5 @@
-// The controls of the main window, in their template's arrangement and tab
-// order, and their connections to the handlers.
+// The controls of the main window, their tab order (the order on screen) and
+// their connections to the handlers.
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,38 +28,44 @@ namespace corvane::gui {
 namespace {
 
 struct FolderBox {
-    const char* caption;
+    const char* caption; // translated in CMainDialog's context
     const char* objectName;
     FolderFlag folder;
 };
 
 constexpr std::array<FolderBox, 8> kFolderBoxes = {{
-    {"Inbox", "inboxCheck", FolderFlag::Inbox},
-    {"Read Items", "readItemsCheck", FolderFlag::ReadItems},
-    {"Outbox", "outboxCheck", FolderFlag::Outbox},
-    {"Sent Items", "sentItemsCheck", FolderFlag::SentItems},
-    {"Saved items", "savedItemsCheck", FolderFlag::SavedItems},
-    {"Drafts", "draftsCheck", FolderFlag::Drafts},
-    {"Deleted items", "deletedItemsCheck", FolderFlag::DeletedItems},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "&Inbox"), "inboxCheck", FolderFlag::Inbox},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Re&ad Items"), "readItemsCheck",
+     FolderFlag::ReadItems},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "&Outbox"), "outboxCheck", FolderFlag::Outbox},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "S&ent Items"), "sentItemsCheck",
+     FolderFlag::SentItems},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Sa&ved items"), "savedItemsCheck",
+     FolderFlag::SavedItems},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "&Drafts"), "draftsCheck", FolderFlag::Drafts},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Dele&ted items"), "deletedItemsCheck",
+     FolderFlag::DeletedItems},
     // Messages of folders the seven do not name.
-    {"Other folders", "otherFoldersCheck", FolderFlag::Other},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Other &folders"), "otherFoldersCheck",
+     FolderFlag::Other},
 }};
 
-QPushButton* makeButton(const char* caption, const char* objectName, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+QPushButton* makeButton(const QString& caption, const char* objectName, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(objectName));
     return button;
 }
 
-QGroupBox* makeGroup(const char* caption, const char* objectName, QWidget* parent) {
-    auto* group = new QGroupBox(QString::fromLatin1(caption), parent);
+QGroupBox* makeGroup(const QString& caption, const char* objectName, QWidget* parent) {
+    auto* group = new QGroupBox(caption, parent);
     group->setObjectName(QString::fromLatin1(objectName));
     return group;
 }
 
-QLineEdit* makeLimitEdit(const char* objectName, QWidget* parent) {
+QLineEdit* makeLimitEdit(const char* objectName, const QString& accessibleName, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setAccessibleName(accessibleName);
     edit->setReadOnly(true);
     // Room for "dd-Mmm-yyyy hh:mm".
     edit->setMinimumWidth(
@@ -67,19 +73,26 @@ QLineEdit* makeLimitEdit(const char* objectName, QWidget* parent) {
     return edit;
 }
 
+// Group boxes with little room around their one or two rows, so that the
+// list keeps its height on a small screen.
+void compact(QLayout* layout) {
+    layout->setContentsMargins(8, 2, 8, 4);
+    layout->setSpacing(4);
+}
+
 } // namespace
 
 void CMainDialog::buildControls() {
     // The frame with the call sign, the list and Refresh.
-    auto* corvaneGroup = makeGroup("Corvane", "corvaneGroup", this);
-    auto* callSignLabel = new QLabel(QStringLiteral("Call sign of station:"), corvaneGroup);
+    auto* corvaneGroup = makeGroup(tr("Corvane"), "corvaneGroup", this);
+    auto* callSignLabel = new QLabel(tr("&Call sign of station:"), corvaneGroup);
     callSignEdit_ = new QLineEdit(corvaneGroup);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     callSignEdit_->setValidator(new UpperCaseValidator(callSignEdit_));
     callSignEdit_->setFixedWidth(
         callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     callSignLabel->setBuddy(callSignEdit_);
-    setCallSignButton_ = makeButton("Set Callsign", "setCallSignButton", corvaneGroup);
+    setCallSignButton_ = makeButton(tr("Set Callsign"), "setCallSignButton", corvaneGroup);
     auto* callSignRow = new QHBoxLayout;
     callSignRow->addWidget(callSignLabel);
     callSignRow->addWidget(callSignEdit_);
@@ -88,21 +101,23 @@ void CMainDialog::buildControls() {
     callSignRow->addStretch();
 
     // The search field above the list, on the call sign's row.
-    auto* searchLabel = new QLabel(QStringLiteral("&Search:"), corvaneGroup);
+    auto* searchLabel = new QLabel(tr("&Search:"), corvaneGroup);
     searchEdit_ = new SearchField(corvaneGroup);
     searchEdit_->setObjectName(QStringLiteral("searchEdit"));
-    searchEdit_->setPlaceholderText(QStringLiteral("Text in any column (Ctrl+F)"));
+    searchEdit_->setPlaceholderText(tr("Text in any column (Ctrl+F)"));
     searchEdit_->setMinimumWidth(searchEdit_->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
                                  28);
     searchLabel->setBuddy(searchEdit_);
     callSignRow->addWidget(searchLabel);
     callSignRow->addWidget(searchEdit_, 1);
 
-    listView_ = new RowListView(corvaneGroup);
+    auto* rowList = new RowListView(corvaneGroup);
+    listView_ = rowList;
     listView_->setObjectName(QStringLiteral("messageList"));
+    listView_->setAccessibleName(tr("Messages"));
     listView_->setModel(model_);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setShowGrid(false);
     listView_->setWordWrap(false);
@@ -122,30 +137,35 @@ void CMainDialog::buildControls() {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSectionResizeMode(QHeaderView::Interactive);
     listView_->setMinimumHeight(120);
+    listView_->setContextMenuPolicy(Qt::CustomContextMenu);
     emptyListOverlay_ = new EmptyListOverlay(listView_);
+    connect(rowList, &RowListView::openRequested, this, &CMainDialog::onOpenRow);
 
     statusLabel_ = new QLabel(corvaneGroup);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    refreshButton_ = makeButton("Refresh message list", "refreshButton", corvaneGroup);
-    auto* refreshRow = new QHBoxLayout;
-    refreshRow->addStretch();
-    refreshRow->addWidget(refreshButton_);
-    refreshRow->addStretch();
+    // Refresh at the end of the status line: one row less above the filters.
+    refreshButton_ = makeButton(tr("&Refresh message list"), "refreshButton", corvaneGroup);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(statusLabel_, 1);
+    statusRow->addWidget(refreshButton_);
 
     auto* corvaneLayout = new QVBoxLayout(corvaneGroup);
+    corvaneLayout->setContentsMargins(8, 4, 8, 6);
+    corvaneLayout->setSpacing(4);
     corvaneLayout->addLayout(callSignRow);
     corvaneLayout->addWidget(listView_, 1);
-    corvaneLayout->addWidget(statusLabel_);
-    corvaneLayout->addLayout(refreshRow);
+    corvaneLayout->addLayout(statusRow);
 
     // The folder boxes.
-    auto* foldersGroup = makeGroup("Logs to include", "foldersGroup", this);
+    auto* foldersGroup = makeGroup(tr("Logs to include"), "foldersGroup", this);
     auto* foldersLayout = new QHBoxLayout(foldersGroup);
+    compact(foldersLayout);
     for (std::size_t i = 0; i < kFolderBoxes.size(); ++i) {
-        auto* box = new QCheckBox(QString::fromLatin1(kFolderBoxes[i].caption), foldersGroup);
+        auto* box = new QCheckBox(tr(kFolderBoxes[i].caption), foldersGroup);
         box->setObjectName(QString::fromLatin1(kFolderBoxes[i].objectName));
         folderChecks_[i] = box;
         foldersLayout->addWidget(box);
@@ -153,17 +173,18 @@ void CMainDialog::buildControls() {
     }
 
     // The date-time range.
-    auto* limitsGroup = makeGroup("Date-time range for log entries", "limitsGroup", this);
-    startLimitCheck_ = new QCheckBox(QStringLiteral("Limit start date/time:"), limitsGroup);
+    auto* limitsGroup = makeGroup(tr("Date-time range for log entries"), "limitsGroup", this);
+    startLimitCheck_ = new QCheckBox(tr("Li&mit start date/time:"), limitsGroup);
     startLimitCheck_->setObjectName(QStringLiteral("startLimitCheck"));
-    startLimitEdit_ = makeLimitEdit("startLimitEdit", limitsGroup);
-    setStartDateButton_ = makeButton("Set start date", "setStartDateButton", limitsGroup);
-    endLimitCheck_ = new QCheckBox(QStringLiteral("Limit end date/time:"), limitsGroup);
+    startLimitEdit_ = makeLimitEdit("startLimitEdit", tr("Start date/time"), limitsGroup);
+    setStartDateButton_ = makeButton(tr("Set start date"), "setStartDateButton", limitsGroup);
+    endLimitCheck_ = new QCheckBox(tr("&Limit end date/time:"), limitsGroup);
     endLimitCheck_->setObjectName(QStringLiteral("endLimitCheck"));
-    endLimitEdit_ = makeLimitEdit("endLimitEdit", limitsGroup);
-    setEndDateButton_ = makeButton("Set end date", "setEndDateButton", limitsGroup);
+    endLimitEdit_ = makeLimitEdit("endLimitEdit", tr("End date/time"), limitsGroup);
+    setEndDateButton_ = makeButton(tr("Set end date"), "setEndDateButton", limitsGroup);
     // The two limits one above the other, so that the window fits 800 pixels.
     auto* limitsLayout = new QGridLayout(limitsGroup);
+    compact(limitsLayout);
     limitsLayout->addWidget(startLimitCheck_, 0, 0);
     limitsLayout->addWidget(startLimitEdit_, 0, 1);
     limitsLayout->addWidget(setStartDateButton_, 0, 2);
@@ -174,19 +195,22 @@ void CMainDialog::buildControls() {
     limitsLayout->setVerticalSpacing(2);
 
     // The reports, and settings with help and information, side by side.
-    auto* reportsGroup = makeGroup("Generate message log reports", "reportsGroup", this);
-    ics309Button_ = makeButton("Generate ICS-309 report", "ics309Button", reportsGroup);
-    csvButton_ = makeButton("Generate CSV file", "csvButton", reportsGroup);
+    auto* reportsGroup = makeGroup(tr("Generate message log reports"), "reportsGroup", this);
+    ics309Button_ = makeButton(tr("Generate ICS-&309 report"), "ics309Button", reportsGroup);
+    csvButton_ = makeButton(tr("Ge&nerate CSV file"), "csvButton", reportsGroup);
     auto* reportsLayout = new QHBoxLayout(reportsGroup);
+    compact(reportsLayout);
     reportsLayout->addWidget(ics309Button_);
     reportsLayout->addWidget(csvButton_);
 
-    auto* programGroup = makeGroup("Program settings and information", "programGroup", this);
-    programSettingsButton_ = makeButton("Program settings", "programSettingsButton", programGroup);
-    helpButton_ = makeButton("Help", "helpButton", programGroup);
+    auto* programGroup = makeGroup(tr("Program settings and information"), "programGroup", this);
+    programSettingsButton_ =
+        makeButton(tr("&Program settings"), "programSettingsButton", programGroup);
+    helpButton_ = makeButton(tr("&Help"), "helpButton", programGroup);
     programInformationButton_ =
-        makeButton("Program information", "programInformationButton", programGroup);
+        makeButton(tr("Pro&gram information"), "programInformationButton", programGroup);
     auto* programLayout = new QHBoxLayout(programGroup);
+    compact(programLayout);
     programLayout->addWidget(programSettingsButton_);
     programLayout->addWidget(helpButton_);
     programLayout->addWidget(programInformationButton_);
@@ -195,7 +219,7 @@ void CMainDialog::buildControls() {
     buttonsRow->addWidget(reportsGroup, 231);
     buttonsRow->addWidget(programGroup, 297);
 
-    exitButton_ = makeButton("Exit", "exitButton", this);
+    exitButton_ = makeButton(tr("E&xit"), "exitButton", this);
     exitButton_->setDefault(true);
     exitButton_->setMinimumWidth(
         exitButton_->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) * 5);
@@ -205,25 +229,28 @@ void CMainDialog::buildControls() {
     exitRow->addStretch();
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(4);
     layout->addWidget(corvaneGroup, 1);
     layout->addWidget(foldersGroup);
     layout->addWidget(limitsGroup);
     layout->addLayout(buttonsRow);
     layout->addLayout(exitRow);
 
-    // Tab order of the template: Exit first, then the controls by number.
-    QList<QWidget*> order = {exitButton_, searchEdit_, listView_};
+    // Tab order: the order on screen, top to bottom and left to right. The
+    // focus still starts on Exit (initialise()).
+    QList<QWidget*> order = {callSignEdit_, setCallSignButton_, searchEdit_, listView_,
+                             refreshButton_};
     for (QCheckBox* box : folderChecks_)
         order.append(box);
-    order.append({refreshButton_, csvButton_, ics309Button_, programSettingsButton_,
-                  setStartDateButton_, startLimitEdit_, endLimitEdit_, setEndDateButton_,
-                  programInformationButton_, helpButton_, startLimitCheck_, endLimitCheck_,
-                  callSignEdit_, setCallSignButton_});
+    order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, endLimitCheck_,
+                  endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
+                  programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     // The About item of the window menu, where a Linux user looks for it.
-    auto* aboutAction = new QAction(QStringLiteral("&About Corvane..."), this);
+    auto* aboutAction = new QAction(tr("&About Corvane..."), this);
     aboutAction->setObjectName(QStringLiteral("aboutAction"));
     aboutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     aboutAction->setShortcutContext(Qt::WindowShortcut);
@@ -234,6 +261,8 @@ void CMainDialog::buildControls() {
     auto* findShortcut = new QShortcut(QKeySequence::Find, this);
     findShortcut->setObjectName(QStringLiteral("findShortcut"));
     connect(findShortcut, &QShortcut::activated, this, &CMainDialog::onFindShortcut);
+
+    buildListActions();
 }
 
 void CMainDialog::connectControls() {
@@ -259,6 +288,8 @@ void CMainDialog::connectControls() {
     connect(searchEdit_, &SearchField::enterPressed, this, &CMainDialog::onSearchReturn);
     connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CMainDialog::onHeaderClicked);
+    // Enter in the call sign applies it (the default button would end the run).
+    callSignEdit_->installEventFilter(this);
 }
 
 } // namespace corvane::gui

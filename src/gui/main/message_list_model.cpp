@@ -3,33 +3,62 @@
 #include <algorithm>
 #include <numeric>
 
+#include <QFont>
+
 #include "core/datetime/date_format.h"
+#include "core/store/pat_message_file.h"
+#include "gui/main/list_status.h"
 #include "gui/text/store_text.h"
 
 namespace corvane::gui {
+
+namespace {
+
+// A cell's text on one line of a tab-separated copy.
+QString oneLine(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void MessageListModel::setMessageList(MessageList list, const MessageFilter& filter) {
     beginResetModel();
     list_ = std::move(list);
+    newFlags_.assign(list_.size(), false);
+    if (marking_)
+        for (std::size_t i = 0; i < list_.size(); ++i)
+            newFlags_[i] = !seenIds_.contains(std::string(list_[i].messageId));
+    orderColumn_ = -1;
+    columnOrder_.clear();
+    runStarts_.clear();
     rows_ = filterMessageList(list_, filter);
+    const bool headerChanged = timeMode_ != filter.timeMode;
     timeMode_ = filter.timeMode;
     applySort();
     endResetModel();
+    if (headerChanged)
+        emit headerDataChanged(Qt::Horizontal, TimeColumn, TimeColumn);
 }
 
 void MessageListModel::setFilter(const MessageFilter& filter) {
     beginResetModel();
     rows_ = filterMessageList(list_, filter);
+    const bool headerChanged = timeMode_ != filter.timeMode;
     timeMode_ = filter.timeMode;
     applySort();
     endResetModel();
+    if (headerChanged)
+        emit headerDataChanged(Qt::Horizontal, TimeColumn, TimeColumn);
 }
 
 void MessageListModel::setSortColumn(int column, Qt::SortOrder order) {
     beginResetModel();
-    // Back to list order first (rows are list positions), so ties keep it.
+    // Rows are list positions: sorted, they are in list order again.
     std::sort(rows_.begin(), rows_.end());
     sortColumn_ = column < 0 || column >= ColumnCount ? -1 : column;
     sortOrder_ = order;
@@ -37,25 +66,118 @@ void MessageListModel::setSortColumn(int column, Qt::SortOrder order) {
     endResetModel();
 }
 
+void MessageListModel::prepareColumnOrder() {
+    if (orderColumn_ == sortColumn_ && columnOrder_.size() == list_.size())
+        return;
+    const std::size_t count = list_.size();
+    columnOrder_.resize(count);
+    std::iota(columnOrder_.begin(), columnOrder_.end(), 0u);
+    runStarts_.assign(count, false);
+    if (sortColumn_ == TimeColumn) {
+        std::stable_sort(columnOrder_.begin(), columnOrder_.end(), [&](uint32_t a, uint32_t b) {
+            return list_[a].dateTime < list_[b].dateTime;
+        });
+        for (std::size_t k = 0; k < count; ++k)
+            runStarts_[k] =
+                k == 0 || list_[columnOrder_[k]].dateTime != list_[columnOrder_[k - 1]].dateTime;
+    } else {
+        // One case-folded key per message (UTF-8, so byte order is code point
+        // order), compared as plain bytes: far cheaper than a case-insensitive
+        // compare in every step of the sort. ASCII texts are folded in place.
+        std::vector<std::string> keys(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const MessageEntry& entry = list_[i];
+            std::string text;
+            switch (sortColumn_) {
+            case LogColumn:
+                text = std::string(folderWord(entry.folder));
+                break;
+            case FromColumn:
+                text = std::string(entry.sender);
+                break;
+            case ToColumn:
+                if (entry.recipientCount > 0)
+                    text = joinRecipients(list_, entry);
+                break;
+            default:
+                text = std::string(entry.subject);
+                break;
+            }
+            const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            });
+            if (ascii) {
+                for (char& c : text)
+                    if (c >= 'A' && c <= 'Z')
+                        c = static_cast<char>(c - 'A' + 'a');
+                keys[i] = std::move(text);
+            } else {
+                keys[i] = decodeStoreText(text).toCaseFolded().toStdString();
+            }
+        }
+        std::stable_sort(columnOrder_.begin(), columnOrder_.end(),
+                         [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+        for (std::size_t k = 0; k < count; ++k)
+            runStarts_[k] = k == 0 || keys[columnOrder_[k]] != keys[columnOrder_[k - 1]];
+    }
+    orderColumn_ = sortColumn_;
+}
+
 void MessageListModel::applySort() {
     if (sortColumn_ < 0)
         return;
-    const bool descending = sortOrder_ == Qt::DescendingOrder;
-    if (sortColumn_ == TimeColumn) {
-        std::stable_sort(rows_.begin(), rows_.end(), [&](uint32_t a, uint32_t b) {
-            const DateSerial ta = list_[a].dateTime, tb = list_[b].dateTime;
-            return descending ? tb < ta : ta < tb;
-        });
-        return;
+    prepareColumnOrder();
+    std::vector<bool> shown(list_.size(), false);
+    for (const uint32_t position : rows_)
+        shown[position] = true;
+    std::vector<uint32_t> sorted;
+    sorted.reserve(rows_.size());
+    if (sortOrder_ == Qt::AscendingOrder) {
+        for (const uint32_t position : columnOrder_)
+            if (shown[position])
+                sorted.push_back(position);
+    } else {
+        // Runs of equal keys from the last to the first, each in list order.
+        std::size_t end = columnOrder_.size();
+        while (end > 0) {
+            std::size_t start = end - 1;
+            while (!runStarts_[start])
+                --start;
+            for (std::size_t k = start; k < end; ++k)
+                if (shown[columnOrder_[k]])
+                    sorted.push_back(columnOrder_[k]);
+            end = start;
+        }
     }
-    // The texts as shown, made once per sort.
-    std::vector<QString> keys(list_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        keys[rows_[i]] = cellText(static_cast<int>(i), sortColumn_);
-    std::stable_sort(rows_.begin(), rows_.end(), [&](uint32_t a, uint32_t b) {
-        const int c = keys[a].compare(keys[b], Qt::CaseInsensitive);
-        return descending ? c > 0 : c < 0;
-    });
+    rows_ = std::move(sorted);
+}
+
+void MessageListModel::markAllSeen() {
+    seenIds_.clear();
+    for (const MessageEntry& entry : list_)
+        seenIds_.emplace(entry.messageId);
+    marking_ = true;
+    newFlags_.assign(list_.size(), false);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::FontRole});
+}
+
+bool MessageListModel::isNew(int row) const {
+    return newFlags_[rows_[static_cast<std::size_t>(row)]];
+}
+
+int MessageListModel::newRowCount() const {
+    int count = 0;
+    for (const uint32_t position : rows_)
+        count += newFlags_[position] ? 1 : 0;
+    return count;
+}
+
+int MessageListModel::rowOfMessage(std::string_view messageId) const {
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        if (list_[rows_[row]].messageId == messageId)
+            return static_cast<int>(row);
+    return -1;
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
@@ -86,6 +208,43 @@ QString MessageListModel::cellText(int row, int column) const {
     }
 }
 
+QString MessageListModel::tabSeparatedText(const QList<int>& rows) const {
+    QStringList lines;
+    QStringList cells;
+    for (int column = 0; column < ColumnCount; ++column)
+        cells.append(oneLine(headerData(column, Qt::Horizontal).toString()));
+    lines.append(cells.join(QLatin1Char('\t')));
+    for (const int row : rows) {
+        if (row < 0 || row >= rowCount())
+            continue;
+        cells.clear();
+        for (int column = 0; column < ColumnCount; ++column)
+            cells.append(oneLine(cellText(row, column)));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+MessageDetails MessageListModel::details(int row, const QString& patMailbox) const {
+    const MessageEntry& entry = entryAt(row);
+    MessageDetails details;
+    details.folder = folderName(entry.folder);
+    details.localTime =
+        QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Local))) +
+        QLatin1Char(' ') + localZoneName();
+    details.utcTime =
+        QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Utc)));
+    details.sender = decodeStoreText(entry.sender);
+    for (const RecipientEntry& recipient : list_.recipients(entry))
+        details.recipients.append(decodeStoreText(recipient.address));
+    details.subject = decodeStoreText(entry.subject);
+    details.messageId = decodeStoreText(entry.messageId);
+    if (!patMailbox.isEmpty())
+        details.fileName =
+            QString::fromStdString(findPatMessageFile(patMailbox.toStdString(), entry.messageId));
+    return details;
+}
+
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return {};
@@ -93,6 +252,11 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         return cellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role == Qt::FontRole && isNew(index.row())) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     return {};
 }
 
@@ -101,19 +265,23 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role == Qt::ToolTipRole && section == TimeColumn)
+        return isLocalTime(timeMode_) ? tr("Local time, %1").arg(localZoneName())
+                                      : tr("UTC (shown with Z)");
     if (role != Qt::DisplayRole)
         return {};
     switch (section) {
     case LogColumn:
-        return QStringLiteral("Log");
+        return tr("Log");
     case TimeColumn:
-        return QStringLiteral("Time");
+        // Local times say their zone; UTC times carry their "Z".
+        return isLocalTime(timeMode_) ? tr("Time (%1)").arg(localZoneName()) : tr("Time");
     case FromColumn:
-        return QStringLiteral("From");
+        return tr("From");
     case ToColumn:
-        return QStringLiteral("To");
+        return tr("To");
     case SubjectColumn:
-        return QStringLiteral("Subject");
+        return tr("Subject");
     default:
         return {};
     }

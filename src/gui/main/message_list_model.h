@@ -1,15 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include "core/datetime/time_mode.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 
 namespace corvane::gui {
+
+// One message as the details window shows it.
+struct MessageDetails {
+    QString folder;    // "Inbox", "Sent Items", ...
+    QString localTime; // with the zone's name
+    QString utcTime;   // with "Z"
+    QString sender;
+    QStringList recipients; // every one, in the recipient file's order
+    QString subject;
+    QString messageId;
+    QString fileName; // Pat's message file; empty for RMS Express
+};
 
 // The rows of the main window's list: the positions of the entries that pass
 // the filter, over the message list this model owns. Cell texts are made only
@@ -39,6 +54,15 @@ class MessageListModel : public QAbstractTableModel {
         return list_[rows_[static_cast<std::size_t>(row)]];
     }
 
+    // Rows whose message id was not in the list when marking began are shown
+    // in bold; markAllSeen() makes the present ones the known ones.
+    void markAllSeen();
+    bool isNew(int row) const;
+    int newRowCount() const;
+
+    // The shown row of the first entry with this message id; -1 when none.
+    int rowOfMessage(std::string_view messageId) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -48,15 +72,31 @@ class MessageListModel : public QAbstractTableModel {
 
     // The text of one cell, as shown.
     QString cellText(int row, int column) const;
+    // The rows given as tab-separated lines, headings first (tabs and line
+    // breaks inside a cell become blanks).
+    QString tabSeparatedText(const QList<int>& rows) const;
+    // One message whole; patMailbox names the mailbox for Pat's file name.
+    MessageDetails details(int row, const QString& patMailbox) const;
 
   private:
     void applySort();
+    // The list's positions in ascending order of a column, ties in list order,
+    // with where each run of equal keys begins; made once per column and list.
+    void prepareColumnOrder();
 
     MessageList list_;
     std::vector<uint32_t> rows_;
     int32_t timeMode_ = storedTimeMode(TimeMode::Local);
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+
+    int orderColumn_ = -1; // the column columnOrder_ is for; -1 when none
+    std::vector<uint32_t> columnOrder_;
+    std::vector<bool> runStarts_;
+
+    std::unordered_set<std::string> seenIds_;
+    std::vector<bool> newFlags_; // by list position
+    bool marking_ = false;
 };
 
 } // namespace corvane::gui

@@ -70,7 +70,7 @@ void CCsvFileDialog::onBrowse() {
         this, QStringLiteral("CSV file"),
         {{QStringLiteral("CSV (*.CSV)"), QStringLiteral("*.csv")},
          {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}},
-        QString());
+        pathEdit_->text()); // opens where the report goes now
     if (path)
         pathEdit_->setText(*path);
 }

@@ -80,13 +80,44 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
                                            "taskNameEdit", "operatorNameEdit", "stationIdEdit"};
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Which form to fill: the classic one, or the numbered ICS 309 with
+    // boxes 1 to 8 that many emergency managers ask for.
+    formLayoutCombo_ = new QComboBox(headerGroup);
+    formLayoutCombo_->setObjectName(QStringLiteral("formLayoutCombo"));
+    formLayoutCombo_->addItem(QStringLiteral("Classic (task #, station I.D.)"),
+                              static_cast<int>(FormLayout::Classic));
+    formLayoutCombo_->addItem(QStringLiteral("Numbered ICS 309 (boxes 1 to 8)"),
+                              static_cast<int>(FormLayout::Numbered));
+    auto* formLabel = new QLabel(QStringLiteral("Form:"), headerGroup);
+    formLabel->setBuddy(formLayoutCombo_);
+    form->addRow(formLabel, formLayoutCombo_);
     const auto fields = headerFields(copy_);
     for (std::size_t i = 0; i < headerEdits_.size(); ++i) {
         headerEdits_[i] = new QLineEdit(headerGroup);
         headerEdits_[i]->setObjectName(QLatin1String(names[i]));
         headerEdits_[i]->setText(editText(*fields[i]));
-        form->addRow(new QLabel(QLatin1String(labels[i]), headerGroup), headerEdits_[i]);
+        auto* label = new QLabel(QLatin1String(labels[i]), headerGroup);
+        label->setBuddy(headerEdits_[i]);
+        form->addRow(label, headerEdits_[i]);
     }
+    auto addNumberedEdit = [&](const char* name, const char* label, const std::string& text,
+                               const char* tip) {
+        auto* edit = new QLineEdit(headerGroup);
+        edit->setObjectName(QLatin1String(name));
+        edit->setText(editText(text));
+        edit->setToolTip(QLatin1String(tip));
+        auto* labelWidget = new QLabel(QLatin1String(label), headerGroup);
+        labelWidget->setBuddy(edit);
+        form->addRow(labelWidget, edit);
+        return edit;
+    };
+    netNameEdit_ = addNumberedEdit("netNameEdit", "Radio net name:", copy_.icsNetName,
+                                   "Box 3 of the numbered form: the net's name for net control, "
+                                   "or your position or tactical call");
+    preparedByEdit_ =
+        addNumberedEdit("preparedByEdit", "Prepared by:", copy_.icsPreparedBy,
+                        "Box 6 of the numbered form; left blank, it shows the radio operator "
+                        "name and the station call sign");
     clearButton_ = new QPushButton(QStringLiteral("Clear all fields"), headerGroup);
     clearButton_->setObjectName(QStringLiteral("clearFieldsButton"));
     clearButton_->setAutoDefault(false);
@@ -113,9 +144,10 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
 
     // Template order: the two buttons, the PDF path with Browse, the header
     // texts, Clear all fields, the check box.
-    QWidget* order[] = {generateButton_, cancelButton_,   pdfPathEdit_,    browseButton_,
-                        headerEdits_[0], headerEdits_[1], headerEdits_[2], headerEdits_[3],
-                        headerEdits_[4], clearButton_,    openAfterCheck_, paperSizeCombo_};
+    QWidget* order[] = {generateButton_,  cancelButton_,   pdfPathEdit_,    browseButton_,
+                        formLayoutCombo_, headerEdits_[0], headerEdits_[1], headerEdits_[2],
+                        headerEdits_[3],  headerEdits_[4], netNameEdit_,    preparedByEdit_,
+                        clearButton_,     openAfterCheck_, paperSizeCombo_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -123,12 +155,24 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     openAfterCheck_->setChecked(copy_.openPdfAfter);
     paperSizeCombo_->setCurrentIndex(
         std::max(0, paperSizeCombo_->findData(static_cast<int>(copy_.paperSize))));
+    formLayoutCombo_->setCurrentIndex(
+        std::max(0, formLayoutCombo_->findData(static_cast<int>(copy_.formLayout))));
+    onFormChanged();
     headerEdits_[0]->setFocus();
 
     connect(generateButton_, &QPushButton::clicked, this, &CIcs309Dialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &CIcs309Dialog::reject);
     connect(browseButton_, &QPushButton::clicked, this, &CIcs309Dialog::onBrowse);
     connect(clearButton_, &QPushButton::clicked, this, &CIcs309Dialog::onClearFields);
+    connect(formLayoutCombo_, &QComboBox::currentIndexChanged, this, &CIcs309Dialog::onFormChanged);
+}
+
+// The numbered form's own boxes mean nothing on the classic form.
+void CIcs309Dialog::onFormChanged() {
+    const bool numbered =
+        formLayoutCombo_->currentData().toInt() == static_cast<int>(FormLayout::Numbered);
+    netNameEdit_->setEnabled(numbered);
+    preparedByEdit_->setEnabled(numbered);
 }
 
 void CIcs309Dialog::onBrowse() {
@@ -136,7 +180,7 @@ void CIcs309Dialog::onBrowse() {
         this, QStringLiteral("PDF file for ICS-309"),
         {{QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
          {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}},
-        QString());
+        pdfPathEdit_->text()); // opens where the report goes now
     if (!path)
         return;
     copy_.icsPdfPath = settingsText(*path, kPathCapacity);
@@ -146,6 +190,8 @@ void CIcs309Dialog::onBrowse() {
 void CIcs309Dialog::onClearFields() {
     for (QLineEdit* edit : headerEdits_)
         edit->clear();
+    netNameEdit_->clear();
+    preparedByEdit_->clear();
 }
 
 void CIcs309Dialog::accept() {
@@ -153,6 +199,9 @@ void CIcs309Dialog::accept() {
     const auto fields = headerFields(copy_);
     for (std::size_t i = 0; i < headerEdits_.size(); ++i)
         *fields[i] = settingsText(headerEdits_[i]->text(), kHeaderTextCapacity);
+    copy_.icsNetName = settingsText(netNameEdit_->text(), kHeaderTextCapacity);
+    copy_.icsPreparedBy = settingsText(preparedByEdit_->text(), kHeaderTextCapacity);
+    copy_.formLayout = static_cast<FormLayout>(formLayoutCombo_->currentData().toInt());
     copy_.openPdfAfter = openAfterCheck_->isChecked();
     copy_.paperSize = static_cast<PaperSize>(paperSizeCombo_->currentData().toInt());
     settings_.copySettings(copy_);

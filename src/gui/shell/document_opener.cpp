@@ -69,7 +69,7 @@ QString programOfDesktopFile(const QString& desktopFile) {
 // MIME database first. Where it cannot be asked, trust the desktop.
 bool desktopHasHandler(const QString& path) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+    if (desktopOpener().isEmpty())
         return false;
     const QString type = outputOf(QStringLiteral("xdg-mime"),
                                   {QStringLiteral("query"), QStringLiteral("filetype"), path});
@@ -85,6 +85,34 @@ bool desktopHasHandler(const QString& path) {
 }
 
 } // namespace
+
+bool startWatched(const QString& program, const QStringList& args, int watchMs) {
+    if (program.isEmpty())
+        return false;
+    // Not parented: a viewer still running when Corvane ends is not stopped.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(watchMs)) {
+        const bool succeeded =
+            process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return succeeded;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+}
+
+QString desktopOpener() {
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
 
 QString programOfDesktopEntry(const QString& contents) {
     bool inEntryGroup = false;
@@ -135,26 +163,28 @@ QString findWebBrowser() {
 DocumentOpener::DocumentOpener()
     : DocumentOpener(
           Platform{[](const QString& path) {
-                       return desktopHasHandler(path) &&
-                              QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+                       // xdg-open's exit status says whether a handler took the file.
+                       return desktopHasHandler(path) && startWatched(desktopOpener(), {path});
+#else
+                       return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
                    },
                    &findWebBrowser,
                    // An argument vector, never a shell: the path is one argument whatever it holds.
                    [](const QString& program, const QString& path) {
-                       return QProcess::startDetached(program, {path});
-                   }}) {}
+                       return startWatched(program, {path});
+                   }}) {
+}
 
 DocumentOpener::DocumentOpener(Platform platform) : platform_(std::move(platform)) {}
 
 bool DocumentOpener::open(const QString& path) {
-    if (viewer_.isEmpty()) {
-        if (platform_.openWithDesktop(path))
-            return true;
-        viewer_ = platform_.findBrowser();
-        if (viewer_.isEmpty())
-            return false;
-    }
-    return platform_.startProgram(viewer_, path);
+    if (platform_.openWithDesktop(path))
+        return true;
+    // Looked up again every time: a browser may have come or gone.
+    viewer_ = platform_.findBrowser();
+    return !viewer_.isEmpty() && platform_.startProgram(viewer_, path);
 }
 
 } // namespace corvane::gui

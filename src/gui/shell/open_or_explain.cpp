@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "core/run/activity_log.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
@@ -15,6 +16,7 @@ bool openDocumentOrExplain(QWidget* parent, const QString& path, const QString& 
     QApplication::restoreOverrideCursor();
     if (opened)
         return true;
+    logMessage("No program of the desktop opened %s.\n", path.toLocal8Bit().constData());
 
     if (!ui.canOpenFolders()) {
         ui.showMessage(parent, QMessageBox::Warning, caption, failureText);

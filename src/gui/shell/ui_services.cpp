@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "gui/shell/document_opener.h"
 #include "gui/shell/save_file_filters.h"
@@ -21,12 +22,24 @@ DocumentOpener& documentOpener() {
     return opener;
 }
 
+// A box with no window of ours under it (asked before the main window, or
+// about another Corvane's window) must not open behind other windows.
+void comeToFront(QMessageBox& box) {
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
+}
+
 } // namespace
 
 QMessageBox::StandardButton UiServices::showMessage(QWidget* parent, QMessageBox::Icon icon,
                                                     const QString& caption, const QString& text,
                                                     const QString& details) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    if (parent == nullptr)
+        comeToFront(box);
     if (!details.isEmpty())
         box.setInformativeText(details);
     box.exec();
@@ -39,6 +52,8 @@ QMessageBox::StandardButton UiServices::askQuestion(QWidget* parent, QMessageBox
                                                     QMessageBox::StandardButton defaultButton,
                                                     const QString& details) {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    if (parent == nullptr)
+        comeToFront(box);
     for (const MessageChoice& choice : choices) {
         QPushButton* button = box.addButton(choice.button);
         if (button != nullptr && !choice.text.isEmpty())
@@ -100,17 +115,28 @@ bool UiServices::openDocument(const QString& path) {
 }
 
 bool UiServices::openWebPage(const QUrl& address) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The desktop services count a started xdg-open as success, whatever it found.
+    const QString text = address.toString(QUrl::FullyEncoded);
+    return startWatched(desktopOpener(), {text}) || startWatched(findWebBrowser(), {text});
+#else
     return QDesktopServices::openUrl(address);
+#endif
 }
 
 bool UiServices::openFolder(const QString& folder) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath()));
+    const QString path = QFileInfo(folder).absoluteFilePath();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return startWatched(desktopOpener(), {path});
+#else
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
 }
 
 bool UiServices::canOpenFolders() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // The desktop services hand folders to xdg-open; without it nothing opens.
-    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    return !desktopOpener().isEmpty();
 #else
     return true;
 #endif

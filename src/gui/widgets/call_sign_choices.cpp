@@ -1,7 +1,10 @@
 #include "gui/widgets/call_sign_choices.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringListModel>
@@ -25,6 +28,26 @@ CallSignChoices::CallSignChoices(QLineEdit* edit)
     auto* completer = new QCompleter(new QStringListModel(edit_), edit_);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     edit_->setCompleter(completer);
+    // Installed after the completer's own filter, so it sees the keys first.
+    completer->popup()->installEventFilter(this);
+}
+
+bool CallSignChoices::eventFilter(QObject* watched, QEvent* event) {
+    // The completer takes Enter to close its list; the user who typed a call
+    // sign and pressed Enter means the dialog's default button as well.
+    if (event->type() != QEvent::KeyPress || edit_->completer() == nullptr ||
+        watched != edit_->completer()->popup())
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QObject::eventFilter(watched, event);
+    QAbstractItemView* popup = edit_->completer()->popup();
+    if (popup->isVisible() && popup->currentIndex().isValid())
+        edit_->setText(popup->currentIndex().data().toString());
+    popup->hide();
+    QCoreApplication::postEvent(
+        edit_, new QKeyEvent(QEvent::KeyPress, key->key(), key->modifiers(), key->text()));
+    return true;
 }
 
 void CallSignChoices::setInstallFolder(const QString& folder) {

@@ -11,7 +11,8 @@ namespace corvane::gui {
 
 // Offers, in a call-sign edit, the stations whose message stores lie in an
 // install folder: a drop-down button at the edit's end lists them, and typing
-// completes them. Nothing is offered when the folder holds none.
+// completes them. Nothing is offered when the folder holds none. Enter
+// typed while the completions show still reaches the dialog's default button.
 class CallSignChoices : public QObject {
     Q_OBJECT
   public:
@@ -20,6 +21,9 @@ class CallSignChoices : public QObject {
     // Looks the folder up again (for example after Browse).
     void setInstallFolder(const QString& folder);
     const QStringList& choices() const { return choices_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QLineEdit* edit_;

@@ -14,6 +14,11 @@ void SearchField::keyPressEvent(QKeyEvent* event) {
         emit enterPressed();
         return;
     }
+    if (event->key() == Qt::Key_Escape && !text().isEmpty()) {
+        event->accept();
+        clear();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

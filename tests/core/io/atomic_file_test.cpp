@@ -1,5 +1,6 @@
 #include "core/io/atomic_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>

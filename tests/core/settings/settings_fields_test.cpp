@@ -52,7 +52,10 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "windowLeft",
                            "windowTop",
                            "windowWidth",
-                           "windowHeight"};
+                           "windowHeight",
+                           "formLayout",
+                           "icsNetName",
+                           "icsPreparedBy"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);
@@ -66,6 +69,7 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
     EXPECT_EQ(map["paperSize"], "a4");
     EXPECT_EQ(map["pdfEngine"], "auto");
     EXPECT_EQ(map["windowWidth"], "0");
+    EXPECT_EQ(map["formLayout"], "classic");
     s.installFolderHistory = "/a\n/b\n";
     s.folderMask = 0xFFFFFFFF;
     map = asMap(s);
@@ -102,6 +106,10 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"windowTop", "35", "35"},
         {"windowWidth", "0", "0"},
         {"windowHeight", "768", "768"},
+        {"formLayout", "Numbered", "numbered"},
+        {"formLayout", "classic", "classic"},
+        {"icsNetName", "County <net> & more", "County <net> & more"},
+        {"icsPreparedBy", std::string(120, 'p'), nullptr},
         {"messagesPerPage", "1", "1"},
         {"messagesPerPage", "1000", "1000"},
         {"messagesPerPage", "40", "40"},
@@ -113,6 +121,7 @@ TEST(SetSettingFromText, AcceptedValues) {
         }
     }
     EXPECT_EQ(s.icsTaskName, std::string(99, 't'));
+    EXPECT_EQ(s.icsPreparedBy, std::string(99, 'p'));
     EXPECT_EQ(s.startLimit, serialFromDateTime(2026, 3, 8, 1, 59, 0));
 }
 
@@ -160,6 +169,8 @@ TEST(SetSettingFromText, RejectedValues) {
         {"paperSize", "0"},
         {"pdfEngine", "wkhtmltopdf"},
         {"pdfEngine", " auto"},
+        {"formLayout", "ics309"},
+        {"formLayout", "1"},
         {"windowWidth", "-1"},
         {"windowHeight", "tall"},
         {"windowLeft", "1.5"},

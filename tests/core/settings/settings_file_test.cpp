@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -54,6 +55,8 @@ std::string asString(const std::vector<uint8_t>& image) {
 // Tags 35 to 40 (paper size, PDF maker, window geometry) at their defaults.
 const std::string kNewItemsAtDefaults =
     bytes({35, 1, 0, 36, 1, 0, 37, 1, 0, 38, 1, 0, 39, 1, 0, 40, 1, 0});
+// Tags 41 to 43 (form layout, radio net name, prepared by) at their defaults.
+const std::string kNumberedFormItemsAtDefaults = bytes({41, 1, 0, 42, 0, 43, 0});
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
@@ -79,7 +82,7 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
         bytes({0x13, 0x01, 0x0B}) + bytes({0x16, 0x01, 0x01}) +
         bytes({0x17, 0x00, 0x18, 0x00, 0x19, 0x00, 0x1A, 0x00, 0x1B, 0x00}) +
         bytes({0x1D, 0x01, 0x01}) + bytes({0x1E, 0x01, 0x01}) + textItem(32, "/r\n") +
-        kNewItemsAtDefaults + bytes({0x00});
+        kNewItemsAtDefaults + kNumberedFormItemsAtDefaults + bytes({0x00});
     EXPECT_EQ(asString(encodeSettingsImage(knownSettings())), expected);
 }
 
@@ -88,14 +91,22 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
 TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     ProgramSettings s = knownSettings();
     const std::string current = asString(encodeSettingsImage(s));
-    const std::string older =
-        current.substr(0, current.size() - kNewItemsAtDefaults.size() - 1) + bytes({0});
+    const std::string older = current.substr(0, current.size() - kNewItemsAtDefaults.size() -
+                                                    kNumberedFormItemsAtDefaults.size() - 1) +
+                              bytes({0});
     ProgramSettings loaded;
     loaded.programFolder = "/p/";
     loaded.paperSize = PaperSize::Letter;
     loaded.pdfEngine = PdfEngine::Converter;
     loaded.windowWidth = 640;
+    loaded.formLayout = FormLayout::Numbered;
+    loaded.icsNetName = "net";
+    loaded.icsPreparedBy = "me";
     ASSERT_TRUE(decodeSettingsImage(older, loaded));
+    // An older file is the classic form.
+    EXPECT_EQ(loaded.formLayout, FormLayout::Classic);
+    EXPECT_EQ(loaded.icsNetName, "");
+    EXPECT_EQ(loaded.icsPreparedBy, "");
     EXPECT_EQ(loaded.paperSize, PaperSize::A4);
     EXPECT_EQ(loaded.pdfEngine, PdfEngine::Auto);
     EXPECT_EQ(loaded.windowLeft + loaded.windowTop + loaded.windowWidth + loaded.windowHeight, 0);
@@ -131,6 +142,16 @@ TEST(SettingsImage, NewItemsReadBackAndUnknownNumbersGiveTheDefault) {
         EXPECT_EQ(s.windowTop, 20);
         EXPECT_EQ(s.windowWidth, 800);
         EXPECT_EQ(s.windowHeight, 600);
+    }
+    // The form layout: a number this version does not know reads as classic.
+    for (const auto& [number, layout] :
+         {std::pair{0, FormLayout::Classic}, std::pair{1, FormLayout::Numbered},
+          std::pair{2, FormLayout::Classic}}) {
+        ProgramSettings s;
+        s.formLayout = FormLayout::Numbered;
+        ASSERT_TRUE(decodeSettingsImage(bytes({41, 1, number, 42, 3}) + "net" + bytes({0}), s));
+        EXPECT_EQ(s.formLayout, layout) << number;
+        EXPECT_EQ(s.icsNetName, "net");
     }
 }
 
@@ -197,7 +218,10 @@ TEST(SettingsImage, IntegerAndAbsentHistoryItems) {
     ProgramSettings s = knownSettings();
     s.installFolderHistory.reset();
     const std::string image = asString(encodeSettingsImage(s));
-    EXPECT_EQ(image.substr(image.size() - 3 - kNewItemsAtDefaults.size(), 2), bytes({0x20, 0x00}));
+    EXPECT_EQ(image.substr(image.size() - 3 - kNewItemsAtDefaults.size() -
+                               kNumberedFormItemsAtDefaults.size(),
+                           2),
+              bytes({0x20, 0x00}));
 }
 
 TEST(SettingsImage, TerminatorOnlyGivesTheMissingTagValues) {
@@ -367,6 +391,9 @@ ProgramSettings unusualSettings(const std::string& programFolder) {
     s.windowTop = 40;
     s.windowWidth = 1024;
     s.windowHeight = 70000;
+    s.formLayout = FormLayout::Numbered;
+    s.icsNetName = "County ARES & RACES <net>";
+    s.icsPreparedBy = std::string(99, 'p');
     return s;
 }
 
@@ -412,6 +439,9 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.windowTop, saved.windowTop);
     EXPECT_EQ(loaded.windowWidth, saved.windowWidth);
     EXPECT_EQ(loaded.windowHeight, saved.windowHeight);
+    EXPECT_EQ(loaded.formLayout, saved.formLayout);
+    EXPECT_EQ(loaded.icsNetName, saved.icsNetName);
+    EXPECT_EQ(loaded.icsPreparedBy, saved.icsPreparedBy);
 
     // The file is the 4-byte length and the image.
     EXPECT_EQ(readFile(saved.configPath), withPrefix(asString(encodeSettingsImage(saved))));

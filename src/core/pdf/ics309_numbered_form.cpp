@@ -1,0 +1,95 @@
+#include "core/pdf/ics309_numbered_form.h"
+
+#include "core/datetime/date_format.h"
+#include "core/datetime/time_mode.h"
+#include "core/text/store_text.h"
+
+namespace corvane {
+
+namespace {
+
+// As the classic widths: 32-bit integer arithmetic that truncates, products
+// wrapping as they would in 32 bits.
+int32_t wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+// "a, b", or whichever of the two is not empty.
+std::string nameAndCall(const std::string& name, const std::string& call) {
+    if (name.empty() || call.empty())
+        return name + call;
+    return name + ", " + call;
+}
+
+std::string withoutLeadingBlanks(std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+// A limit is a wall-clock value in the zone the report shows; a message time
+// is UTC and shown as the rows show it.
+std::string limitText(DateSerial limit, int32_t timeMode) {
+    std::string text = formatDateSerial("%G", limit);
+    if (!isLocalTime(timeMode))
+        text += 'Z';
+    return withoutLeadingBlanks(std::move(text));
+}
+
+std::string boundText(bool noLimit, DateSerial limit, const std::optional<DateSerial>& message,
+                      int32_t timeMode) {
+    if (!noLimit)
+        return limitText(limit, timeMode);
+    if (message)
+        return withoutLeadingBlanks(formatEntryTime(*message, timeMode));
+    return {};
+}
+
+} // namespace
+
+Ics309NumberedWidths::Ics309NumberedWidths(const ProgramSettings& s) {
+    const int64_t w = s.pageWidth;
+    const int64_t c = s.columnWidth;
+    const int32_t toMsg = wrap32(2 * c) / 3;
+    columns = {s.columnWidth, s.columnWidth, s.columnWidth,
+               s.columnWidth, toMsg,         wrap32(w - wrap32(4 * c) - toMsg)};
+    page = s.pageWidth;
+    third = wrap32(w) / 3;
+    half = wrap32(w) / 2;
+    quarter = wrap32(w) / 4;
+}
+
+Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
+                                        const MessageFilter& filter, const Ics309TimeSpan& span) {
+    Ics309NumberedHeader h;
+    h.incident = decodeStoreText(settings.icsTaskName);
+    if (!settings.icsTaskNumber.empty()) {
+        if (!h.incident.empty())
+            h.incident += ' ';
+        h.incident += '#';
+        h.incident += decodeStoreText(settings.icsTaskNumber);
+    }
+
+    h.periodFrom = numbered::kFromLabel;
+    h.periodFrom +=
+        boundText(filter.noStartLimit, filter.startLimit, span.earliest, filter.timeMode);
+    h.periodTo = numbered::kToLabel;
+    h.periodTo += boundText(filter.noEndLimit, filter.endLimit, span.latest, filter.timeMode);
+    if (!settings.icsOperationalPeriod.empty())
+        h.periodTo += " (" + decodeStoreText(settings.icsOperationalPeriod) + ")";
+
+    h.netName = decodeStoreText(settings.icsNetName);
+    const std::string operatorName = decodeStoreText(settings.icsOperatorName);
+    const std::string callSign = decodeStoreText(settings.callSign);
+    const std::string station =
+        settings.icsStationId.empty() ? callSign : decodeStoreText(settings.icsStationId);
+    h.radioOperator = nameAndCall(operatorName, station);
+    h.preparedBy = settings.icsPreparedBy.empty() ? nameAndCall(operatorName, callSign)
+                                                  : decodeStoreText(settings.icsPreparedBy);
+    return h;
+}
+
+std::string numberedPageText(int32_t number, int32_t count) {
+    return "Page " + std::to_string(number) + " of " + std::to_string(count);
+}
+
+} // namespace corvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/datetime/date_serial.h"
+#include "core/settings/program_settings.h"
+#include "core/store/message_filter.h"
+
+namespace corvane {
+
+// The numbered ICS 309 (boxes 1 to 8) as both makers draw it: its fixed texts,
+// its widths, and the header boxes filled from the settings and the report's
+// selection. The rows, the pagination and the prepared times are those of the
+// classic form (Ics309Pages); only the drawing differs.
+
+// The fixed texts, word for word the same in the HTML and in the built-in PDF.
+namespace numbered {
+inline constexpr std::string_view kTitle = "COMMUNICATIONS LOG";
+inline constexpr std::string_view kIncidentBox = "1. Incident Name (and activation number)";
+inline constexpr std::string_view kPeriodBox = "2. Operational Period (Date/Time)";
+inline constexpr std::string_view kNetBox =
+    "3. Radio Net Name (for net control) or Position/Tactical Call";
+inline constexpr std::string_view kOperatorBox = "4. Radio Operator (Name, Call Sign)";
+inline constexpr std::string_view kLogBox = "5. Communications Log";
+inline constexpr std::string_view kPreparedByBox = "6. Prepared By (Name, Call Sign)";
+inline constexpr std::string_view kPreparedBox = "7. Date & Time Prepared";
+inline constexpr std::string_view kPageBox = "8.";
+inline constexpr std::string_view kFormName = "ICS 309";
+// The LOG table: the time, the FROM pair, the TO pair and the message.
+inline constexpr std::string_view kTimeHead = "Time (24:00)";
+inline constexpr std::string_view kFromHead = "FROM";
+inline constexpr std::string_view kToHead = "TO";
+inline constexpr std::string_view kCallHead = "Call Sign/ID";
+inline constexpr std::string_view kMsgHead = "Msg #";
+inline constexpr std::string_view kMessageHead = "Message";
+inline constexpr std::string_view kFromLabel = "From: ";
+inline constexpr std::string_view kToLabel = "To: ";
+} // namespace numbered
+
+// The numbered form's widths in pixels, from pageWidth (W) and columnWidth (C)
+// as the classic form's: the LOG table's six columns (time, FROM call sign,
+// FROM message number, TO call sign, TO message number, message) and the
+// header bands' cells.
+struct Ics309NumberedWidths {
+    std::array<int32_t, 6> columns{}; // C, C, C, C, (2·C)/3, W − 4·C − (2·C)/3
+    int32_t page = 0;                 // W
+    int32_t third = 0;                // W/3: title, box 1, box 2
+    int32_t half = 0;                 // W/2: boxes 3, 4 and 6
+    int32_t quarter = 0;              // W/4: boxes 7 and 8
+
+    explicit Ics309NumberedWidths(const ProgramSettings& settings);
+};
+
+// The filled header boxes, UTF-8 and unescaped.
+struct Ics309NumberedHeader {
+    std::string incident;      // box 1: task name, " #" and the task number when set
+    std::string periodFrom;    // box 2: "From: " and the start
+    std::string periodTo;      // box 2: "To: " and the end, then the period text in brackets
+    std::string netName;       // box 3
+    std::string radioOperator; // box 4: operator name, station id (or call sign)
+    std::string preparedBy;    // box 6: icsPreparedBy, or operator name and call sign
+};
+
+// The earliest and latest message times (UTC) of the report's selection;
+// empty when it has no message.
+struct Ics309TimeSpan {
+    std::optional<DateSerial> earliest;
+    std::optional<DateSerial> latest;
+};
+
+// Box 2's limits in force: the filter's start and end where set, otherwise
+// the earliest or latest message time, in the report's time mode ("Z" after
+// a UTC time). The header texts are decoded as the classic form's.
+Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
+                                        const MessageFilter& filter, const Ics309TimeSpan& span);
+
+// Box 8: "Page i of N".
+std::string numberedPageText(int32_t number, int32_t count);
+
+} // namespace corvane
