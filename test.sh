@@ -71,6 +71,17 @@ configure_and_build() {
 }
 
 stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh" --checks
+# LibreOffice Calc for the CSV log's spreadsheet test, for the tests only
+# (about 80 MB); where it cannot be installed, or with CORVANE_NO_LIBREOFFICE=1,
+# that test is skipped with its reason.
+if [ -z "${CORVANE_NO_LIBREOFFICE:-}" ] && ! command -v libreoffice >/dev/null; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    lo=(env DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends
+        libreoffice-calc-nogui)
+    "${lo[@]}" >/dev/null 2>&1 || { $sudo apt-get update -qq && "${lo[@]}" >/dev/null; } ||
+        echo "test.sh: LibreOffice could not be installed; its test is skipped"
+fi
 run_ctest "$root/build"
 
 # Formatting and clang-tidy hold the code to version 14 of the tools (other
@@ -116,7 +127,8 @@ stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer (build-c
 export ASAN_OPTIONS=detect_leaks=1:exitcode=86
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
-run_ctest "$root/build-clang-asan"
+# LibreOffice reads the same files as in build/; once is enough.
+run_ctest "$root/build-clang-asan" -E 'csv_spreadsheet\.libreoffice'
 
 stage "clang-tidy baseline on src/core (clang-tidy 14)" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
 

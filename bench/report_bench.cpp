@@ -1,7 +1,9 @@
 // The report writers: the CSV message log of 10k to 1M rows against the floor
-// of writing the same bytes through the same temporary-file-and-rename path,
-// the CSV rows built in memory, and the ICS-309 document of 10k and 100k
-// messages. Cost per row should stay flat as the count grows.
+// of writing the same bytes with one large write through the same
+// temporary-file-and-rename path, the whole CSV run (load the store from
+// disk, sort it, write the log), the CSV rows built in memory, and the
+// ICS-309 document of 10k and 100k messages. Cost per row should stay flat as
+// the count grows.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,10 @@
 #include "core/reports/ics309_document.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
+#include "core/store/message_filter.h"
+#include "core/store/message_order.h"
+#include "core/store/store_reader.h"
+#include "synthetic_store.h"
 
 namespace {
 
@@ -99,22 +105,19 @@ void BM_CsvLog(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
-// The floor: the same number of bytes written in chunks of the writer's size
-// through the same temporary file, sync and rename.
+// The floor: the same bytes written with one large write through the same
+// temporary file, sync and rename.
 void BM_CsvWriteFloor(benchmark::State& state) {
-    constexpr std::size_t kChunk = 256 * 1024;
     const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
     const ProgramSettings settings = reportSettings();
     const std::string path = outputPath();
-    std::string bytes;
+    std::string bytes = csvHeader(CsvFormat::fromSettings(settings));
+    CsvRowWriter rows(CsvFormat::fromSettings(settings));
     for (const MessageEntry& e : list)
-        appendCsvRows(bytes, list, e, true, settings.timeMode);
+        rows.append(bytes, list, e);
     for (auto _ : state) {
         AtomicFile file(path);
-        bool ok = file.open();
-        for (std::size_t pos = 0; ok && pos < bytes.size(); pos += kChunk)
-            ok = file.write(std::string_view(bytes).substr(pos, kChunk));
-        if (!(ok && file.commit()))
+        if (!(file.open() && file.write(bytes) && file.commit()))
             state.SkipWithError(file.errorString().c_str());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
@@ -122,17 +125,60 @@ void BM_CsvWriteFloor(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
-// The rows alone, built in memory (no file).
-void BM_CsvRowsInMemory(benchmark::State& state) {
+// The whole run of `corvane-cli csv` but for the process: read the store from
+// disk, sort it, filter it and write the log.
+void BM_CsvWholeRun(benchmark::State& state) {
+    static std::map<std::size_t, bench::SyntheticStore> stores;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    auto it = stores.find(count);
+    if (it == stores.end()) {
+        it = stores.emplace(count, bench::writeSyntheticStore(count)).first;
+        std::atexit([] {
+            for (const auto& [n, store] : stores)
+                bench::removeSyntheticStore(store);
+        });
+    }
+    const bench::SyntheticStore& store = it->second;
+    const ProgramSettings settings = reportSettings();
+    const std::string path = outputPath();
+    int64_t rows = 0;
+    for (auto _ : state) {
+        MessageList list = loadMessageStore(store.installFolder, store.callSign);
+        sortMessageList(list, SortByDateTime);
+        CsvResult result = writeCsvLog(path, list, settings);
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+        rows = result.rows;
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    std::remove(path.c_str());
+}
+
+// The rows alone, built in memory (no file), in the default format and in
+// UTF-8 with semicolons and all nine columns.
+void rowsInMemory(benchmark::State& state, const CsvFormat& format) {
     const MessageList& list = listOf(static_cast<std::size_t>(state.range(0)));
     std::string out;
     for (auto _ : state) {
         out.clear();
+        CsvRowWriter rows(format);
         for (const MessageEntry& e : list)
-            appendCsvRows(out, list, e, true, 2);
+            rows.append(out, list, e);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+
+void BM_CsvRowsInMemory(benchmark::State& state) {
+    rowsInMemory(state, CsvFormat::fromSettings(reportSettings()));
+}
+
+void BM_CsvRowsInMemoryAllColumnsUtf8(benchmark::State& state) {
+    CsvFormat format = CsvFormat::fromSettings(reportSettings());
+    format.encoding = CsvEncoding::Utf8Bom;
+    format.delimiter = CsvDelimiter::Semicolon;
+    format.columns.assign(allCsvColumns().begin(), allCsvColumns().end());
+    rowsInMemory(state, format);
 }
 
 void BM_Ics309Document(benchmark::State& state) {
@@ -150,7 +196,9 @@ void BM_Ics309Document(benchmark::State& state) {
 
 BENCHMARK(BM_CsvLog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvWriteFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvWholeRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvRowsInMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvRowsInMemoryAllColumnsUtf8)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ics309Document)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

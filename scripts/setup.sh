@@ -30,8 +30,9 @@ check_choices=("clang-14 clang" "libclang-rt-14-dev libclang-rt-dev"
     "clang-format-14 clang-format" "clang-tidy-14 clang-tidy"
     dpkg-dev file) # and cpack's Debian package
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
-# no longer do): Corvane then makes its PDFs with its own writer.
-optional_packages=(wkhtmltopdf)
+# no longer do): Corvane then makes its PDFs with its own writer. The FAT
+# tools give the end-to-end test a case-insensitive folder (else it is skipped).
+optional_packages=(wkhtmltopdf dosfstools fusefat)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

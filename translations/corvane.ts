@@ -186,6 +186,21 @@ Check the call sign and the folder in “Program settings”.</source>
     </message>
 </context>
 <context>
+    <name>PathLimitText</name>
+    <message>
+        <source>At most %1 bytes (letters outside ASCII take two or more).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The path is %1 bytes long; at most %2 bytes fit. Choose a shorter path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReportCommandsText</name>
     <message>
         <source>No message matches the folders and dates chosen. Write an empty report?</source>
@@ -262,6 +277,14 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>PDF creation error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report incomplete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not every message could be read: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -402,6 +425,82 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>All files (*.*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every text as the window shows it, in UTF-8: for LibreOffice and scripts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-8 with a byte-order mark: for Excel, which then shows every name and subject right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each text as the mail store holds it, as earlier versions wrote it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV file name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For the spreadsheet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UTF-8 for Excel (with BOM)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Semicolon (Excel with comma decimals)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the column up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the column down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Encoding:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delimiter:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Columns:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

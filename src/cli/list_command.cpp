@@ -6,6 +6,7 @@
 #include "cli_commands.h"
 #include "core/run/run_service.h"
 #include "core/store/message_filter.h"
+#include "core/text/visible_text.h"
 #include "standard_output.h"
 
 namespace corvane::cli {
@@ -20,6 +21,8 @@ int runListCommand(CliContext& context) {
     const StoreLoad store = loadSortedStore(settings);
     if (!store.loaded()) // still a listing: an empty one, with the reason
         std::fprintf(stderr, "corvane-cli: %s\n", storeProblemText(context, store).c_str());
+    else if (!store.shortfall.empty())
+        std::fprintf(stderr, "corvane-cli: Warning: %s\n", store.shortfall.c_str());
     const MessageList& list = store.list;
 
     const MessageFilter filter = MessageFilter::fromSettings(settings);
@@ -31,7 +34,9 @@ int runListCommand(CliContext& context) {
         RowTexts row = rowTexts(list, entry, settings.timeMode);
         for (const std::string* text :
              {&row.folder, &row.time, &row.sender, &row.recipients, &row.subject}) {
-            out += *text;
+            // A remote station's text must neither forge a row nor a column
+            // nor act on the terminal: control characters are shown escaped.
+            out += visibleText(*text);
             out += text == &row.subject ? '\n' : '\t';
         }
         if (out.size() >= (1 << 16)) {

@@ -18,6 +18,7 @@
 #include "core/reports/ics309_report.h"
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"
+#include "core/settings/settings_fields.h"
 #include "core/store/message_filter.h"
 
 namespace corvane::cli {
@@ -44,6 +45,10 @@ std::optional<StoreLoad> loadStoreForReport(const CliContext& context) {
         failure("Cannot read the message store: " + storeProblemText(context, store));
         return std::nullopt;
     }
+    // The report holds what could be read; what could not is said, so that a
+    // short log is never taken for a whole one.
+    if (!store.shortfall.empty())
+        std::fprintf(stderr, "corvane-cli: Warning: %s\n", store.shortfall.c_str());
     return store;
 }
 
@@ -116,10 +121,29 @@ bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string
 } // namespace
 
 int runCsvCommand(CliContext& context) {
+    // The CSV choices of the settings, or of the options for this run only.
+    ProgramSettings settings = context.settings;
     std::string path;
     bool havePath = false;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
         const std::string& arg = context.args[i];
+        bool missing = false;
+        std::string value;
+        std::string_view setting;
+        if (takeValue(context.args, i, "--encoding", value, missing))
+            setting = "csvEncoding";
+        else if (takeValue(context.args, i, "--delimiter", value, missing))
+            setting = "csvDelimiter";
+        else if (takeValue(context.args, i, "--columns", value, missing))
+            setting = "csvColumns";
+        if (!setting.empty()) {
+            std::string error;
+            if (missing)
+                return usageError(arg + " needs a value");
+            if (!setSettingFromText(settings, setting, value, error))
+                return usageError(error);
+            continue;
+        }
         if (arg == "--") {
             if (i + 1 < context.args.size() && !havePath) {
                 path = context.args[++i];
@@ -136,7 +160,6 @@ int runCsvCommand(CliContext& context) {
         path = arg;
         havePath = true;
     }
-    const ProgramSettings& settings = context.settings;
     if (!havePath)
         path = !settings.csvPath.empty() ? settings.csvPath
                                          : settings.programFolder + "Data/MessageLog.csv";

@@ -53,7 +53,7 @@ settings=$("$cli" --home "$home" settings)
 check "call sign upper-cased" "callSign=N0CALL" "$(grep '^callSign=' <<<"$settings")"
 check "history holds the folder" "installFolderHistory=$store\\n" "$(grep '^installFolderHistory=' <<<"$settings")"
 check "column widths" "columnWidths=43,107,135,135,400" "$(grep '^columnWidths=' <<<"$settings")"
-check "field count" 36 "$(wc -l <<<"$settings" | tr -d ' ')"
+check "field count" 39 "$(wc -l <<<"$settings" | tr -d ' ')"
 check "new settings at their defaults" "paperSize=a4 pdfEngine=auto windowWidth=0 windowHeight=0" \
     "$(grep -E '^(paperSize|pdfEngine|windowWidth|windowHeight)=' <<<"$settings" | tr '\n' ' ' | sed 's/ $//')"
 
@@ -76,7 +76,13 @@ paperSize=legal|a4 or letter
 pdfEngine=wkhtml|auto, builtin or converter
 formLayout=ics309|classic or numbered
 windowHeight=-1|a whole number from 0 to 2147483647
+csvEncoding=latin1|stored, utf8 or utf8-bom
+csvDelimiter=pipe|comma, semicolon or tab
 TABLE
+# An unknown column is refused with the names that exist.
+"$cli" --home "$home" settings csvEncoding=utf8 csvColumns=Date,Sender,To 2>"$work/err" >/dev/null
+check "refused column exit status" 2 $?
+check "refused column message" "corvane-cli: bad value 'Date,Sender,To' for csvColumns: unknown column 'Sender'; the columns are Date, ShortDate, From, To, Subject, MessageID, Folder, DateUTC, RecipientCount" "$(cat "$work/err")"
 check "refused values leave the file" "$before" "$(cat "$home/Data/Config.ini" | od -An -tx1)"
 "$cli" --home "$home" settings paperSize=a4 pdfEngine=auto windowLeft=0 windowWidth=0 >/dev/null
 
@@ -96,6 +102,21 @@ check "--form leaves the setting" "formLayout=numbered" "$("$cli" --home "$home"
 check "--form refused exit status" 2 $?
 check "--form refused message" "corvane-cli: --form needs classic or numbered, not 'table'" "$(head -1 "$work/err")"
 "$cli" --home "$home" settings formLayout=classic icsNetName= >/dev/null
+# The CSV choices: saved as words and names, and for one run from the options.
+"$cli" --home "$home" settings csvEncoding=UTF8-BOM csvDelimiter=Semicolon "csvColumns=subject, date" >/dev/null
+check "CSV choices saved" "csvEncoding=utf8-bom csvDelimiter=semicolon csvColumns=Subject,Date" \
+    "$("$cli" --home "$home" settings | grep -E '^csv(Encoding|Delimiter|Columns)=' | tr '\n' ' ' | sed 's/ $//')"
+"$cli" --home "$home" csv "$work/choices.csv" >/dev/null
+check "CSV in the saved choices" "efbbbf5375626a6563743b446174650d0a" "$(head -c 17 "$work/choices.csv" | od -An -tx1 | tr -d ' \n')"
+"$cli" --home "$home" csv --encoding stored --delimiter=tab --columns Folder,MessageID "$work/one-run.csv" >/dev/null
+check "CSV options for one run" "Folder${T}MessageID" "$(head -1 "$work/one-run.csv" | tr -d '\r')"
+check "CSV options are not saved" "csvEncoding=utf8-bom" "$("$cli" --home "$home" settings | grep '^csvEncoding=')"
+for args in "--encoding=latin1" "--delimiter" "--columns=Date,Nope"; do
+    "$cli" --home "$home" csv $args "$work/refused.csv" >/dev/null 2>"$work/err"
+    check "csv $args exit status" 2 $?
+    check "csv $args writes nothing" "" "$(ls "$work/refused.csv" 2>/dev/null)"
+done
+"$cli" --home "$home" settings csvEncoding=stored csvDelimiter=comma csvColumns=Date,ShortDate,From,To,Subject,MessageID >/dev/null
 
 # Errors: usage errors exit 2, failures exit 1, each with one line.
 "$cli" --home "$home" settings noSuchField=1 2>"$work/err"

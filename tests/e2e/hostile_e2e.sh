@@ -186,16 +186,17 @@ leftovers)
     wait "$dead"
     sleep 300 &
     alive=$!
-    for name in "log.csv.corvane-$dead-aB3dE9" "Config.ini.corvane-$dead-Zz0099"; do
+    for name in "log.csv.corvane-$dead-AB3DE9" "Config.ini.corvane-$dead-F00099"; do
         head -c 100000 /dev/zero >"$work/home/Data/.$name.tmp"
     done
-    head -c 100000 /dev/zero >"$work/out/.log.csv.corvane-$dead-xxxxxx.tmp"
-    printf 'x' >"$work/out/.log.csv.corvane-$alive-yyyyyy.tmp"
+    head -c 100000 /dev/zero >"$work/out/.log.csv.corvane-$dead-0A0A0A.tmp"
+    printf 'x' >"$work/out/.log.csv.corvane-$alive-0B0B0B.tmp"
     printf 'x' >"$work/out/log.csv.aB3dE9" # not ours to judge
+    printf 'x' >"$work/out/.notes.corvane-$dead-backup.tmp" # not a name of ours
     run "$cli" --home "$work/home" csv "$work/out/log.csv"
     check "csv: exit status" 0 "$status"
     check "csv: the ended run's temporary is gone, the living one's stays" \
-        ".log.csv.corvane-$alive-yyyyyy.tmp log.csv log.csv.aB3dE9 " "$(ls -A "$work/out" | sort | tr '\n' ' ')"
+        ".log.csv.corvane-$alive-0B0B0B.tmp .notes.corvane-$dead-backup.tmp log.csv log.csv.aB3dE9 " "$(ls -A "$work/out" | sort | tr '\n' ' ')"
     run "$cli" --home "$work/home" settings icsTaskName=Drill
     check "settings: leftovers beside Config.ini gone" "Config.ini " "$(ls -A "$work/home/Data" | tr '\n' ' ')"
 
@@ -209,8 +210,8 @@ leftovers)
         "$work/sample.pdf" >"$work/bin/copy"
     chmod +x "$work/bin/copy"
     for owner in "$dead" "$alive"; do
-        head -c 100000 /dev/zero >"$work/pdf/.report.pdf.corvane-$owner-pPqQrR.tmp"
-        printf '<fontconfig/>' >"$work/tmp/.corvane-fonts.conf.corvane-$owner-fFgGhH.tmp"
+        head -c 100000 /dev/zero >"$work/pdf/.report.pdf.corvane-$owner-0C0C0C.tmp"
+        printf '<fontconfig/>' >"$work/tmp/.corvane-fonts.conf.corvane-$owner-0D0D0D.tmp"
     done
     run env TMPDIR="$work/tmp" "$cli" --home "$work/home" ics309 --pdf "$work/pdf/report.pdf" \
         --converter "$work/bin/copy"
@@ -218,12 +219,12 @@ leftovers)
     check "ics309: the converter's PDF in place" yes \
         "$(cmp -s "$work/sample.pdf" "$work/pdf/report.pdf" && echo yes)"
     check "ics309: beside the PDF, the ended run's temporary is gone" \
-        ".report.pdf.corvane-$alive-pPqQrR.tmp report.pdf " "$(ls -A "$work/pdf" | sort | tr '\n' ' ')"
+        ".report.pdf.corvane-$alive-0C0C0C.tmp report.pdf " "$(ls -A "$work/pdf" | sort | tr '\n' ' ')"
     check "ics309: font configurations, the ended run's is gone and this run's too" \
-        ".corvane-fonts.conf.corvane-$alive-fFgGhH.tmp " "$(ls -A "$work/tmp" | tr '\n' ' ')"
+        ".corvane-fonts.conf.corvane-$alive-0D0D0D.tmp " "$(ls -A "$work/tmp" | tr '\n' ' ')"
     config=$(cat "$work/bin/copy.config")
     check "ics309: the font configuration is named as a temporary of this run" yes \
-        "$([[ "$(basename "$config")" =~ ^\.corvane-fonts\.conf\.corvane-[0-9]+-.{6}\.tmp$ ]] &&
+        "$([[ "$(basename "$config")" =~ ^\.corvane-fonts\.conf\.corvane-[0-9]+-[0-9A-F]{6}\.tmp$ ]] &&
             [ "$(dirname "$config")" = "$work/tmp" ] && echo yes)"
     if command -v fc-match >/dev/null; then
         check_lacks "ics309: fontconfig reads it" "Fontconfig error" "$(cat "$work/bin/copy.fonts")"

@@ -169,7 +169,8 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
     ModalDriver driver;
     QVERIFY(dialog.initialise());
     QCOMPARE(driver.unexpected, 0);
-    closeActivityLog();
+    // Read while the window runs: each line reaches the file as it is logged,
+    // so that a crash or a kill loses none of them.
     QCOMPARE(folder.logMessages(),
              (QStringList{
                  QStringLiteral("Program started.  Version = %1").arg(QLatin1String(kVersionText)),
@@ -178,6 +179,7 @@ void MainStartupTest::startupLogsAndFillsInOrder() {
                      QStringLiteral("/N0CALL/Data/Registry.txt"),
                  QStringLiteral("4 entries loaded into message list.")}));
     QVERIFY(folder.logText().endsWith("\r\n"));
+    closeActivityLog();
     // The widths of the settings (scaled to the font), both limits off.
     const std::array<int32_t, 5> widths{43, 107, 135, 135, 400};
     QVERIFY(dialog.columnScale() >= 1.0);

@@ -1,9 +1,12 @@
 // The CSV command end to end: its dialog, the retry loop, the outcome.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
@@ -84,16 +87,77 @@ class CsvCommandTest : public QObject {
                           Qt::LeftButton);
         QCOMPARE(edit->text(), QStringLiteral("/tmp/chosen.csv"));
 
-        // The path is cut to 299 characters at OK, never inside a character.
-        edit->setText(QStringLiteral("/tmp/") + QString(400, QChar(0x00E9)));
+        // A path over 299 bytes would be cut and name another file: OK
+        // refuses it and keeps the dialog open. 149 characters of two bytes
+        // and the five of "/tmp/" make 303 bytes.
+        QVERIFY(edit->toolTip().contains(QStringLiteral("299 bytes")));
+        edit->setText(QStringLiteral("/tmp/") + QString(149, QChar(0x00E9)));
         check->setChecked(true);
         dialog.accept();
-        QVERIFY(settings_.csvPath.size() <= 299);
-        QVERIFY(QString::fromStdString(settings_.csvPath).toUtf8().size() ==
-                static_cast<qsizetype>(settings_.csvPath.size())); // valid UTF-8 round trip
-        QVERIFY(
-            QString::fromStdString(settings_.csvPath).startsWith(QStringLiteral("/tmp/\u00E9")));
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Path too long"));
+        QCOMPARE(settings_.csvPath, std::string("/tmp/before.csv"));
+        // 299 bytes fit, and are kept whole.
+        edit->setText(QStringLiteral("/tmp/") + QString(147, QChar(0x00E9)));
+        dialog.accept();
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(QString::fromStdString(settings_.csvPath),
+                 QStringLiteral("/tmp/") + QString(147, QChar(0x00E9)));
         QVERIFY(settings_.openCsvAfter);
+    }
+
+    // The spreadsheet choices: shown from the settings, edited, stored at OK.
+    void dialogEditsTheSpreadsheetChoices() {
+        settings_.csvEncoding = CsvEncoding::Utf8;
+        settings_.csvDelimiter = CsvDelimiter::Tab;
+        settings_.csvColumns = {CsvColumn::Subject, CsvColumn::Date};
+        gui::CCsvFileDialog dialog(settings_);
+        auto* encoding = dialog.findChild<QComboBox*>(QStringLiteral("encodingCombo"));
+        auto* note = dialog.findChild<QLabel*>(QStringLiteral("encodingNote"));
+        auto* delimiter = dialog.findChild<QComboBox*>(QStringLiteral("delimiterCombo"));
+        auto* columns = dialog.findChild<QListWidget*>(QStringLiteral("columnList"));
+        auto* up = dialog.findChild<QPushButton*>(QStringLiteral("columnUpButton"));
+        auto* down = dialog.findChild<QPushButton*>(QStringLiteral("columnDownButton"));
+        auto* create = dialog.findChild<QPushButton*>(QStringLiteral("createFileButton"));
+        QCOMPARE(encoding->count(), 3);
+        QCOMPARE(encoding->currentIndex(), 1);
+        QVERIFY(note->text().contains(QStringLiteral("UTF-8")));
+        encoding->setCurrentIndex(2);
+        QVERIFY(note->text().contains(QStringLiteral("Excel")));
+        QCOMPARE(delimiter->currentIndex(), 2);
+        delimiter->setCurrentIndex(1);
+
+        // The chosen columns first and ticked, then the others.
+        QCOMPARE(columns->count(), 9);
+        QCOMPARE(columns->item(0)->text(), QStringLiteral("Subject"));
+        QCOMPARE(columns->item(1)->text(), QStringLiteral("Date"));
+        QCOMPARE(columns->item(2)->checkState(), Qt::Unchecked);
+        QCOMPARE(columns->currentRow(), 0);
+        QVERIFY(!up->isEnabled());
+        QTest::mouseClick(down, Qt::LeftButton); // Date, Subject
+        QCOMPARE(columns->item(1)->text(), QStringLiteral("Subject"));
+        QCOMPARE(columns->currentRow(), 1);
+        columns->item(8)->setCheckState(Qt::Checked); // RecipientCount
+        columns->setCurrentRow(8);
+        QVERIFY(!down->isEnabled());
+        QTest::mouseClick(up, Qt::LeftButton);
+
+        // No column: nothing to create.
+        std::vector<Qt::CheckState> states;
+        for (int i = 0; i < columns->count(); ++i) {
+            states.push_back(columns->item(i)->checkState());
+            columns->item(i)->setCheckState(Qt::Unchecked);
+        }
+        QVERIFY(!create->isEnabled());
+        for (int i = 0; i < columns->count(); ++i)
+            columns->item(i)->setCheckState(states[static_cast<std::size_t>(i)]);
+        QVERIFY(create->isEnabled());
+
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCOMPARE(settings_.csvEncoding, CsvEncoding::Utf8Bom);
+        QCOMPARE(settings_.csvDelimiter, CsvDelimiter::Semicolon);
+        QVERIFY((settings_.csvColumns ==
+                 CsvColumns{CsvColumn::Date, CsvColumn::Subject, CsvColumn::RecipientCount}));
     }
 
     void cancelWritesNothingAndKeepsTheSettings() {
@@ -206,6 +270,47 @@ class CsvCommandTest : public QObject {
                  qPrintable(ui.messages[0].details));
         QCOMPARE(shownAgain, index);
         QCOMPARE(fileBytes(index), before);
+    }
+
+    // A store read in part still gives its report, and the result says what
+    // is missing instead of a plain success.
+    void partlyReadStoreSaysWhatIsMissing() {
+        FakeUiServices ui;
+        StoreLoad store = loadStore(settings_.installFolder, settings_.callSign);
+        store.shortfall = "1 of 5 message files of the Pat mailbox could not be read; see "
+                          "LogFile.txt.";
+        const ReportGuard guard(store, settings_);
+        const QString path = folder_->path() + QStringLiteral("part.csv");
+        whenModalShows(
+            [&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
+        gui::runCsvReportCommand(nullptr, settings_, list_, MessageFilter::fromSettings(settings_),
+                                 guard);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Report incomplete"));
+        QVERIFY2(ui.messages[0].text.startsWith(QStringLiteral("Wrote 4 entries to %1").arg(path)),
+                 qPrintable(ui.messages[0].text));
+        QVERIFY(ui.messages[0].text.endsWith(QString::fromStdString(store.shortfall)));
+        QVERIFY(QFile::exists(path));
+    }
+
+    // A path longer than the settings keep is refused at Create, not cut.
+    void tooLongPathIsRefusedInTheDialog() {
+        FakeUiServices ui;
+        settings_.csvPath = "/tmp/before.csv";
+        const QString longPath =
+            folder_->path() + QString(400, QLatin1Char('p')) + QStringLiteral(".csv");
+        whenModalShows([&](QWidget* modal) {
+            driveCsvDialog(modal, longPath, false, "createFileButton");
+            QVERIFY(modal->isVisible()); // still open for a correction
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("cancelButton")),
+                              Qt::LeftButton);
+        });
+        gui::runCsvReportCommand(nullptr, settings_, list_);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].caption, QStringLiteral("Path too long"));
+        QVERIFY(ui.messages[0].text.contains(QStringLiteral("at most 299 bytes")));
+        QCOMPARE(settings_.csvPath, std::string("/tmp/before.csv"));
     }
 
     void unreadStoreGivesNoReport() {

@@ -362,11 +362,11 @@ def _decode_word(m):
 
 
 def pat_subject(value):
-    """RFC 2047 words decoded; other bytes as they are (valid UTF-8) or as ISO-8859-1."""
+    """RFC 2047 words decoded; other bytes as they are (valid UTF-8) or as Windows-1252."""
     plain_utf8 = _valid_utf8(value)
 
     def plain(b):
-        return b if plain_utf8 else b.decode("latin-1").encode("utf-8")
+        return b if plain_utf8 else _cp1252(b).encode("utf-8")
 
     out = b""
     start = 0      # text not yet written
@@ -498,6 +498,13 @@ PAPER_WORDS = [b"a4", b"letter"]
 ENGINE_WORDS = [b"auto", b"builtin", b"converter"]
 FORM_WORDS = [b"classic", b"numbered"]
 MAX_MESSAGES_PER_PAGE = 1000
+# The CSV log's choices: encoding and delimiter by their words, the columns as names.
+CSV_ENCODING_WORDS = [b"stored", b"utf8", b"utf8-bom"]
+CSV_DELIMITER_WORDS = [b"comma", b"semicolon", b"tab"]
+CSV_DELIMITERS = [b",", b";", b"\t"]
+CSV_COLUMNS = [b"Date", b"ShortDate", b"From", b"To", b"Subject", b"MessageID", b"Folder",
+               b"DateUTC", b"RecipientCount"]
+DEFAULT_CSV_COLUMNS = b"Date,ShortDate,From,To,Subject,MessageID"
 BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter"]
 
 
@@ -517,6 +524,7 @@ def constructed_settings(program_folder, now):
         "icsStationId": b"", "openPdfAfter": 1, "openCsvAfter": 1, "paperSize": 0, "pdfEngine": 0,
         "windowLeft": 0, "windowTop": 0, "windowWidth": 0, "windowHeight": 0,
         "formLayout": 0, "icsNetName": b"", "icsPreparedBy": b"",
+        "csvEncoding": 0, "csvDelimiter": 0, "csvColumns": DEFAULT_CSV_COLUMNS,
     }
 
 
@@ -572,6 +580,8 @@ def encode_settings(s):
         enc_int(38, s["windowTop"]), enc_int(39, s["windowWidth"]), enc_int(40, s["windowHeight"]),
         # the numbered form (1.11)
         enc_int(41, s["formLayout"]), enc_text(42, s["icsNetName"]), enc_text(43, s["icsPreparedBy"]),
+        enc_int(44, s["csvEncoding"]), enc_int(45, s["csvDelimiter"]),
+        enc_text(46, s["csvColumns"]),
     ]) + b"\0"
     return struct.pack("<I", len(img)) + img
 
@@ -665,6 +675,10 @@ def decode_settings(file_bytes, program_folder, now):
     s["formLayout"] = 1 if 41 in first and get_int(41) == 1 else 0
     for tag, name in ((42, "icsNetName"), (43, "icsPreparedBy")):
         s[name] = text(tag, 100) if tag in first else b""
+    s["csvEncoding"] = get_int(44) if 44 in first and get_int(44) in (1, 2) else 0
+    s["csvDelimiter"] = get_int(45) if 45 in first and get_int(45) in (1, 2) else 0
+    columns = stored_csv_columns(text(46, 100)) if 46 in first else None
+    s["csvColumns"] = columns or DEFAULT_CSV_COLUMNS
     if 32 in first:
         s["installFolderHistory"] = first[32]
         s["installFolder"] = first[32].split(b"\n")[0][:299]
@@ -673,6 +687,35 @@ def decode_settings(file_bytes, program_folder, now):
     else:
         s["installFolderHistory"] = None
     return s
+
+
+def _csv_column(name):
+    name = name.strip(b" \t").lower()
+    for c in CSV_COLUMNS:
+        if c.lower() == name:
+            return c
+    return None
+
+
+def stored_csv_columns(t):
+    """The known names of a stored csvColumns text, each once, in order; None when none."""
+    out = []
+    for name in t.split(b","):
+        c = _csv_column(name)
+        if c is not None and c not in out:
+            out.append(c)
+    return b",".join(out) or None
+
+
+def parse_csv_columns(t):
+    """csvColumns=VALUE: the canonical text, or None when it is refused."""
+    out = []
+    for name in t.split(b","):
+        c = _csv_column(name)
+        if c is None or c in out:
+            return None
+        out.append(c)
+    return b",".join(out)
 
 
 def parse_widths(t):
@@ -725,14 +768,32 @@ def passes(e, s):
     return True
 
 
+def visible(t):
+    """Control characters (C0, DEL, C1 in UTF-8) as escapes; every other byte as it is."""
+    out = bytearray()
+    i = 0
+    while i < len(t):
+        b = t[i]
+        if b == 0xC2 and i + 1 < len(t) and 0x80 <= t[i + 1] <= 0x9F:
+            out += b"\\u00%02x" % t[i + 1]
+            i += 2
+            continue
+        if b < 0x20 or b == 0x7F:
+            out += {0x0A: b"\\n", 0x0D: b"\\r", 0x09: b"\\t"}.get(b, b"\\x%02x" % b)
+        else:
+            out.append(b)
+        i += 1
+    return bytes(out)
+
+
 def list_output(entries, s):
     out = bytearray()
     for e in entries:
         if not passes(e, s):
             continue
         out += b"\t".join([FOLDER_WORDS.get(e.folder, "Other").encode(),
-                           entry_time_text(e.date_time, s["timeMode"]).encode(), e.sender,
-                           b";".join(e.recipients), e.subject]) + b"\n"
+                           entry_time_text(e.date_time, s["timeMode"]).encode(), visible(e.sender),
+                           visible(b";".join(e.recipients)), visible(e.subject)]) + b"\n"
     return bytes(out)
 
 
@@ -743,16 +804,27 @@ def csv_quote(t):
 
 
 # Cells from the store that a spreadsheet would take for a formula are
-# written with an apostrophe in front (OWASP's rule for CSV).
-FORMULA_LEADS = (b"=", b"+", b"-", b"@", b"\t", b"\r")
-
-
+# written with an apostrophe in front (OWASP's rule for CSV), and so is every
+# line inside a cell (after a CR or LF) that starts like one. A CR counts at
+# the start of the cell only.
 def as_text_cell(t):
-    return b"'" + t if t and t[:1] in FORMULA_LEADS else t
+    out = bytearray()
+    line_start = True
+    for i, c in enumerate(t):
+        if line_start and (c in b"=+-@\t" or (i == 0 and c == 13)):
+            out += b"'"
+        out.append(c)
+        line_start = c in (10, 13)
+    return bytes(out)
 
 
 def csv_output(entries, s):
-    out = bytearray(b"Date,ShortDate,From,To,Subject,MessageID\r\n")
+    enc = s.get("csvEncoding", 0)
+    delim = CSV_DELIMITERS[s.get("csvDelimiter", 0)]
+    columns = s.get("csvColumns", DEFAULT_CSV_COLUMNS).split(b",")
+    shown = decode_text if enc else (lambda t: t)
+    out = bytearray(b"\xef\xbb\xbf" if enc == 2 else b"")
+    out += delim.join(columns) + b"\r\n"
     rows = 0
     for e in entries:
         if not passes(e, s):
@@ -762,18 +834,25 @@ def csv_output(entries, s):
         u = t + 0.4
         hour = trunc(math.fmod(u * INV_HOUR, 24))
         minute = trunc(math.fmod(u * INV_MIN, 60))
-        head = (csv_quote(entry_time_text(e.date_time, s["timeMode"]).encode()) + b","
-                + ('"%04d%02d%02d%02d%02d",' % (y, mo, d, hour, minute)).encode()
-                + csv_quote(as_text_cell(e.sender)) + b",")
-        mid = e.message_id
-        quote_mid = b"," in mid or b'"' in mid
-        mid = as_text_cell(mid)
-        if quote_mid:
-            mid = csv_quote(mid)
-        tail = b"," + csv_quote(as_text_cell(e.subject)) + b"," + mid + b"\r\n"
-        tos = [b";".join(e.recipients)] if s["combineRecipients"] else e.recipients
+        mid = shown(e.message_id)
+        if delim in mid or any(ch in mid for ch in (b'"', b"\r", b"\n")):
+            mid = csv_quote(as_text_cell(mid))
+        else:
+            mid = as_text_cell(mid)
+        cells = {
+            b"Date": csv_quote(entry_time_text(e.date_time, s["timeMode"]).encode()),
+            b"ShortDate": ('"%04d%02d%02d%02d%02d"' % (y, mo, d, hour, minute)).encode(),
+            b"From": csv_quote(as_text_cell(shown(e.sender))),
+            b"Subject": csv_quote(as_text_cell(shown(e.subject))),
+            b"MessageID": mid,
+            b"Folder": csv_quote(FOLDER_WORDS.get(e.folder, "Other").encode()),
+            b"DateUTC": csv_quote(entry_time_text(e.date_time, 1).encode()),
+            b"RecipientCount": str(len(e.recipients)).encode(),
+        }
+        tos = [e.recipients] if s["combineRecipients"] else [[r] for r in e.recipients]
         for to in tos:
-            out += head + csv_quote(as_text_cell(to)) + tail
+            cells[b"To"] = csv_quote(as_text_cell(b";".join(shown(r) for r in to)))
+            out += delim.join(cells[c] for c in columns) + b"\r\n"
             rows += 1
     return bytes(out), rows
 

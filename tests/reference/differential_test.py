@@ -368,6 +368,15 @@ def gen_settings(rng, install, call, entries, now_local):
     s["paperSize"] = rng.choice(model.PAPER_WORDS + [b"Letter", b"A4"])
     s["pdfEngine"] = rng.choice(model.ENGINE_WORDS + [b"Builtin", b"CONVERTER"])
     s["formLayout"] = rng.choice(model.FORM_WORDS + [b"Numbered", b"CLASSIC"])
+    # the CSV log's choices, often the default
+    if rng.random() < 0.6:
+        s["csvEncoding"] = rng.choice(model.CSV_ENCODING_WORDS + [b"UTF8-BOM", b"Utf8"])
+        s["csvDelimiter"] = rng.choice(model.CSV_DELIMITER_WORDS + [b"Semicolon", b"TAB"])
+        columns = model.CSV_COLUMNS[:]
+        rng.shuffle(columns)
+        columns = columns[:rng.randint(1, len(columns))]
+        s["csvColumns"] = b",".join(rng.choice([c, c.lower(), b" " + c.upper() + b" "])
+                                    for c in columns)
     for name in ("windowLeft", "windowTop"):
         s[name] = rng.choice([0, -1920, 35, 2147483647])
     for name in ("windowWidth", "windowHeight"):
@@ -436,7 +445,7 @@ def print_value(name, v):
     if v is None:
         return b"(none)"
     if isinstance(v, bytes):
-        return v
+        return model.visible(v)
     if name == "columnWidths":
         return b"%d,%d,%d,%d,%d" % tuple(v)
     if name == "paperSize":
@@ -445,6 +454,10 @@ def print_value(name, v):
         return model.ENGINE_WORDS[v]
     if name == "formLayout":
         return model.FORM_WORDS[v]
+    if name == "csvEncoding":
+        return model.CSV_ENCODING_WORDS[v]
+    if name == "csvDelimiter":
+        return model.CSV_DELIMITER_WORDS[v]
     return str(v).encode()
 
 
@@ -464,7 +477,7 @@ def compare_printed(fails, kind, expected, printed, ctx):
                 fails.add(kind, "%s: %s expected %r got %r" % (ctx, name, v, got))
             continue
         if name == "installFolderHistory":
-            want = b"(none)" if v is None else v.replace(b"\\", b"\\\\").replace(b"\n", b"\\n")
+            want = b"(none)" if v is None else model.visible(v.replace(b"\n", b"\\n"))
             if b"\\" in (v or b"") or b"\r" in (v or b""):
                 continue  # escaping of other bytes is the print-out's own business
         else:
@@ -526,6 +539,12 @@ def one_case(cli, rng, case_no, tz, fails, work, pat_share=0.0):
             v = model.ENGINE_WORDS.index(v.lower())
         if k == "formLayout":
             v = model.FORM_WORDS.index(v.lower())
+        if k == "csvEncoding":
+            v = model.CSV_ENCODING_WORDS.index(v.lower())
+        if k == "csvDelimiter":
+            v = model.CSV_DELIMITER_WORDS.index(v.lower())
+        if k == "csvColumns":
+            v = model.parse_csv_columns(v)
         st[k] = v
     model.update_history(st, settings["installFolder"])
 
@@ -626,6 +645,11 @@ def random_image(rng, pf):
         lambda: model.enc_int(41, rng.choice([0, 1, 2, -1])),
         lambda: model.enc_text(42, txt(120)),
         lambda: model.enc_text(43, txt(30)),
+        lambda: model.enc_int(44, rng.choice([0, 1, 2, 3, -1])),
+        lambda: model.enc_int(45, rng.choice([0, 1, 2, 7])),
+        lambda: model.enc_text(46, rng.choice([b"Date,From", b"subject, to ,Priority", b"", b",,",
+                                                b"To,To,Date", b"X" * 120,
+                                                b"RecipientCount,Folder,DateUTC," + b"Date" * 30])),
         lambda: model.enc_text(rng.choice([1, 9, 100, 127, 200]), txt(rng.choice([3, 300]))),
     ]
     for c in cands:
@@ -712,6 +736,14 @@ def image_case(cli, rng, case_no, tz, fails, work):
         changes["endLimit"] = rng.choice([b"2024-03-10 02:30", b"2024-10-27 02:30", b"2000-02-29 00:00"])
     args = [k.encode() + b"=" + fmt_value(v) for k, v in changes.items()]
     p = run(cli, home, ["settings"] + args, tz, check=False)
+    # A folder that does not fit, or holds a control character, is refused
+    # (it comes first), and the file stays as it was.
+    if len(folder) > 299 or model.visible(folder) != folder:
+        with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
+            kept = fh.read()
+        if p.returncode != 2 or b"bad value for installFolder" not in p.stderr or kept != data:
+            fails.add("settings-refuse", "%s: exit %d %r, file kept %r" % (ctx, p.returncode, p.stderr, kept == data))
+        return
     if refused is not None:
         with open(os.path.join(home, "Data", "Config.ini"), "rb") as fh:
             kept = fh.read()

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ namespace {
 
 constexpr std::string_view kTempMark = ".corvane-";
 constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kRandomLength = 6; // the XXXXXX of mkstemps
+// The random part: six upper-case hexadecimal digits. A name of any other
+// form (".notes.corvane-123-backup.tmp") is not ours and is never removed.
+constexpr std::size_t kRandomLength = 6;
+constexpr char kRandomDigits[] = "0123456789ABCDEF";
 // Room for the mark, the pid, the random part and the suffix within NAME_MAX.
 constexpr std::size_t kMaxNameInTemp = 200;
 constexpr int kMaxLinks = 40;
@@ -95,6 +99,53 @@ bool processExists(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
+bool isRandomDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+std::string randomPart() {
+    unsigned char bytes[kRandomLength];
+    if (::getentropy(bytes, sizeof bytes) != 0) {
+        // No entropy source: the clock and the pid still make clashes rare,
+        // and O_EXCL settles the rest.
+        unsigned long seed = static_cast<unsigned long>(std::time(nullptr)) ^
+                             (static_cast<unsigned long>(::getpid()) << 16) ^
+                             static_cast<unsigned long>(std::clock());
+        for (unsigned char& b : bytes) {
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+            b = static_cast<unsigned char>(seed >> 33);
+        }
+    }
+    std::string part;
+    for (unsigned char b : bytes)
+        part += kRandomDigits[b & 0xF];
+    return part;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary name in dirFd when no run holds its lock: a run holds
+// an advisory lock on each of its temporaries for as long as it owns them, so
+// this is safe even for a run whose process this one cannot see (another PID
+// namespace, another machine on a shared folder).
+bool removeIfUnlocked(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat info {};
+    struct stat now {};
+    // Only plain files of ours; a file system without locks keeps them all.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(info, now))
+        removed = ::unlinkat(dirFd, name, 0) == 0;
+    ::close(fd); // releases the lock
+    return removed;
+}
+
 } // namespace
 
 long ownerOfTemporaryName(std::string_view name) {
@@ -104,6 +155,9 @@ long ownerOfTemporaryName(std::string_view name) {
     name.remove_suffix(kTempSuffix.size());
     if (name.size() < kRandomLength + 1 || name[name.size() - kRandomLength - 1] != '-')
         return 0;
+    for (char c : name.substr(name.size() - kRandomLength))
+        if (!isRandomDigit(c))
+            return 0;
     name.remove_suffix(kRandomLength + 1);
     std::size_t mark = name.rfind(kTempMark);
     if (mark == std::string_view::npos || mark == 0)
@@ -125,17 +179,12 @@ std::size_t removeStaleTemporaries(const std::string& folder) {
     DIR* dir = ::opendir(dirPath.c_str());
     if (dir == nullptr)
         return 0;
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     std::size_t removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const long pid = ownerOfTemporaryName(entry->d_name);
         if (pid <= 0 || processExists(pid))
             continue;
-        const std::string path = prefix + entry->d_name;
-        struct stat info {};
-        // Only plain files of ours; never follow a link planted under our name.
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == ::geteuid() && ::unlink(path.c_str()) == 0)
+        if (removeIfUnlocked(::dirfd(dir), entry->d_name))
             ++removed;
     }
     ::closedir(dir);
@@ -145,13 +194,37 @@ std::size_t removeStaleTemporaries(const std::string& folder) {
 int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path) {
     removeStaleTemporaries(folder);
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    std::string shortName(name.substr(0, kMaxNameInTemp));
-    path = prefix + "." + shortName + std::string(kTempMark) + std::to_string(::getpid()) + "-" +
-           std::string(kRandomLength, 'X') + std::string(kTempSuffix);
-    const int fd = ::mkostemps(path.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
-    if (fd < 0)
-        path.clear();
-    return fd;
+    const std::string start = prefix + "." + std::string(name.substr(0, kMaxNameInTemp)) +
+                              std::string(kTempMark) + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = start + randomPart() + std::string(kTempSuffix);
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            path.clear();
+            return -1;
+        }
+        // The lock marks the file as owned for as long as the descriptor (or
+        // a duplicate of it) is open. A file system without locks has none.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                return fd;
+            ::close(fd); // another run's cleanup holds it and will remove it
+            continue;
+        }
+        // Another run's cleanup may have taken the name away between the
+        // create and the lock: then try another name.
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(mine, named))
+            return fd;
+        ::close(fd);
+    }
+    path.clear();
+    errno = EEXIST;
+    return -1;
 }
 
 int createOwnedTemporaryBeside(const std::string& target, std::string& path) {
@@ -261,6 +334,10 @@ bool AtomicFile::commit() {
         return failed_ ? false : failWith("the file is not open");
     if (!inPlace_ && ::fsync(fd_) != 0 && errno != EINVAL)
         return fail("cannot write the file");
+    // A duplicate keeps the temporary's lock until the rename is done, so
+    // that no other run's cleanup takes it for a leftover; close() on the
+    // writer itself still reports a late write error.
+    lockFd_ = inPlace_ ? -1 : ::dup(fd_);
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
@@ -270,18 +347,28 @@ bool AtomicFile::commit() {
     if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
         return fail("cannot replace the file");
     tempPath_.clear();
+    releaseLock();
     return true;
 }
 
-void AtomicFile::discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+void AtomicFile::releaseLock() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
     }
+}
+
+void AtomicFile::discard() {
+    // Removed while still locked, then closed.
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
     }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    releaseLock();
 }
 
 } // namespace corvane

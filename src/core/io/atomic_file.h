@@ -37,30 +37,35 @@ class AtomicFile {
   private:
     bool fail(const char* what);
     bool failWith(const std::string& reason);
+    void releaseLock();
 
     std::string path_;
     std::string targetPath_; // path_ with its symbolic links followed
     std::string tempPath_;
     int fd_ = -1;
+    int lockFd_ = -1; // holds the temporary's lock between close and rename
     bool inPlace_ = false;
     bool failed_ = false;
     std::string error_;
 };
 
 // Creates a new, empty file for this process's temporary use, named
-// "<folder>/.<name>.corvane-<pid>-XXXXXX.tmp" (mode 0600), after removing
-// the leftovers of ended processes from folder (see removeStaleTemporaries).
-// folder "" is the current folder. Returns the open descriptor (close-on-exec)
-// and sets path, or returns -1 with errno set.
+// "<folder>/.<name>.corvane-<pid>-XXXXXX.tmp" (XXXXXX: six random upper-case
+// hexadecimal digits; mode 0600), after removing the leftovers of ended runs
+// from folder (see removeStaleTemporaries). folder "" is the current folder.
+// Returns the open descriptor (close-on-exec), which holds an advisory lock
+// (flock) on the file that marks it as owned: keep it, or a duplicate, open
+// for as long as the file is in use. Sets path; or returns -1 with errno set.
 int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path);
 
 // createOwnedTemporary in the folder of target, named after it: the file that
 // a rename() then puts in target's place in one step.
 int createOwnedTemporaryBeside(const std::string& target, std::string& path);
 
-// Removes the files in folder that createOwnedTemporary named for a process
-// that no longer exists (a run that was killed before it could clean up).
-// Returns how many were removed.
+// Removes the files in folder that createOwnedTemporary named (that exact
+// form only) for a process that no longer exists, as far as this process can
+// see, and that no run holds locked: the leftovers of a killed run. A run in
+// another PID namespace still holds its lock. Returns how many were removed.
 std::size_t removeStaleTemporaries(const std::string& folder);
 
 // The process id in a file name made by createOwnedTemporary, or 0 when the

@@ -50,4 +50,36 @@ RegularFileHead readRegularFileHead(const std::string& path, std::size_t maxByte
     return head;
 }
 
+AppendFile openRegularFileForAppend(const std::string& path, bool empty) {
+    AppendFile file;
+    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) instead of
+    // waiting; one with a reader is refused below. Not O_TRUNC: only a
+    // regular file is emptied.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        const bool special = error == ENXIO || error == EISDIR;
+        file.status = special ? RegularFileStatus::NotRegular : RegularFileStatus::CannotOpen;
+        file.reason = special ? "not a regular file" : std::strerror(error);
+        return file;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.status = RegularFileStatus::NotRegular;
+        file.reason = "not a regular file";
+        ::close(fd);
+        return file;
+    }
+    if (empty && ::ftruncate(fd, 0) != 0) {
+        file.reason = std::strerror(errno);
+        ::close(fd);
+        return file;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.fd = fd;
+    file.status = RegularFileStatus::Ok;
+    return file;
+}
+
 } // namespace corvane

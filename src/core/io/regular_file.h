@@ -24,4 +24,16 @@ struct RegularFileHead {
 // hang or exhaust the caller.
 RegularFileHead readRegularFileHead(const std::string& path, std::size_t maxBytes);
 
+struct AppendFile {
+    int fd = -1; // open for appending when status is Ok
+    RegularFileStatus status = RegularFileStatus::CannotOpen;
+    std::string reason; // the system's words when status is not Ok
+};
+
+// Opens a regular file for appending, creating it when it is missing and
+// emptying it when empty is set. Never blocks: the file is opened
+// non-blocking, and a FIFO, device or folder at the path is refused
+// (NotRegular) before it is emptied or written.
+AppendFile openRegularFileForAppend(const std::string& path, bool empty);
+
 } // namespace corvane

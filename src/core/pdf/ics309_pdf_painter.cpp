@@ -150,14 +150,17 @@ void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
 
 // ---- Planning: column widths and the one table text size ----
 
-double Ics309PdfPainter::wordWidth(std::string_view word) {
+double Ics309PdfPainter::wordWidth(std::string_view word, bool whole) {
     // The same senders, recipients and words come back on many rows.
+    if (auto it = wordWidths_.find(word); it != wordWidths_.end())
+        return it->second;
     if (wordWidths_.size() > 100000)
         wordWidths_.clear();
-    auto [it, added] = wordWidths_.try_emplace(std::string(word), 0.0);
-    if (added)
-        it->second = text_.naturalWidth(word, kTablePt, false);
-    return it->second;
+    // A cell's whole text is laid out again when its page is drawn: its
+    // shape is kept for then.
+    const double width = text_.naturalWidth(word, kTablePt, false, whole);
+    wordWidths_.emplace(word, width);
+    return width;
 }
 
 void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest,
@@ -275,9 +278,10 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     std::array<double, kColumns> narrowest{};
     std::array<double, kColumns> widest{};
     auto longestWord = [&](std::size_t column, std::string_view text) {
-        widest[column] = std::max(widest[column], wordWidth(text));
+        const double whole = wordWidth(text, true);
+        widest[column] = std::max(widest[column], whole);
         if (!table_[column].wraps) {
-            narrowest[column] = std::max(narrowest[column], wordWidth(text));
+            narrowest[column] = std::max(narrowest[column], whole);
             return;
         }
         std::size_t start = 0;
@@ -287,7 +291,8 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
                 end = text.size();
             if (end > start)
                 narrowest[column] =
-                    std::max(narrowest[column], wordWidth(text.substr(start, end - start)));
+                    std::max(narrowest[column], wordWidth(text.substr(start, end - start),
+                                                          end - start == text.size()));
             start = end + 1;
         }
     };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ class Ics309PdfPainter {
     bool pageFits(const Ics309Page& page, double pt);
     void planColumns(const std::array<double, kColumns>& narrowest,
                      const std::array<double, kColumns>& widest);
-    double wordWidth(std::string_view word);
+    double wordWidth(std::string_view word, bool whole);
 
     // Sheet by sheet drawing of one page.
     void startSheet(const Ics309Page& page, bool continued);
@@ -128,7 +129,15 @@ class Ics309PdfPainter {
     Band logBand_, groupBand_, headingBand_, generatedBand_; // groupBand_: may have no cells
     std::vector<double> columns_; // the LOG table's cell edges, for the whole report
     double tablePt_ = kTablePt;
-    std::unordered_map<std::string, double> wordWidths_; // while planning
+    // Looked up by string_view: no string made for a word already measured.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, double, WordHash, std::equal_to<>>
+        wordWidths_; // while planning
 
     // The sheet being filled.
     const Ics309Page* page_ = nullptr;

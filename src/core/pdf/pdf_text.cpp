@@ -232,17 +232,19 @@ const TextSetter::CharGlyph& TextSetter::charGlyph(LineFont& f, unsigned code) {
 }
 
 const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
-                                                    std::string_view text) {
+                                                    std::string_view text, bool keep) {
     // The same senders, recipients and words come back on many rows, and a
-    // report's texts are measured before they are drawn.
-    if (shaped_.size() > kShapedKept)
-        shaped_.clear();
+    // report's texts are measured before they are drawn. The words of a
+    // text, measured once while planning, are not kept: they would push the
+    // whole texts out of the store before they are drawn.
     shapeKey_.assign(reinterpret_cast<const char*>(&font), sizeof font);
     shapeKey_.append(text);
-    auto [it, added] = shaped_.try_emplace(shapeKey_);
-    ShapedLine& line = it->second;
-    if (!added)
-        return line.valid ? &line : nullptr;
+    if (auto found = shaped_.find(shapeKey_); found != shaped_.end())
+        return found->second.valid ? &found->second : nullptr;
+    if (keep && shaped_.size() > kShapedKept)
+        shaped_.clear();
+    ShapedLine& line = keep ? shaped_[shapeKey_] : unkept_;
+    line = ShapedLine{};
     // Shaped by HarfBuzz with the font Pango uses, as Pango shapes every
     // other text: the same kerning and ligatures on every row.
     hb_buffer_clear_contents(buffer_);
@@ -284,13 +286,7 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     return &line;
 }
 
-bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
-                            TextAlign align, TextBlock& block) {
-    const int32_t index = lineFont(sizePt, bold);
-    if (index < 0)
-        return false;
-    LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
-    const std::size_t first = glyphs_.size();
+bool TextSetter::plainLatin(LineFont& f, std::string_view text) {
     // Every character must be one the fast path may take, with a glyph in
     // the font (a missing one goes to Pango, which takes another font).
     for (std::size_t i = 0; i < text.size();) {
@@ -298,6 +294,18 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
         if (code == 0 || charGlyph(f, code).index == 0)
             return false;
     }
+    return true;
+}
+
+bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
+                            TextAlign align, TextBlock& block) {
+    const int32_t index = lineFont(sizePt, bold);
+    if (index < 0)
+        return false;
+    LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
+    const std::size_t first = glyphs_.size();
+    if (!plainLatin(f, text))
+        return false;
     const ShapedLine* shaped = shapeLine(f, index, text);
     if (shaped == nullptr || shaped->advance > width) // longer: it wraps
         return false;
@@ -410,11 +418,12 @@ double TextSetter::height(std::string_view text, double width, double sizePt, bo
     return h;
 }
 
-double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {
-    const std::size_t kept = glyphs_.size();
-    if (TextBlock line; layOutLine(text, 1e9, sizePt, bold, TextAlign::Left, line)) {
-        glyphs_.resize(kept);
-        return line.lineWidth;
+double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold, bool keep) {
+    if (const int32_t index = lineFont(sizePt, bold); index >= 0) {
+        LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
+        if (plainLatin(f, text))
+            if (const ShapedLine* shaped = shapeLine(f, index, text, keep))
+                return shaped->advance;
     }
     PangoLayout* layout = pango_layout_new(context_);
     pango_layout_set_attributes(layout, attributes_);
@@ -439,10 +448,12 @@ void TextSetter::draw(const TextBlock& block, double x, double y) {
     }
     const double dx = x + block.xOffset;
     const double dy = y + block.baseline;
-    for (uint32_t i = 0; i < block.glyphCount; ++i) {
-        const cairo_glyph_t& g = glyphs_[block.firstGlyph + i];
-        queuedGlyphs_.push_back({g.index, g.x + dx, g.y + dy});
-    }
+    const std::size_t at = queuedGlyphs_.size();
+    queuedGlyphs_.resize(at + block.glyphCount);
+    const cairo_glyph_t* from = glyphs_.data() + block.firstGlyph;
+    cairo_glyph_t* to = queuedGlyphs_.data() + at;
+    for (uint32_t i = 0; i < block.glyphCount; ++i)
+        to[i] = {from[i].index, from[i].x + dx, from[i].y + dy};
     queued_.push_back({nullptr, false, nullptr, 0, 0, block.font, queuedGlyphs_.size()});
 }
 

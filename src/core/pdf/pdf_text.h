@@ -78,8 +78,10 @@ class TextSetter {
     // The height layOut would give, keeping nothing for drawing.
     double height(std::string_view text, double width, double sizePt, bool bold, TextAlign align);
 
-    // The width of text set on one line, unwrapped.
-    double naturalWidth(std::string_view text, double sizePt, bool bold);
+    // The width of text set on one line, unwrapped. keep: the text will be
+    // laid out again (a whole cell's text, not a word of it), so its shape
+    // is kept for then.
+    double naturalWidth(std::string_view text, double sizePt, bool bold, bool keep = true);
 
     // The height of one line of text at that size (a blank row's line).
     double lineHeight(double sizePt, bool bold);
@@ -147,7 +149,8 @@ class TextSetter {
     static constexpr std::size_t kShapedKept = 20000;
 
     PangoFontDescription* font(double sizePt, bool bold);
-    const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text);
+    const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text, bool keep = true);
+    bool plainLatin(LineFont& f, std::string_view text);
     void forget();
     int32_t lineFont(double sizePt, bool bold);
     const CharGlyph& charGlyph(LineFont& f, unsigned code);
@@ -178,6 +181,7 @@ class TextSetter {
     std::unordered_map<std::string, ShapedLine> shaped_;
     std::string shapeKey_;
     std::vector<cairo_glyph_t> shapeScratch_;
+    ShapedLine unkept_;          // a shape not worth keeping (a word measured once)
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
     std::vector<cairo_glyph_t> queuedGlyphs_;
     std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page

@@ -54,15 +54,19 @@ class FontConfig {
             "  </match>\n"
             "</fontconfig>\n";
         bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ::close(fd);
-        if (ok)
+        if (ok) {
             path_ = path;
-        else
+            lockFd_ = fd; // holds the file's lock while the converter reads it
+        } else {
             ::unlink(path.c_str());
+            ::close(fd);
+        }
     }
     ~FontConfig() {
         if (!path_.empty())
             ::unlink(path_.c_str());
+        if (lockFd_ >= 0)
+            ::close(lockFd_);
     }
     FontConfig(const FontConfig&) = delete;
     FontConfig& operator=(const FontConfig&) = delete;
@@ -75,6 +79,7 @@ class FontConfig {
 
   private:
     std::string path_;
+    int lockFd_ = -1;
 };
 
 std::string secondsText(std::chrono::milliseconds duration) {

@@ -47,7 +47,7 @@ bool PdfOutputFile::create() {
         tempPath_.clear();
         return false;
     }
-    ::close(fd);
+    lockFd_ = fd;
     return true;
 }
 
@@ -79,6 +79,8 @@ bool PdfOutputFile::accept() {
         return false;
     }
     tempPath_.clear();
+    ::close(lockFd_);
+    lockFd_ = -1;
     return true;
 }
 
@@ -86,6 +88,10 @@ void PdfOutputFile::discard() {
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
+    }
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
     }
 }
 

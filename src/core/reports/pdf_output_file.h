@@ -37,6 +37,7 @@ class PdfOutputFile {
     std::string target_;   // as given
     std::string replaced_; // the file to replace: the target, or what its link names
     std::string tempPath_;
+    int lockFd_ = -1; // keeps the temporary's lock (it is owned) until it is renamed or removed
     bool incomplete_ = false;
     std::string error_;
 };

@@ -9,6 +9,7 @@
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
 #include "core/reports/format_text.h"
+#include "core/text/visible_text.h"
 
 namespace corvane {
 
@@ -18,8 +19,6 @@ constexpr std::size_t kFormatCapacity = 980;
 constexpr std::size_t kLineCapacity = 999;
 
 std::mutex logMutex;
-// Destroyed at the end of the process, which writes what the file sink
-// still keeps: a run ended without closing the log loses no line.
 std::unique_ptr<LogSink> slots[2];
 
 std::unique_ptr<LogSink>& slotOf(LogSlot slot) {
@@ -39,9 +38,18 @@ void setActivityLogSink(LogSlot slot, std::unique_ptr<LogSink> sink) {
 
 bool openActivityLog(const std::string& programFolder, LogFileMode mode) {
     setActivityLogSink(LogSlot::File, nullptr);
-    std::unique_ptr<LogFileSink> sink = LogFileSink::open(programFolder, mode);
-    if (sink == nullptr)
+    bool notRegular = false;
+    std::unique_ptr<LogFileSink> sink = LogFileSink::open(programFolder, mode, &notRegular);
+    if (sink == nullptr) {
+        // A log that cannot be created is silently done without; one that is
+        // a FIFO or a device is worth a word, as it looks like a log.
+        if (notRegular)
+            std::fprintf(stderr,
+                         "Corvane: %sLogFile.txt is not a regular file; nothing is logged in "
+                         "this run.\n",
+                         visibleText(programFolder).c_str());
         return false;
+    }
     setActivityLogSink(LogSlot::File, std::move(sink));
     return true;
 }
@@ -71,9 +79,14 @@ void logMessage(const char* format, ...) {
             line[length - 1] = '\n';
     }
 
+    // Texts from outside (file names in a mailbox, a call sign) may hold
+    // control characters: shown as escapes, they can neither act on a
+    // terminal that shows the log nor hide what it records. Callers that log
+    // such a text escape its line feeds too (visibleText).
+    const std::string shown = visibleTextKeepingLines(std::string_view(line, length));
     for (const auto& sink : slots)
         if (sink != nullptr)
-            sink->write(std::string_view(line, length));
+            sink->write(shown);
 }
 
 void closeActivityLog() {

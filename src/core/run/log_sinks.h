@@ -23,25 +23,25 @@ enum class LogFileMode {
 
 // "LogFile.txt" in the program folder, every "\n" written as CR LF. The file
 // is opened for appending in both modes, so that lines another process adds
-// meanwhile are never overwritten, and every write holds whole lines only.
-// Rewrite keeps lines in memory (no disk write per line) until 64 KiB have
-// gathered or the sink is closed; Append writes each line as it comes.
+// meanwhile are never overwritten. Each line is written as it is logged, in
+// one write: the log is the record of a run and is needed most when the run
+// ended in a crash or a kill, and a few lines a minute cost nothing.
 class LogFileSink final : public LogSink {
   public:
-    // nullptr when the file cannot be opened (or created).
-    static std::unique_ptr<LogFileSink> open(const std::string& programFolder, LogFileMode mode);
-    ~LogFileSink() override; // writes what is kept and closes the file
+    // nullptr when the file cannot be opened (or created), or when something
+    // other than a regular file (a FIFO, a device, a folder) stands at its
+    // path; then notRegular (when given) is set, and nothing waits on it.
+    static std::unique_ptr<LogFileSink> open(const std::string& programFolder, LogFileMode mode,
+                                             bool* notRegular = nullptr);
+    ~LogFileSink() override;
     LogFileSink(const LogFileSink&) = delete;
     LogFileSink& operator=(const LogFileSink&) = delete;
 
     void write(std::string_view line) override;
-    void flush();
 
   private:
-    LogFileSink(int fd, LogFileMode mode);
+    explicit LogFileSink(int fd) : fd_(fd) {}
     int fd_;
-    LogFileMode mode_;
-    std::string pending_; // whole lines, CR LF already in place
 };
 
 // The lines as they are ("\n" line ends) on a stream such as standard error,

@@ -15,10 +15,11 @@ struct ReportTarget {
 };
 
 // What no report may replace: the files of the message store (read or
-// looked for), the files inside the store's folders, the settings file and
-// the activity log. Paths are compared as files, not as texts: an existing
-// file by its device and inode (through symbolic links), a file still to be
-// made by its folder's device and inode and its name.
+// looked for), the files inside the store's folders (at any depth, folders
+// still to be made included), the settings file and the activity log. Paths
+// are compared as the system will take them once the report's folders are
+// made: by device and inode where the files exist, and by their resolved
+// names, without regard to letter case (FAT file systems fold it).
 class ReportGuard {
   public:
     ReportGuard() = default; // guards nothing but a target named twice
@@ -27,6 +28,10 @@ class ReportGuard {
     // Why no report may be written at all: the store was not read (a report
     // would claim an empty log). Empty when the store was read.
     const std::string& storeProblem() const { return storeProblem_; }
+
+    // What of the store could not be read (StoreLoad::shortfall): a report is
+    // still written, and this is said beside its result. Empty when all was read.
+    const std::string& storeShortfall() const { return storeShortfall_; }
 
     // Empty when every target may be written; otherwise one message a user
     // can act on: the store was not read, a target is a guarded file or lies
@@ -41,6 +46,7 @@ class ReportGuard {
     };
     std::vector<Guarded> guarded_;
     std::string storeProblem_;
+    std::string storeShortfall_;
 };
 
 } // namespace corvane

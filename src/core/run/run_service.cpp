@@ -2,6 +2,7 @@
 
 #include "core/run/activity_log.h"
 #include "core/store/message_order.h"
+#include "core/text/visible_text.h"
 #include "version.h"
 
 namespace corvane {
@@ -13,7 +14,7 @@ bool needsFirstRun(bool settingsLoaded, const ProgramSettings& settings) {
 void startRunLog(const ProgramSettings& settings, LogFileMode mode) {
     openActivityLog(settings.programFolder, mode);
     logMessage("Program started.  Version = %s\n", kVersionText);
-    logMessage("Call sign = %s\n", settings.callSign.c_str());
+    logMessage("Call sign = %s\n", visibleText(settings.callSign).c_str());
 }
 
 void stopRunLog() {
@@ -36,11 +37,13 @@ StoreLoad loadSortedStore(const ProgramSettings& settings) {
     StoreLoad load = loadStore(settings.installFolder, settings.callSign);
     sortMessageList(load.list, settings.listSortKey);
     if (load.loaded())
-        logMessage("Read the %s message store %s\n", storeKindName(load.kind), load.source.c_str());
+        logMessage("Read the %s message store %s\n", storeKindName(load.kind),
+                   visibleText(load.source).c_str());
     else
-        logMessage("No message store read: %s\n", storeFailureText(load).c_str());
+        logMessage("No message store read: %s\n", visibleText(storeFailureText(load)).c_str());
+    // The loader's lines name files of the store, whose names come from outside.
     for (const std::string& line : load.logLines)
-        logMessage("%s\n", line.c_str());
+        logMessage("%s\n", visibleText(line).c_str());
     return load;
 }
 

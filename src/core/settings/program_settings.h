@@ -9,6 +9,7 @@
 
 #include "core/datetime/date_serial.h"
 #include "core/datetime/time_mode.h"
+#include "core/settings/csv_choices.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -84,6 +85,10 @@ struct ProgramSettings {
     FormLayout formLayout{};
     std::string icsNetName;    // box 3 of the numbered form
     std::string icsPreparedBy; // box 6 of the numbered form; empty: operator and call sign
+    // The CSV log's encoding, delimiter and columns.
+    CsvEncoding csvEncoding{};
+    CsvDelimiter csvDelimiter{};
+    CsvColumns csvColumns;
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

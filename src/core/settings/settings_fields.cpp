@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/settings/settings_table.h"
+#include "core/text/visible_text.h"
 
 namespace corvane {
 
@@ -156,8 +157,12 @@ using PS = ProgramSettings;
 // A field's value as `corvane-cli settings` prints it.
 struct FieldPrinter {
     const ProgramSettings& s;
-    std::string operator()(std::string PS::*m) const { return s.*m; }
-    std::string operator()(std::optional<std::string> PS::*m) const { return historyText(s.*m); }
+    // Texts may come from an older file or the window: a control character in
+    // one must not forge a line of the listing, nor reach the terminal.
+    std::string operator()(std::string PS::*m) const { return visibleText(s.*m); }
+    std::string operator()(std::optional<std::string> PS::*m) const {
+        return visibleText(historyText(s.*m));
+    }
     std::string operator()(DateSerial PS::*m) const { return numberText(s.*m); }
     std::string operator()(bool PS::*m) const { return flagText(s.*m); }
     std::string operator()(int32_t PS::*m) const { return numberText(int64_t{s.*m}); }
@@ -180,6 +185,13 @@ struct FieldPrinter {
     std::string operator()(FormLayout PS::*m) const {
         return enumText(static_cast<int64_t>(s.*m), formLayoutWords());
     }
+    std::string operator()(CsvEncoding PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), csvEncodingWords());
+    }
+    std::string operator()(CsvDelimiter PS::*m) const {
+        return enumText(static_cast<int64_t>(s.*m), csvDelimiterWords());
+    }
+    std::string operator()(CsvColumns PS::*m) const { return csvColumnsText(s.*m); }
 };
 
 // Sets a field from NAME=VALUE text; the reason in error when the text is
@@ -239,6 +251,18 @@ struct FieldParser {
     bool operator()(PaperSize PS::*m) const { return setEnum(m, paperSizeWords()); }
     bool operator()(PdfEngine PS::*m) const { return setEnum(m, pdfEngineWords()); }
     bool operator()(FormLayout PS::*m) const { return setEnum(m, formLayoutWords()); }
+    bool operator()(CsvEncoding PS::*m) const { return setEnum(m, csvEncodingWords()); }
+    bool operator()(CsvDelimiter PS::*m) const { return setEnum(m, csvDelimiterWords()); }
+    bool operator()(CsvColumns PS::*m) const {
+        std::string reason;
+        auto columns = parseCsvColumns(value, reason);
+        if (!columns) {
+            error = joined({"bad value '", value, "' for ", field.name, ": ", reason});
+            return false;
+        }
+        s.*m = std::move(*columns);
+        return true;
+    }
 
     // A whole number inside the row's range.
     std::optional<int64_t> wholeNumber() const {
@@ -277,12 +301,37 @@ bool setSettingFromText(ProgramSettings& s, std::string_view name, std::string_v
                         std::string& error) {
     const SettingField* field = findSettingField(name);
     if (field == nullptr) {
-        error = joined({"unknown setting '", name, "'"});
+        error = joined({"unknown setting '", visibleText(name), "'"});
         return false;
     }
     if (field->tag == 0 || !field->read) {
         error = joined({name, " cannot be set: it is not kept in the settings file"});
         return false;
+    }
+    if (hasControlCharacter(value)) {
+        error = joined({"bad value for ", name,
+                        ": control characters (line ends, tabs, escapes) are not allowed"});
+        return false;
+    }
+    const bool history = field->member == SettingMember(&PS::installFolderHistory);
+    if (field->capacity == kPathCapacity || history) {
+        // A path cut short would name another file or folder: refused, not cut.
+        // The history holds one folder a line, its lines written as "\\n".
+        std::string_view rest = value;
+        while (true) {
+            const std::size_t end = history ? rest.find("\\n") : std::string_view::npos;
+            const std::string_view path = rest.substr(0, end);
+            if (path.size() > kPathCapacity - 1) {
+                error = joined({"bad value for ", name, ": a path of ",
+                                numberText(static_cast<int64_t>(path.size())),
+                                " bytes is too long (at most ",
+                                numberText(static_cast<int64_t>(kPathCapacity - 1)), " bytes)"});
+                return false;
+            }
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 2);
+        }
     }
     if (field->member == SettingMember(&ProgramSettings::callSign)) {
         // Call signs are upper-cased wherever they are typed in.

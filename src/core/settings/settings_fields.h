@@ -14,7 +14,9 @@ namespace corvane {
 // "a,b,c,d,e", the history with its newlines written as "\n" and "(none)" when absent.
 std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSettings& settings);
 
-// Sets one field from text, clipping texts to their capacity. Limits accept a
+// Sets one field from text, clipping texts to their capacity; a path that does
+// not fit (kPathCapacity) and a text with a control character are refused
+// instead. Limits accept a
 // serial number or "YYYY-MM-DD HH:MM". A new installFolder goes to the head of
 // the history. false with a reason for an unknown name or a bad value.
 bool setSettingFromText(ProgramSettings& settings, std::string_view name, std::string_view value,

@@ -250,6 +250,15 @@ struct ItemAdder {
     void operator()(FormLayout PS::*m) const {
         writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
     }
+    void operator()(CsvEncoding PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
+    void operator()(CsvDelimiter PS::*m) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    }
+    void operator()(CsvColumns PS::*m) const {
+        writer.addText(field.tag, clipped(csvColumnsText(s.*m), field.capacity));
+    }
 };
 
 // Reads the item of one row into its field; false when the item is missing
@@ -291,6 +300,17 @@ struct ItemReader {
     bool operator()(PaperSize PS::*m) const { return storeEnum(m); }
     bool operator()(PdfEngine PS::*m) const { return storeEnum(m); }
     bool operator()(FormLayout PS::*m) const { return storeEnum(m); }
+    bool operator()(CsvEncoding PS::*m) const { return storeEnum(m); }
+    bool operator()(CsvDelimiter PS::*m) const { return storeEnum(m); }
+    // Names a later version added are left out; a text with no known name
+    // reads as missing.
+    bool operator()(CsvColumns PS::*m) const {
+        const auto text = readText(image, field.tag, field.capacity);
+        const auto columns = text ? readStoredCsvColumns(*text) : std::nullopt;
+        if (columns)
+            s.*m = *columns;
+        return columns.has_value();
+    }
 
     template <typename T, typename V> bool store(T PS::*m, const std::optional<V>& value) const {
         if (value)

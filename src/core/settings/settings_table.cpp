@@ -66,6 +66,9 @@ const SettingField kFields[] = {
     {"formLayout",            41, &PS::formLayout,                0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
     {"icsNetName",            42, &PS::icsNetName,                kHeaderTextCapacity,      from(VS::Empty),               from(VS::Empty),                false, true,  false, 0,         0},
     {"icsPreparedBy",         43, &PS::icsPreparedBy,             kHeaderTextCapacity,      from(VS::Empty),               from(VS::Empty),                false, true,  false, 0,         0},
+    {"csvEncoding",           44, &PS::csvEncoding,               0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
+    {"csvDelimiter",          45, &PS::csvDelimiter,              0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
+    {"csvColumns",            46, &PS::csvColumns,                kCsvColumnsCapacity,      from(VS::CsvColumnDefaults),   from(VS::CsvColumnDefaults),    false, true,  false, 0,         0},
 };
 // clang-format on
 
@@ -88,6 +91,8 @@ struct NumberSetter {
     void operator()(PaperSize PS::*m) const { s.*m = static_cast<PaperSize>(n); }
     void operator()(PdfEngine PS::*m) const { s.*m = static_cast<PdfEngine>(n); }
     void operator()(FormLayout PS::*m) const { s.*m = static_cast<FormLayout>(n); }
+    void operator()(CsvEncoding PS::*m) const { s.*m = static_cast<CsvEncoding>(n); }
+    void operator()(CsvDelimiter PS::*m) const { s.*m = static_cast<CsvDelimiter>(n); }
     template <typename Other> void operator()(Other) const {}
 };
 
@@ -162,6 +167,9 @@ void applySettingValue(ProgramSettings& s, const SettingField& field, const Sett
         return;
     case VS::ColumnWidthDefaults:
         s.*std::get<std::array<int32_t, 5> PS::*>(field.member) = kColumnWidthDefaults;
+        return;
+    case VS::CsvColumnDefaults:
+        s.*std::get<CsvColumns PS::*>(field.member) = defaultCsvColumns();
         return;
     }
 }

@@ -15,13 +15,15 @@ namespace corvane {
 
 // The member a row describes. Its type is the field's kind: a text, the
 // install-folder history, a date limit (double item), a flag, a whole number,
-// the folder mask, the five column widths, or one of the enumerations.
+// the folder mask, the five column widths, one of the enumerations, or the
+// CSV log's columns.
 using SettingMember =
     std::variant<std::string ProgramSettings::*, std::optional<std::string> ProgramSettings::*,
                  DateSerial ProgramSettings::*, bool ProgramSettings::*, int32_t ProgramSettings::*,
                  uint32_t ProgramSettings::*, std::array<int32_t, 5> ProgramSettings::*,
                  PaperSize ProgramSettings::*, PdfEngine ProgramSettings::*,
-                 FormLayout ProgramSettings::*>;
+                 FormLayout ProgramSettings::*, CsvEncoding ProgramSettings::*,
+                 CsvDelimiter ProgramSettings::*, CsvColumns ProgramSettings::*>;
 
 // Where a field's value comes from: in the constructor (initial) and when its
 // tag is missing from Config.ini (missing).
@@ -35,6 +37,7 @@ enum class ValueSource {
     DataFolderCsv,       // programFolder + "Data/MessageLog.csv"
     InstallFolderLine,   // the history: installFolder + '\n', none when it is empty
     ColumnWidthDefaults, // 43, 107, 135, 135, 400
+    CsvColumnDefaults,   // Date, ShortDate, From, To, Subject, MessageID
 };
 
 struct SettingValue {

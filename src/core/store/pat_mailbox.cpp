@@ -209,9 +209,11 @@ class MailboxLoader {
         const std::string folder = joinPath(mailbox, kPatFolderNames[folderIndex]);
         const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd < 0) {
-            if (errno != ENOENT && errno != ENOTDIR)
+            if (errno != ENOENT && errno != ENOTDIR) {
                 load_.logLines.push_back("Cannot read the folder " + folder + ": " +
                                          errorText(errno) + ".");
+                load_.foldersUnreadable.emplace_back(kPatFolderNames[folderIndex]);
+            }
             return;
         }
         const int listFd = ::dup(dirFd);
@@ -221,11 +223,13 @@ class MailboxLoader {
         if (listFd < 0 || !listFolder(listFd, listing, error)) {
             load_.logLines.push_back("Cannot read the folder " + folder + ": " +
                                      errorText(listFd < 0 ? errno : error) + ".");
+            load_.foldersUnreadable.emplace_back(kPatFolderNames[folderIndex]);
             if (listFd < 0)
                 return;
         }
         auto& entries = load_.list.entries();
         entries.reserve(entries.size() + listing.files.size());
+        load_.filesListed += listing.files.size();
         for (const auto& file : listing.files) {
             const std::string_view name = listing.name(file);
             const std::string reason = reader_.read(dirFd, name, file.type);
@@ -315,8 +319,9 @@ PatMailboxLoad loadPatMailbox(const std::string& mailbox) {
         loader.finish(mailbox);
         load.list.keepStorage(loader.takeArena());
     } catch (const std::bad_alloc&) {
-        // Out of memory on a huge mailbox reads as an unreadable store.
+        // Out of memory on a huge mailbox: no part of it is reported as read.
         load.list = MessageList();
+        load.outOfMemory = true;
         load.logLines.push_back("Pat mailbox " + mailbox + ": out of memory.");
     }
     return load;

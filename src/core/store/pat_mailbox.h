@@ -29,9 +29,12 @@ std::string findPatMailbox(const std::string& installFolder, const std::string& 
                            std::vector<std::string>& pathsTried);
 
 struct PatMailboxLoad {
-    MessageList list;                  // load order; sort it afterwards
-    std::size_t filesSkipped = 0;      // damaged or unreadable message files
-    std::vector<std::string> logLines; // skipped files (capped), then the load line
+    MessageList list;                           // load order; sort it afterwards
+    std::size_t filesListed = 0;                // message files found in the folders read
+    std::size_t filesSkipped = 0;               // of those, damaged or unreadable ones
+    std::vector<std::string> foldersUnreadable; // folder names ("out") that could not be read
+    bool outOfMemory = false;                   // the load stopped: list is empty
+    std::vector<std::string> logLines;          // skipped files (capped), then the load line
 };
 
 // Reads the message files of the mailbox's four folders: the folders in

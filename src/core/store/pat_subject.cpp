@@ -234,10 +234,13 @@ void decodePatSubject(std::string_view value, std::string& out) {
     }
     static thread_local std::string scratch;
     auto appendPlain = [&](std::string_view bytes) {
+        // 8-bit text outside encoded words is read as RMS Express texts are:
+        // as Windows-1252, the superset of ISO-8859-1 that mail programs
+        // write (0x80 is the euro sign, not a control character).
         if (plainIsUtf8)
             out += bytes;
         else
-            appendLatin1(out, bytes);
+            appendWindows1252AsUtf8(out, bytes);
     };
     std::size_t plainBegin = 0; // text not yet written
     bool afterWord = false;     // the last thing written was a decoded word

@@ -13,7 +13,7 @@ inline constexpr std::size_t kPatTextLimit = 255;
 // ISO-8859-1, ISO-8859-15, Windows-1252 or US-ASCII are decoded and the blanks
 // between two adjacent decoded words dropped; a malformed word or one in
 // another charset stays as written. The other bytes stay as they are when the
-// whole value is valid UTF-8, otherwise each is read as ISO-8859-1. The
+// whole value is valid UTF-8, otherwise each is read as Windows-1252. The
 // result replaces out's contents (its capacity is reused).
 void decodePatSubject(std::string_view value, std::string& out);
 

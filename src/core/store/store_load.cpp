@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/io/folder_path.h"
 #include "core/store/pat_store.h"
 #include "core/store/store_reader.h"
 #include "core/text/ascii.h"
@@ -40,6 +41,12 @@ bool loadRmsExpressStage(const std::string& installFolder, const std::string& ca
     for (const char* name : {"Registry.txt", "Destinations.txt"})
         for (const bool withCallSign : {true, false})
             load.storeFiles.push_back(storePath(installFolder, callSign, name, withCallSign));
+    // The station's own Data folder belongs to the store as a whole. (The
+    // shared installFolder/Data is guarded by its two files only: it may be
+    // the program folder's Data folder, where reports go by default.)
+    if (!callSign.empty())
+        load.storeFolders.push_back(
+            folderOfPath(storePath(installFolder, callSign, "Registry.txt", true)));
     if (read.status == FileReadStatus::NotFound)
         return false;
     load.kind = StoreKind::RmsExpress;
@@ -48,6 +55,7 @@ bool loadRmsExpressStage(const std::string& installFolder, const std::string& ca
     load.reason = std::move(read.reason);
     load.source = read.status == FileReadStatus::Ok ? read.indexPath : std::string();
     load.logLines = std::move(read.notes);
+    load.shortfall = std::move(read.shortfall);
     return true;
 }
 

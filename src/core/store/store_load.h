@@ -23,6 +23,10 @@ struct StoreLoad {
         logLines; // extra activity-log lines (a NUL byte's offset, skipped files)
 
     std::string source; // the index file or mailbox folder read (when Loaded)
+    // When Loaded but some of the store could not be read (files or folders
+    // of a Pat mailbox): one sentence saying what, for standard error and the
+    // window's result of a report. Empty when everything was read.
+    std::string shortfall;
     // What belongs to the store, so that no report replaces it: its files
     // (read or looked for; missing ones too, since a report must not create
     // them either) and the folders all of whose files belong to it.

@@ -636,8 +636,10 @@ RmsStoreRead readRmsExpressStore(const std::string& installFolder, const std::st
             read.notes.push_back(nulNote(indexNul, "the message index", read.indexPath));
         if (recipientNul != std::string::npos)
             read.notes.push_back(nulNote(recipientNul, "the recipient file", read.recipientPath));
-        if (!recipientFailure.empty())
-            read.notes.push_back(recipientFailure + " The messages are listed without recipients.");
+        if (!recipientFailure.empty()) {
+            read.shortfall = recipientFailure + " The messages are listed without recipients.";
+            read.notes.push_back(read.shortfall);
+        }
     } catch (const std::bad_alloc&) {
         // Running out of memory on a huge store reads as a store too large to load.
         read.list = MessageList();

@@ -89,6 +89,8 @@ struct RmsStoreRead {
     // Activity-log lines: a NUL byte that ended a file early (with its
     // offset), a recipient file that exists but cannot be read.
     std::vector<std::string> notes;
+    // The recipient file exists but could not be read (also among notes).
+    std::string shortfall;
 };
 
 // Reads, parses and attaches both files of the store: the index from the

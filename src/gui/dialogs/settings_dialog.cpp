@@ -17,6 +17,7 @@
 #include "core/datetime/time_mode.h"
 #include "gui/dialogs/settings_saving.h"
 #include "gui/main/store_warning.h"
+#include "gui/reports/path_limit.h"
 #include "gui/shell/ui_services.h"
 #include "gui/text/store_text.h"
 
@@ -83,7 +84,7 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     installFolderCombo_->setCompleter(nullptr);
     installFolderCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     installFolderCombo_->setMinimumContentsLength(40);
-    installFolderCombo_->lineEdit()->setMaxLength(static_cast<int>(kPathCapacity - 1));
+    showPathLimit(installFolderCombo_->lineEdit());
     auto* browseButton = makeButton(tr("Browse"), QStringLiteral("browseButton"), folderGroup);
     auto* folderLayout = new QHBoxLayout(folderGroup);
     folderLayout->addWidget(installFolderCombo_, 1);
@@ -253,6 +254,8 @@ void CSettingsDialog::accept() {
         messagesPerPageEdit_->selectAll();
         return;
     }
+    if (refuseLongPath(this, installFolderCombo_->lineEdit(), installFolderCombo_->currentText()))
+        return;
     // A new folder with no store of the station does not reach the history
     // (nor the settings) unless the user means it.
     const std::string folder = toSettingsText(installFolderCombo_->currentText(), kPathCapacity);

@@ -14,6 +14,7 @@
 
 #include "core/reports/ics309_report.h"
 #include "gui/reports/field_text.h"
+#include "gui/reports/path_limit.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
@@ -46,6 +47,7 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     pdfPathEdit_ = new QLineEdit(pdfGroup);
     pdfPathEdit_->setObjectName(QStringLiteral("pdfPathEdit"));
     pdfPathEdit_->setMinimumWidth(380);
+    showPathLimit(pdfPathEdit_);
     browseButton_ = new QPushButton(tr("Browse"), pdfGroup);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
@@ -181,7 +183,7 @@ void CIcs309Dialog::onBrowse() {
         {{tr("PDF (*.PDF)"), QStringLiteral("*.pdf")},
          {tr("All files (*.*)"), QStringLiteral("*.*")}},
         pdfPathEdit_->text()); // opens where the report goes now
-    if (!path)
+    if (!path || refuseLongPath(this, pdfPathEdit_, *path))
         return;
     copy_.icsPdfPath = settingsText(*path, kPathCapacity);
     pdfPathEdit_->setText(*path);
@@ -195,6 +197,8 @@ void CIcs309Dialog::onClearFields() {
 }
 
 void CIcs309Dialog::accept() {
+    if (refuseLongPath(this, pdfPathEdit_, pdfPathEdit_->text()))
+        return;
     copy_.icsPdfPath = settingsText(pdfPathEdit_->text(), kPathCapacity);
     const auto fields = headerFields(copy_);
     for (std::size_t i = 0; i < headerEdits_.size(); ++i)

@@ -124,6 +124,20 @@ bool refuseUnreadStore(QWidget* mainWindow, const ReportGuard& guard) {
     return true;
 }
 
+// A report of a store that was read only in part is still written (it holds
+// what could be read), but its result says what is missing, never a plain
+// success. True when it said so.
+bool reportShortfall(QWidget* mainWindow, const ReportGuard& guard, const QString& result) {
+    if (guard.storeShortfall().empty())
+        return false;
+    UiServices::instance().showMessage(
+        mainWindow, QMessageBox::Warning, ReportCommandsText::tr("Report incomplete"),
+        result + QStringLiteral("\n\n") +
+            ReportCommandsText::tr("Not every message could be read: %1")
+                .arg(fromSettings(guard.storeShortfall())));
+    return true;
+}
+
 } // namespace
 
 void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
@@ -170,14 +184,16 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
                     .arg(fromSettings(written.error)));
             continue;
         }
+        const QString wrote =
+            ReportCommandsText::tr("Wrote %1 entries to %2").arg(written.rows).arg(path);
+        const bool warned = reportShortfall(mainWindow, guard, wrote);
         if (settings.openCsvAfter) {
             openDocumentOrExplain(
                 mainWindow, path, ReportCommandsText::tr("Report written"),
                 noViewerText(path, ReportCommandsText::tr("a spreadsheet program")));
-        } else {
-            ui.showMessage(
-                mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
-                ReportCommandsText::tr("Wrote %1 entries to %2").arg(written.rows).arg(path));
+        } else if (!warned) {
+            ui.showMessage(mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
+                           wrote);
         }
         return;
     }
@@ -220,7 +236,9 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     const QString pdfPath = fromSettings(result.pdfPath);
     const QString details = fromSettings(result.error);
     switch (result.status) {
-    case Ics309Result::Status::Success:
+    case Ics309Result::Status::Success: {
+        const bool warned = reportShortfall(
+            mainWindow, guard, ReportCommandsText::tr("Successfully created %1").arg(pdfPath));
         // Characters without a glyph are said before the PDF opens.
         if (!result.warning.empty())
             ui.showMessage(
@@ -231,13 +249,14 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
         if (copy.openPdfAfter) {
             openDocumentOrExplain(mainWindow, pdfPath, ReportCommandsText::tr("Report written"),
                                   noViewerText(pdfPath, ReportCommandsText::tr("a PDF viewer")));
-        } else if (result.warning.empty()) {
+        } else if (!warned && result.warning.empty()) {
             ui.showMessage(
                 mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
                 ReportCommandsText::tr("Successfully created %1").arg(pdfPath),
                 ReportCommandsText::tr("Made with the %1.").arg(fromSettings(result.makerName)));
         }
         break;
+    }
     case Ics309Result::Status::HtmlFailed:
         ui.showMessage(mainWindow, QMessageBox::NoIcon,
                        ReportCommandsText::tr("File creation error"),

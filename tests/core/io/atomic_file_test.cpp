@@ -377,16 +377,20 @@ TEST(AtomicFile, TemporaryNamesAreRecognised) {
         const char* name;
         long owner;
     } cases[] = {
-        {".Config.ini.corvane-1234-aB3dE9.tmp", 1234},
-        {".log.csv.corvane-7-XXXXXX.tmp", 7},
-        {".a.corvane-b.corvane-99-abcdef.tmp", 99},
+        {".Config.ini.corvane-1234-AB3DE9.tmp", 1234},
+        {".log.csv.corvane-7-000000.tmp", 7},
+        {".a.corvane-b.corvane-99-ABCDEF.tmp", 99},
         {"Config.ini.aB3dE9", 0},                  // the old naming: no owner to ask
-        {".Config.ini.corvane-12a-aB3dE9.tmp", 0}, // not a number
-        {".Config.ini.corvane-012-aB3dE9.tmp", 0},
-        {".Config.ini.corvane--aB3dE9.tmp", 0},
-        {".Config.ini.corvane-12-aB3dE.tmp", 0}, // random part too short
-        {".corvane-12-aB3dE9.tmp", 0},           // no name
-        {".Config.ini.corvane-12-aB3dE9", 0},
+        {".Config.ini.corvane-12a-AB3DE9.tmp", 0}, // not a number
+        {".Config.ini.corvane-012-AB3DE9.tmp", 0},
+        {".Config.ini.corvane--AB3DE9.tmp", 0},
+        {".Config.ini.corvane-12-AB3DE.tmp", 0}, // random part too short
+        {".corvane-12-AB3DE9.tmp", 0},           // no name
+        {".Config.ini.corvane-12-AB3DE9", 0},
+        // Not a name Corvane forms: a user's file is never taken for a leftover.
+        {".notes.corvane-123-backup.tmp", 0},
+        {".notes.corvane-123-aB3dE9.tmp", 0},
+        {".notes.corvane-123-AB3DEG.tmp", 0},
         {"log.csv", 0},
     };
     for (const auto& c : cases)
@@ -398,25 +402,26 @@ TEST(AtomicFile, TheNextWriterRemovesTheLeftoversOfEndedRuns) {
     const std::string ended = std::to_string(endedProcessId());
     const std::string alive = std::to_string(::getpid());
     const std::vector<std::string> keep = {
-        ".log.csv.corvane-" + alive + "-aaaaaa.tmp", // a writer of this process, still at work
+        ".log.csv.corvane-" + alive + "-AAAAAA.tmp", // a writer of this process, still at work
         "Config.ini.aB3dE9",                         // not ours to judge
+        ".notes.corvane-" + ended + "-backup.tmp",   // not a name of ours
         "notes.txt",
         "log.csv",
     };
     const std::vector<std::string> stale = {
-        ".log.csv.corvane-" + ended + "-bbbbbb.tmp",
-        ".Config.ini.corvane-" + ended + "-cccccc.tmp",
+        ".log.csv.corvane-" + ended + "-BBBBBB.tmp",
+        ".Config.ini.corvane-" + ended + "-CCCCCC.tmp",
     };
     for (const auto& name : keep)
         writeFile(temp.path() + name, "x");
     for (const auto& name : stale)
         writeFile(temp.path() + name, std::string(1000, 'x'));
     // A folder of that name is not a leftover file.
-    std::filesystem::create_directory(temp.path() + ".dir.corvane-" + ended + "-dddddd.tmp");
+    std::filesystem::create_directory(temp.path() + ".dir.corvane-" + ended + "-DDDDDD.tmp");
 
     EXPECT_EQ(writeThrough(temp.path() + "log.csv"), "");
     std::vector<std::string> want = keep;
-    want.push_back(".dir.corvane-" + ended + "-dddddd.tmp");
+    want.push_back(".dir.corvane-" + ended + "-DDDDDD.tmp");
     std::sort(want.begin(), want.end());
     EXPECT_EQ(entries(temp.path()), want);
 }
@@ -424,7 +429,7 @@ TEST(AtomicFile, TheNextWriterRemovesTheLeftoversOfEndedRuns) {
 TEST(AtomicFile, OwnedTemporariesAreCreatedPrivateAndCleanedUp) {
     TempFolder temp;
     const std::string ended = std::to_string(endedProcessId());
-    writeFile(temp.path() + ".fonts.conf.corvane-" + ended + "-zzzzzz.tmp", "old");
+    writeFile(temp.path() + ".fonts.conf.corvane-" + ended + "-FFFFFF.tmp", "old");
     std::string path;
     const int fd = createOwnedTemporary(temp.path(), "fonts.conf", path);
     ASSERT_GE(fd, 0);
@@ -433,6 +438,26 @@ TEST(AtomicFile, OwnedTemporariesAreCreatedPrivateAndCleanedUp) {
     EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
     EXPECT_EQ(entries(temp.path()).size(), 1u); // the leftover is gone, the new one is there
     ::unlink(path.c_str());
+}
+
+// A run whose process this one cannot see (another PID namespace, another
+// machine on a shared folder) still holds the lock on its temporary: the
+// cleanup leaves it alone until the lock is gone.
+TEST(AtomicFile, ALockedTemporaryIsNeverRemoved) {
+    TempFolder temp;
+    std::string path;
+    const int fd = createOwnedTemporary(temp.path(), "log.csv", path);
+    ASSERT_GE(fd, 0);
+    // The same file under the name a run of an unseen process would give it.
+    const std::string unseen =
+        temp.path() + ".log.csv.corvane-" + std::to_string(endedProcessId()) + "-0A1B2C.tmp";
+    ASSERT_EQ(::rename(path.c_str(), unseen.c_str()), 0);
+    EXPECT_EQ(removeStaleTemporaries(temp.path()), 0u);
+    EXPECT_EQ(writeThrough(temp.path() + "other.csv"), "");
+    EXPECT_TRUE(std::filesystem::exists(unseen));
+    ::close(fd); // the run ends without cleaning up
+    EXPECT_EQ(removeStaleTemporaries(temp.path()), 1u);
+    EXPECT_FALSE(std::filesystem::exists(unseen));
 }
 
 } // namespace

@@ -130,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                 ROW_HEAD "\"N0CALL\",\"a\",\"'-42\",I1\r\n"},
         RowCase{"SubjectTab", message("I1", kSpring, {"a"}, "\t=1+1"), true, 1, 1,
                 ROW_HEAD "\"N0CALL\",\"a\",\"'\t=1+1\",I1\r\n"},
+        // The carriage return starts the cell and ends its first line; the
+        // line after it starts like a formula as well.
         RowCase{"SubjectCarriageReturn", message("I1", kSpring, {"a"}, "\r=1+1"), true, 1, 1,
-                ROW_HEAD "\"N0CALL\",\"a\",\"'\r=1+1\",I1\r\n"},
+                ROW_HEAD "\"N0CALL\",\"a\",\"'\r'=1+1\",I1\r\n"},
         RowCase{"SubjectInnerSignsStay", message("I1", kSpring, {"a"}, "Net = 5 + -3 @ 10"), true,
                 1, 1, ROW_HEAD "\"N0CALL\",\"a\",\"Net = 5 + -3 @ 10\",I1\r\n"},
         RowCase{"SubjectLeadingQuoteThenEquals", message("I1", kSpring, {"a"}, "\"=1"), true, 1, 1,

@@ -46,6 +46,13 @@ TEST_F(ActivityLogTest, LinesCarryTheTimeAndEndInCrLf) {
                              "09:05:03  two\r\nlines\r\n");
 }
 
+TEST_F(ActivityLogTest, ControlCharactersOfTextsAreShownEscaped) {
+    logMessage("Skipped %s: %s\n", "a\x1b[31mb\rc\x7f",
+               "\xc2\x9b"
+               "2J caf\xc3\xa9");
+    EXPECT_EQ(content(), "09:05:03  Skipped a\\x1b[31mb\\rc\\x7f: \\u009b2J caf\xc3\xa9\r\n");
+}
+
 TEST_F(ActivityLogTest, OpeningAgainEmptiesTheLog) {
     logMessage("first run\n");
     closeActivityLog();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/run/activity_log.h"
@@ -38,22 +40,25 @@ TEST(LogFileSink, RewriteEmptiesAppendKeeps) {
     {
         auto sink = LogFileSink::open(folder.folder(), LogFileMode::Rewrite);
         ASSERT_NE(sink, nullptr);
+        EXPECT_EQ(readFile(path), "");
         sink->write("12:00:01  new run\n");
+        // The window's log too is written line by line: a crash or a kill
+        // keeps every line logged so far.
+        EXPECT_EQ(readFile(path), "12:00:01  new run\r\n");
     }
     EXPECT_EQ(readFile(path), "12:00:01  new run\r\n");
     EXPECT_EQ(LogFileSink::open(folder.file("missing/"), LogFileMode::Append), nullptr);
 }
 
-// The window's log is kept in memory while corvane-cli adds its lines to the
-// same file: when the window's lines reach the file they follow the others,
-// and no line of either is lost or torn.
+// A window and corvane-cli add their lines to the same file: no line of
+// either is lost or torn, and each keeps its order.
 TEST(LogFileSink, AWindowAndACommandLineRunLoseNothing) {
     TempFolder folder;
     const std::string path = folder.file("LogFile.txt");
     auto window = LogFileSink::open(folder.folder(), LogFileMode::Rewrite);
     ASSERT_NE(window, nullptr);
     std::string expectedWindow;
-    for (int i = 0; i < 3000; ++i) { // over 64 KiB: several writes of whole lines
+    for (int i = 0; i < 3000; ++i) {
         const std::string line = "12:00:00  window line " + std::to_string(i) + " of the run\n";
         window->write(line);
         expectedWindow += line.substr(0, line.size() - 1) + "\r\n";
@@ -76,6 +81,38 @@ TEST(LogFileSink, AWindowAndACommandLineRunLoseNothing) {
     }
     EXPECT_EQ(others, 6);
     EXPECT_EQ(windowLines, expectedWindow);
+}
+
+// A FIFO, a device or a folder named LogFile.txt is no log: opening it neither
+// waits for a reader nor writes into it, and logging is off for the run.
+TEST(ActivityLog, ALogThatIsNoFileIsRefusedAtOnce) {
+    TempFolder folder;
+    const std::string path = folder.file("LogFile.txt");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    for (LogFileMode mode : {LogFileMode::Rewrite, LogFileMode::Append}) {
+        bool notRegular = false;
+        EXPECT_EQ(LogFileSink::open(folder.folder(), mode, &notRegular), nullptr);
+        EXPECT_TRUE(notRegular);
+    }
+    // With a reader on the FIFO the open itself would succeed.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    bool notRegular = false;
+    EXPECT_EQ(LogFileSink::open(folder.folder(), LogFileMode::Rewrite, &notRegular), nullptr);
+    EXPECT_TRUE(notRegular);
+    EXPECT_FALSE(openActivityLog(folder.folder(), LogFileMode::Rewrite));
+    logMessage("nothing reaches the FIFO\n");
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0); // no writer, nothing written
+    ::close(reader);
+
+    TempFolder other;
+    std::filesystem::create_directory(other.file("LogFile.txt"));
+    EXPECT_EQ(LogFileSink::open(other.folder(), LogFileMode::Append, &notRegular), nullptr);
+    EXPECT_TRUE(notRegular);
+    // A folder that cannot hold the file is not such a case: nothing is said.
+    EXPECT_EQ(LogFileSink::open(other.file("missing/"), LogFileMode::Append, &notRegular), nullptr);
+    EXPECT_FALSE(notRegular);
 }
 
 TEST(ActivityLog, CommandLineRunsAddToTheLog) {

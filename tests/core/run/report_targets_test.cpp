@@ -31,6 +31,8 @@ class ReportTargetsTest : public ::testing::Test {
                                         folder.file("out/index-link.csv"));
         std::filesystem::create_symlink(folder.file("out/not-yet.pdf"),
                                         folder.file("out/dangling.pdf"));
+        std::filesystem::create_symlink(folder.file("rms/N0CALL/Data"),
+                                        folder.file("out/data-link"));
         store = loadStore(folder.file("rms"), "n0call");
         store.storeFolders.push_back(folder.file("mailbox/N0CALL"));
         settings.programFolder = folder.folder() + "home/";
@@ -63,9 +65,26 @@ TEST_F(ReportTargetsTest, RefusesTheStoreAndTheProgramFilesHoweverSpelled) {
         {root + "home/LogFile.txt", "the activity log"},
         {root + "mailbox/N0CALL/in/report.csv", "lies in the message store folder"},
         {root + "mailbox/N0CALL/report.csv", "lies in the message store folder"},
-        {root + "rms/N0CALL/Data/MessageLog.csv", nullptr},
+        // Climbing with ".." out of folders still to be made: the writer makes
+        // them, and the system then resolves the path onto the store.
+        {root + "out/x/y/../../../rms/N0CALL/Data/Registry.txt", "is a file of the message store"},
+        {root + "home/new/../../rms/N0CALL/Data/Destinations.txt",
+         "is a file of the message store"},
+        {root + "nowhere/x/../../rms/N0CALL/Data/Registry.txt", "is a file of the message store"},
+        // The station's Data folder as a whole, at any depth, through links.
+        {root + "rms/N0CALL/Data/MessageLog.csv", "lies in the message store folder"},
+        {root + "rms/N0CALL/Data/new/deep/log.csv", "lies in the message store folder"},
+        {root + "out/data-link/new/log.csv", "lies in the message store folder"},
+        {root + "mailbox/N0CALL/in/newsub/x.html", "lies in the message store folder"},
+        // Other spellings of the same names, as a FAT file system takes them.
+        {root + "rms/N0CALL/Data/registry.txt", "is a file of the message store"},
+        {root + "rms/n0call/data/REGISTRY.TXT", "is a file of the message store"},
+        {root + "rms/N0CALL/DATA/destinations.TXT", "is a file of the message store"},
+        {root + "HOME/data/config.ini", "the settings file"},
+        {root + "rms/N0CALL/MessageLog.csv", nullptr},
         {root + "mailbox/report.csv", nullptr},
         {root + "out/log.csv", nullptr},
+        {root + "out/x/../log.csv", nullptr},
     };
     for (const Case& c : cases) {
         const std::string refusal = check({{c.path, "CSV file"}});
@@ -94,6 +113,28 @@ TEST_F(ReportTargetsTest, RefusesOneFileNamedTwice) {
     const std::string relative = check({{root + "out/b.pdf", "HTML file"}, {"b.pdf", "PDF file"}});
     std::filesystem::current_path(cwd);
     EXPECT_NE(relative.find("are the same file"), std::string::npos) << relative;
+}
+
+// Every folder of a Pat mailbox is the store's, however the report's path
+// reaches into it and whether or not its folders exist yet.
+TEST_F(ReportTargetsTest, RefusesEveryPathIntoAPatMailbox) {
+    writeFile(folder.file("pat/N0CALL/in/A1.b2f"), "Mid: A1\r\nSubject: s\r\n\r\n");
+    std::filesystem::create_directories(folder.file("pat/N0CALL/sent"));
+    const StoreLoad pat = loadStore(folder.file("pat"), "N0CALL");
+    ASSERT_EQ(pat.kind, StoreKind::Pat);
+    const ReportGuard guard(pat, settings);
+    const std::string box = folder.file("pat/N0CALL/");
+    for (const std::string& path :
+         {box + "in/newsub/x.html", box + "sent/deep/er/evil.b2f", box + "out/x.csv",
+          box + "archive/a/b.pdf", box + "in/A1.b2f", box + "IN/new.b2f",
+          folder.file("out/q/../../pat/N0CALL/sent/x.pdf")}) {
+        const std::string refusal = guard.check({{path, "PDF file"}});
+        EXPECT_NE(refusal.find("lies in the message store folder"), std::string::npos)
+            << path << ": " << refusal;
+    }
+    EXPECT_EQ(guard.check({{box + "report.pdf", "PDF file"}}), "");
+    EXPECT_FALSE(std::filesystem::exists(box + "in/newsub"));
+    EXPECT_FALSE(std::filesystem::exists(box + "out"));
 }
 
 TEST_F(ReportTargetsTest, NoReportOfAStoreThatWasNotRead) {

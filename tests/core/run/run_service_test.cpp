@@ -55,6 +55,27 @@ TEST(RunService, LogsTheRunTheStoreReadAndItsNotes) {
               std::string::npos);
 }
 
+// File names in a Pat mailbox come from outside: a line feed in one cannot
+// forge a line of the log, nor an escape sequence reach a terminal.
+TEST(RunService, FileNamesReachTheLogEscaped) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("pat/N0CALL/in"));
+    writeFile(folder.file("pat/N0CALL/in/ok.b2f"), "Mid: OK\r\nSubject: s\r\n\r\n");
+    writeFile(folder.file("pat/N0CALL/in/a\nforged=1\x1b]0;x\x07.b2f"), "damaged");
+    ProgramSettings settings;
+    settings.programFolder = folder.folder();
+    settings.installFolder = folder.file("pat");
+    settings.callSign = "N0CALL";
+    {
+        RunLog run(settings, LogFileMode::Rewrite);
+        EXPECT_EQ(loadSortedStore(settings).list.size(), 1u);
+    }
+    const std::string log = readFile(folder.file("LogFile.txt"));
+    EXPECT_NE(log.find("/in/a\\nforged=1\\x1b]0;x\\x07.b2f: "), std::string::npos) << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_EQ(log.find("\nforged"), std::string::npos);
+}
+
 TEST(RunService, FirstRunWhenNothingSaysWhereTheStoreIs) {
     ProgramSettings settings;
     settings.installFolder = "/rms";

@@ -55,7 +55,10 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "windowHeight",
                            "formLayout",
                            "icsNetName",
-                           "icsPreparedBy"};
+                           "icsPreparedBy",
+                           "csvEncoding",
+                           "csvDelimiter",
+                           "csvColumns"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);
@@ -70,6 +73,9 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
     EXPECT_EQ(map["pdfEngine"], "auto");
     EXPECT_EQ(map["windowWidth"], "0");
     EXPECT_EQ(map["formLayout"], "classic");
+    EXPECT_EQ(map["csvEncoding"], "stored");
+    EXPECT_EQ(map["csvDelimiter"], "comma");
+    EXPECT_EQ(map["csvColumns"], "Date,ShortDate,From,To,Subject,MessageID");
     s.installFolderHistory = "/a\n/b\n";
     s.folderMask = 0xFFFFFFFF;
     map = asMap(s);
@@ -96,6 +102,8 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"columnWidths", "1,2,3,4,-5", "1,2,3,4,-5"},
         {"icsTaskName", std::string(120, 't'), nullptr},
         {"csvPath", "/x/y.csv", "/x/y.csv"},
+        {"csvPath", "/" + std::string(298, 'p'), nullptr}, // exactly fits
+        {"installFolderHistory", "/" + std::string(298, 'h') + "\\n/b\\n", nullptr},
         {"paperSize", "LETTER", "letter"},
         {"paperSize", "a4", "a4"},
         {"paperSize", "Letter", "letter"},
@@ -113,6 +121,15 @@ TEST(SetSettingFromText, AcceptedValues) {
         {"messagesPerPage", "1", "1"},
         {"messagesPerPage", "1000", "1000"},
         {"messagesPerPage", "40", "40"},
+        {"csvEncoding", "UTF8-BOM", "utf8-bom"},
+        {"csvEncoding", "utf8", "utf8"},
+        {"csvEncoding", "stored", "stored"},
+        {"csvDelimiter", "Semicolon", "semicolon"},
+        {"csvDelimiter", "tab", "tab"},
+        {"csvColumns", "Date,From,To,Subject", "Date,From,To,Subject"},
+        {"csvColumns", " subject , dateutc,RECIPIENTCOUNT,folder",
+         "Subject,DateUTC,RecipientCount,Folder"},
+        {"csvColumns", "MessageID", "MessageID"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(setSettingFromText(s, c.name, c.value, error)) << c.name << ": " << error;
@@ -146,8 +163,19 @@ TEST(SetSettingFromText, InstallFolderHeadsTheHistory) {
 TEST(SetSettingFromText, RejectedValues) {
     struct {
         const char* name;
-        const char* value;
+        std::string value;
     } cases[] = {
+        // Control characters would forge a line of `settings` or of the
+        // file's readers; a path cut short names another file.
+        {"callSign", "N0CALL\nforged=1"},
+        {"icsTaskName", "drill\x1b]0;title\x07"},
+        {"icsOperatorName", std::string("a\0b", 3)},
+        {"csvPath", "/x/\r.csv"},
+        {"installFolderHistory", "/a\n/b"},
+        {"csvPath", "/" + std::string(299, 'p')},
+        {"icsPdfPath", std::string(410, 'p')},
+        {"installFolder", "/" + std::string(299, 'i')},
+        {"installFolderHistory", "/a\\n/" + std::string(299, 'h') + "\\n"},
         {"pageWidth", "12px"},
         {"pageWidth", ""},
         {"pageWidth", "99999999999"},
@@ -178,6 +206,13 @@ TEST(SetSettingFromText, RejectedValues) {
         {"messagesPerPage", "-2"},
         {"messagesPerPage", "1001"},
         {"messagesPerPage", "2147483647"},
+        {"csvEncoding", "utf-8"},
+        {"csvEncoding", "1"},
+        {"csvDelimiter", ";"},
+        {"csvColumns", "Date,Sender"},
+        {"csvColumns", "Date,,To"},
+        {"csvColumns", ""},
+        {"csvColumns", "Date,date"},
     };
     for (const auto& c : cases) {
         ProgramSettings s;
@@ -192,6 +227,13 @@ TEST(SetSettingFromText, RejectedValues) {
 TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     ProgramSettings s;
     std::string error;
+    EXPECT_FALSE(setSettingFromText(s, "csvPath", std::string(410, 'p'), error));
+    EXPECT_EQ(error, "bad value for csvPath: a path of 410 bytes is too long (at most 299 bytes)");
+    EXPECT_FALSE(setSettingFromText(s, "callSign", "N0CALL\nforged=1", error));
+    EXPECT_EQ(error, "bad value for callSign: control characters (line ends, tabs, escapes) are "
+                     "not allowed");
+    EXPECT_FALSE(setSettingFromText(s, "x\x1b[2J", "1", error));
+    EXPECT_EQ(error, "unknown setting 'x\\x1b[2J'");
     EXPECT_FALSE(setSettingFromText(s, "messagesPerPage", "5000", error));
     EXPECT_EQ(error,
               "bad value '5000' for messagesPerPage: a whole number from 1 to 1000 expected");
@@ -199,6 +241,27 @@ TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     EXPECT_EQ(error, "bad value 'legal' for paperSize: a4 or letter expected");
     EXPECT_FALSE(setSettingFromText(s, "pdfEngine", "x", error));
     EXPECT_EQ(error, "bad value 'x' for pdfEngine: auto, builtin or converter expected");
+    EXPECT_FALSE(setSettingFromText(s, "csvEncoding", "latin1", error));
+    EXPECT_EQ(error, "bad value 'latin1' for csvEncoding: stored, utf8 or utf8-bom expected");
+    EXPECT_FALSE(setSettingFromText(s, "csvColumns", "Date,Sender", error));
+    EXPECT_EQ(error, "bad value 'Date,Sender' for csvColumns: unknown column 'Sender'; the "
+                     "columns are Date, ShortDate, From, To, Subject, MessageID, Folder, "
+                     "DateUTC, RecipientCount");
+    EXPECT_FALSE(setSettingFromText(s, "csvColumns", "To,to", error));
+    EXPECT_EQ(error, "bad value 'To,to' for csvColumns: the column To is named twice");
+}
+
+// A text that came with a control character (an older settings file) is
+// printed with it escaped: one line per setting, nothing for the terminal.
+TEST(SettingsAsText, ControlCharactersAreShownEscaped) {
+    ProgramSettings s;
+    s.callSign = "N0CALL\nforged=1";
+    s.icsTaskName = "drill\x1b[31m";
+    s.installFolderHistory = "/a\tb\n/c\n";
+    const auto fields = asMap(s);
+    EXPECT_EQ(fields.at("callSign"), "N0CALL\\nforged=1");
+    EXPECT_EQ(fields.at("icsTaskName"), "drill\\x1b[31m");
+    EXPECT_EQ(fields.at("installFolderHistory"), "/a\\tb\\n/c\\n");
 }
 
 TEST(SettingsAsText, DoublesRoundTrip) {

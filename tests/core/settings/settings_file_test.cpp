@@ -57,6 +57,9 @@ const std::string kNewItemsAtDefaults =
     bytes({35, 1, 0, 36, 1, 0, 37, 1, 0, 38, 1, 0, 39, 1, 0, 40, 1, 0});
 // Tags 41 to 43 (form layout, radio net name, prepared by) at their defaults.
 const std::string kNumberedFormItemsAtDefaults = bytes({41, 1, 0, 42, 0, 43, 0});
+// Tags 44 to 46 (the CSV log's encoding, delimiter and columns) at their defaults.
+const std::string kCsvItemsAtDefaults =
+    bytes({44, 1, 0, 45, 1, 0}) + textItem(46, "Date,ShortDate,From,To,Subject,MessageID");
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
@@ -82,7 +85,7 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
         bytes({0x13, 0x01, 0x0B}) + bytes({0x16, 0x01, 0x01}) +
         bytes({0x17, 0x00, 0x18, 0x00, 0x19, 0x00, 0x1A, 0x00, 0x1B, 0x00}) +
         bytes({0x1D, 0x01, 0x01}) + bytes({0x1E, 0x01, 0x01}) + textItem(32, "/r\n") +
-        kNewItemsAtDefaults + kNumberedFormItemsAtDefaults + bytes({0x00});
+        kNewItemsAtDefaults + kNumberedFormItemsAtDefaults + kCsvItemsAtDefaults + bytes({0x00});
     EXPECT_EQ(asString(encodeSettingsImage(knownSettings())), expected);
 }
 
@@ -92,7 +95,8 @@ TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     ProgramSettings s = knownSettings();
     const std::string current = asString(encodeSettingsImage(s));
     const std::string older = current.substr(0, current.size() - kNewItemsAtDefaults.size() -
-                                                    kNumberedFormItemsAtDefaults.size() - 1) +
+                                                    kNumberedFormItemsAtDefaults.size() -
+                                                    kCsvItemsAtDefaults.size() - 1) +
                               bytes({0});
     ProgramSettings loaded;
     loaded.programFolder = "/p/";
@@ -110,6 +114,8 @@ TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     EXPECT_EQ(loaded.paperSize, PaperSize::A4);
     EXPECT_EQ(loaded.pdfEngine, PdfEngine::Auto);
     EXPECT_EQ(loaded.windowLeft + loaded.windowTop + loaded.windowWidth + loaded.windowHeight, 0);
+    EXPECT_EQ(loaded.csvEncoding, CsvEncoding::Stored);
+    EXPECT_EQ(loaded.csvColumns, defaultCsvColumns());
     EXPECT_EQ(asString(encodeSettingsImage(loaded)), current);
 }
 
@@ -152,6 +158,42 @@ TEST(SettingsImage, NewItemsReadBackAndUnknownNumbersGiveTheDefault) {
         ASSERT_TRUE(decodeSettingsImage(bytes({41, 1, number, 42, 3}) + "net" + bytes({0}), s));
         EXPECT_EQ(s.formLayout, layout) << number;
         EXPECT_EQ(s.icsNetName, "net");
+    }
+}
+
+TEST(SettingsImage, CsvChoicesReadBackAndUnknownValuesGiveTheDefault) {
+    struct {
+        std::string items;
+        CsvEncoding encoding;
+        CsvDelimiter delimiter;
+        CsvColumns columns;
+    } cases[] = {
+        {bytes({44, 1, 2, 45, 1, 1}) + textItem(46, "Subject,DateUTC"),
+         CsvEncoding::Utf8Bom,
+         CsvDelimiter::Semicolon,
+         {CsvColumn::Subject, CsvColumn::DateUtc}},
+        {bytes({44, 1, 1, 45, 1, 2}) + textItem(46, "To"),
+         CsvEncoding::Utf8,
+         CsvDelimiter::Tab,
+         {CsvColumn::To}},
+        // Written by a later version: numbers and names this one does not
+        // know; the known names keep their order.
+        {bytes({44, 1, 3, 45, 4, 0xFF, 0xFF, 0xFF, 0xFF}) + textItem(46, "Priority,From,From,Date"),
+         CsvEncoding::Stored,
+         CsvDelimiter::Comma,
+         {CsvColumn::From, CsvColumn::Date}},
+        {textItem(46, "Priority,,"), CsvEncoding::Stored, CsvDelimiter::Comma, defaultCsvColumns()},
+        {textItem(46, ""), CsvEncoding::Stored, CsvDelimiter::Comma, defaultCsvColumns()},
+    };
+    for (const auto& c : cases) {
+        ProgramSettings s;
+        s.csvEncoding = CsvEncoding::Utf8;
+        s.csvDelimiter = CsvDelimiter::Tab;
+        s.csvColumns = {CsvColumn::Folder};
+        ASSERT_TRUE(decodeSettingsImage(c.items + bytes({0}), s));
+        EXPECT_EQ(s.csvEncoding, c.encoding);
+        EXPECT_EQ(s.csvDelimiter, c.delimiter);
+        EXPECT_EQ(s.csvColumns, c.columns);
     }
 }
 
@@ -219,7 +261,7 @@ TEST(SettingsImage, IntegerAndAbsentHistoryItems) {
     s.installFolderHistory.reset();
     const std::string image = asString(encodeSettingsImage(s));
     EXPECT_EQ(image.substr(image.size() - 3 - kNewItemsAtDefaults.size() -
-                               kNumberedFormItemsAtDefaults.size(),
+                               kNumberedFormItemsAtDefaults.size() - kCsvItemsAtDefaults.size(),
                            2),
               bytes({0x20, 0x00}));
 }
@@ -394,6 +436,9 @@ ProgramSettings unusualSettings(const std::string& programFolder) {
     s.formLayout = FormLayout::Numbered;
     s.icsNetName = "County ARES & RACES <net>";
     s.icsPreparedBy = std::string(99, 'p');
+    s.csvEncoding = CsvEncoding::Utf8Bom;
+    s.csvDelimiter = CsvDelimiter::Tab;
+    s.csvColumns = {CsvColumn::RecipientCount, CsvColumn::Subject, CsvColumn::DateUtc};
     return s;
 }
 
@@ -442,6 +487,9 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.formLayout, saved.formLayout);
     EXPECT_EQ(loaded.icsNetName, saved.icsNetName);
     EXPECT_EQ(loaded.icsPreparedBy, saved.icsPreparedBy);
+    EXPECT_EQ(loaded.csvEncoding, saved.csvEncoding);
+    EXPECT_EQ(loaded.csvDelimiter, saved.csvDelimiter);
+    EXPECT_EQ(loaded.csvColumns, saved.csvColumns);
 
     // The file is the 4-byte length and the image.
     EXPECT_EQ(readFile(saved.configPath), withPrefix(asString(encodeSettingsImage(saved))));

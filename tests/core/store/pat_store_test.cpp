@@ -88,6 +88,9 @@ TEST(PatStore, SaysWhereItLookedAndWhatItRead) {
               (std::vector<std::string>{
                   "Skipped " + mailbox + "/in/b.b2f: the file ends inside its header block.",
                   "Pat mailbox " + mailbox + ": 1 message read, 1 file skipped."}));
+    // A report of it says that it is short.
+    EXPECT_EQ(load.shortfall,
+              "1 of 2 message files of the Pat mailbox could not be read; see LogFile.txt.");
     for (const char* folder : {"/in", "/out", "/sent", "/archive"})
         EXPECT_NE(std::find(load.storeFolders.begin(), load.storeFolders.end(), mailbox + folder),
                   load.storeFolders.end())
@@ -100,6 +103,75 @@ TEST(PatStore, SaysWhereItLookedAndWhatItRead) {
                                                          empty.path() + "/Data/Registry.txt",
                                                          empty.path() + "/N0CALL", empty.path()}));
 }
+
+// Parts of a mailbox that cannot be read. A link to itself cannot be opened,
+// even by root, so it stands for a folder or file the user may not read.
+struct UnreadCase {
+    const char* name;
+    std::vector<std::string> goodFiles; // relative paths of readable messages
+    std::vector<std::string> loops;     // relative paths made links to themselves
+    std::vector<std::string> folders;   // empty folders
+    StoreStatus status;
+    std::string text; // the shortfall (Loaded) or the reason's end (Unreadable)
+};
+
+const std::vector<UnreadCase> kUnreadCases = {
+    {"AllRead", {"in/a.b2f", "sent/b.b2f"}, {}, {}, StoreStatus::Loaded, ""},
+    {"OneFolderAndOneFile",
+     {"in/a.b2f"},
+     {"out", "sent/b.b2f"},
+     {},
+     StoreStatus::Loaded,
+     "1 of 2 message files and the folder out of the Pat mailbox could not be read; see "
+     "LogFile.txt."},
+    {"TwoFolders",
+     {"in/a.b2f"},
+     {"out", "archive"},
+     {},
+     StoreStatus::Loaded,
+     "The folders out and archive of the Pat mailbox could not be read; see LogFile.txt."},
+    // Nothing at all was read: no report may claim an empty log.
+    {"NothingRead",
+     {},
+     {"out", "sent/b.b2f"},
+     {"in"},
+     StoreStatus::Unreadable,
+     " could be read: 1 of 1 message file and the folder out could not be read; see "
+     "LogFile.txt."},
+    {"OnlyAnEmptyFolder", {}, {}, {"in"}, StoreStatus::Loaded, ""},
+};
+
+class PatUnreadParts : public ::testing::TestWithParam<UnreadCase> {};
+
+TEST_P(PatUnreadParts, AreCountedAndSaid) {
+    const UnreadCase& c = GetParam();
+    TempFolder install;
+    const std::string mailbox = install.path() + "/N0CALL";
+    for (const std::string& file : c.goodFiles)
+        install.write("N0CALL/" + file, "Mid: " + file + "\r\nSubject: s\r\n\r\n");
+    for (const std::string& folder : c.folders)
+        std::filesystem::create_directories(mailbox + "/" + folder);
+    for (const std::string& loop : c.loops) {
+        const std::filesystem::path path = mailbox + "/" + loop;
+        std::filesystem::create_directories(path.parent_path());
+        std::filesystem::create_symlink(path.filename(), path);
+    }
+    const StoreLoad load = loadStore(install.path(), "N0CALL");
+    EXPECT_EQ(load.kind, StoreKind::Pat);
+    EXPECT_EQ(load.status, c.status);
+    EXPECT_EQ(load.list.size(), c.goodFiles.size());
+    if (c.status == StoreStatus::Loaded) {
+        EXPECT_EQ(load.shortfall, c.text);
+    } else {
+        EXPECT_EQ(load.shortfall, "");
+        EXPECT_TRUE(load.reason.starts_with("No message of the Pat mailbox " + mailbox))
+            << load.reason;
+        EXPECT_TRUE(load.reason.ends_with(c.text)) << load.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mailboxes, PatUnreadParts, ::testing::ValuesIn(kUnreadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace corvane

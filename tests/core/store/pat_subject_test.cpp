@@ -42,7 +42,10 @@ const std::vector<SubjectCase> kSubjects = {
     {"BlanksAroundMalformedKept", "=?UTF-8?Q?a?= =?X?Q?b?= =?UTF-8?Q?c?=", "a =?X?Q?b?= c"},
     {"EmptyWord", "x =?UTF-8?Q?\?= y", "x  y"},
     {"ValidUtf8OutsideKept", "Caf\xC3\xA9 =?UTF-8?Q?=C3=A9?=", "Caf\xC3\xA9 \xC3\xA9"},
-    {"InvalidUtf8ReadAsLatin1", "Caf\xE9 =?UTF-8?Q?=C3=A9?=", "Caf\xC3\xA9 \xC3\xA9"},
+    {"InvalidUtf8ReadAsWindows1252", "Caf\xE9 =?UTF-8?Q?=C3=A9?=", "Caf\xC3\xA9 \xC3\xA9"},
+    // 0x80..0x9F are the printable Windows-1252 characters, not C1 controls.
+    {"PlainEuroAndQuotes", "5 \x80 \x93ok\x94", "5 \xE2\x82\xAC \xE2\x80\x9Cok\xE2\x80\x9D"},
+    {"PlainEuroBesideWord", "\x80 =?UTF-8?Q?=C3=A9?=", "\xE2\x82\xAC \xC3\xA9"},
     {"InvalidUtf8NoWord",
      "\xDC"
      "bung",

@@ -1,0 +1,266 @@
+#include "core/reports/csv_row_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "core/datetime/date_format.h"
+#include "core/datetime/date_serial.h"
+#include "core/datetime/time_mode.h"
+#include "core/reports/format_text.h"
+#include "core/store/message_filter.h"
+#include "core/text/store_text.h"
+
+namespace corvane {
+
+namespace {
+
+// fmod(value, divisor) truncated toward zero, as an integer. The whole part
+// of a double is exact, so the integer remainder of it equals the truncated
+// floating remainder; fmod itself is slow on values this large.
+int32_t truncatedRemainder(double value, int32_t divisor) {
+    if (std::isnan(value))
+        return 0;
+    if (!(std::fabs(value) < 9.0e18))
+        return static_cast<int32_t>(std::fmod(value, divisor));
+    return static_cast<int32_t>(static_cast<int64_t>(value) % divisor);
+}
+
+// Senders, recipients, subjects and message ids come from remote stations,
+// and the log is opened in a spreadsheet. A cell, or a line inside a cell,
+// that starts like a formula gets a leading apostrophe, so that it is shown
+// as text and never evaluated. A carriage return counts at the start of a
+// cell only: inside one it ends a line.
+bool isFormulaLead(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t';
+}
+
+// Appends text inside an open quoted cell: every double quote doubled (RFC
+// 4180), and an apostrophe before each line that starts like a formula.
+// lineStart says whether the next byte starts a line, and is kept up to date.
+void appendCellContent(std::string& out, std::string_view text, bool& lineStart) {
+    // Fields are short (at most 99 bytes) and rarely hold a quote or a line
+    // break: runs of ordinary bytes are appended whole.
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (lineStart && isFormulaLead(text[pos]))
+            out.push_back('\'');
+        std::size_t end = pos;
+        while (end < size && text[end] != '"' && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        out.append(text.data() + pos, end - pos);
+        if (end == size) {
+            lineStart = lineStart && end == pos;
+            return;
+        }
+        const char special = text[end];
+        out.push_back(special);
+        if (special == '"')
+            out.push_back('"');
+        lineStart = special != '"';
+        pos = end + 1;
+    }
+}
+
+// The start of a cell: a leading carriage return is marked as well.
+bool startCell(std::string& out, std::string_view text) {
+    if (!text.empty() && text.front() == '\r')
+        out.push_back('\'');
+    return true;
+}
+
+void appendQuotedText(std::string& out, std::string_view text) {
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+}
+
+} // namespace
+
+CsvFormat CsvFormat::fromSettings(const ProgramSettings& settings) {
+    CsvFormat format;
+    format.encoding = settings.csvEncoding;
+    format.delimiter = settings.csvDelimiter;
+    if (!settings.csvColumns.empty())
+        format.columns = settings.csvColumns;
+    format.combineRecipients = settings.combineRecipients;
+    format.timeMode = settings.timeMode;
+    return format;
+}
+
+std::string csvHeader(const CsvFormat& format) {
+    std::string header;
+    if (format.encoding == CsvEncoding::Utf8Bom)
+        header = "\xEF\xBB\xBF";
+    const CsvColumns& columns = format.columns.empty() ? defaultCsvColumns() : format.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            header.push_back(csvDelimiterChar(format.delimiter));
+        header.append(csvColumnName(columns[i]));
+    }
+    header.append("\r\n");
+    return header;
+}
+
+CsvRowWriter::CsvRowWriter(CsvFormat format)
+    : format_(std::move(format)), delimiter_(csvDelimiterChar(format_.delimiter)) {
+    if (format_.columns.empty())
+        format_.columns = defaultCsvColumns();
+    const auto& columns = format_.columns;
+    toIndex_ = static_cast<std::size_t>(std::find(columns.begin(), columns.end(), CsvColumn::To) -
+                                        columns.begin());
+    needUtc_ = std::find(columns.begin(), columns.end(), CsvColumn::DateUtc) != columns.end();
+}
+
+const CsvRowWriter::DateTexts& CsvRowWriter::datesOf(DateSerial dateTime) {
+    const auto key = std::bit_cast<uint64_t>(dateTime);
+    DateTexts& slot = dates_;
+    if (slot.valid && slot.key == key)
+        return slot;
+    slot.key = key;
+    slot.valid = true;
+
+    slot.date.clear();
+    appendEntryTime(slot.date, dateTime, format_.timeMode);
+
+    // ShortDate: the date of T, the time of T + 0.4 (kept as it always was,
+    // so that the two can disagree a fraction of a second before midnight).
+    const DateSerial t = isLocalTime(format_.timeMode) ? utcToLocal(dateTime) : dateTime;
+    int32_t year = 0, month = 0, day = 0;
+    splitDate(t, year, month, day);
+    const double u = t + 0.4;
+    slot.shortDate.clear();
+    appendZeroPadded(slot.shortDate, year, 4);
+    appendZeroPadded(slot.shortDate, month, 2);
+    appendZeroPadded(slot.shortDate, day, 2);
+    appendZeroPadded(slot.shortDate, truncatedRemainder(u * (1.0 / 3600), 24), 2);
+    appendZeroPadded(slot.shortDate, truncatedRemainder(u * (1.0 / 60), 60), 2);
+
+    slot.utc.clear();
+    if (needUtc_)
+        appendEntryTime(slot.utc, dateTime, static_cast<int32_t>(TimeMode::Utc));
+    return slot;
+}
+
+std::string_view CsvRowWriter::shown(std::string_view bytes, std::string& scratch) const {
+    if (format_.encoding == CsvEncoding::Stored || isAscii(bytes))
+        return bytes;
+    scratch.clear();
+    appendStoreText(scratch, bytes);
+    return scratch;
+}
+
+void CsvRowWriter::appendTextCell(std::string& out, std::string_view bytes) {
+    const std::string_view text = shown(bytes, scratch_);
+    out.push_back('"');
+    bool lineStart = startCell(out, text);
+    appendCellContent(out, text, lineStart);
+    out.push_back('"');
+}
+
+// The MessageID cell is bare; it is quoted only when a reader would otherwise
+// split it (the delimiter, a quote, a line break).
+void CsvRowWriter::appendBareCell(std::string& out, std::string_view bytes) {
+    const std::string_view text = shown(bytes, scratch_);
+    const char special[] = {delimiter_, '"', '\r', '\n'};
+    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+        if (!text.empty() && isFormulaLead(text.front()))
+            out.push_back('\'');
+        out.append(text);
+        return;
+    }
+    out.push_back('"');
+    bool lineStart = startCell(out, text);
+    appendCellContent(out, text, lineStart);
+    out.push_back('"');
+}
+
+// All the recipients in one cell, separated by semicolons, or the one of a row.
+void CsvRowWriter::appendToCell(std::string& out, std::span<const RecipientEntry> recipients) {
+    out.push_back('"');
+    bool lineStart = true;
+    for (std::size_t r = 0; r < recipients.size(); ++r) {
+        const std::string_view text = shown(recipients[r].address, scratch_);
+        if (r == 0)
+            startCell(out, text);
+        else {
+            out.push_back(';');
+            lineStart = false;
+        }
+        appendCellContent(out, text, lineStart);
+    }
+    out.push_back('"');
+}
+
+void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageEntry& entry,
+                              std::span<const RecipientEntry> to, const DateTexts& dates) {
+    switch (column) {
+    case CsvColumn::Date:
+        appendQuotedText(out, dates.date);
+        return;
+    case CsvColumn::ShortDate:
+        appendQuotedText(out, dates.shortDate);
+        return;
+    case CsvColumn::From:
+        appendTextCell(out, entry.sender);
+        return;
+    case CsvColumn::To:
+        appendToCell(out, to);
+        return;
+    case CsvColumn::Subject:
+        appendTextCell(out, entry.subject);
+        return;
+    case CsvColumn::MessageId:
+        appendBareCell(out, entry.messageId);
+        return;
+    case CsvColumn::Folder:
+        appendQuotedText(out, folderWord(entry.folder));
+        return;
+    case CsvColumn::DateUtc:
+        appendQuotedText(out, dates.utc);
+        return;
+    case CsvColumn::RecipientCount:
+        appendDecimal(out, entry.recipientCount);
+        return;
+    }
+}
+
+// Columns first..last-1, each followed by the delimiter, the row's last one
+// by CR LF.
+void CsvRowWriter::appendColumns(std::string& out, const MessageEntry& entry,
+                                 std::span<const RecipientEntry> to, std::size_t first,
+                                 std::size_t last, const DateTexts& dates) {
+    const std::size_t count = format_.columns.size();
+    for (std::size_t i = first; i < last; ++i) {
+        appendCell(out, format_.columns[i], entry, to, dates);
+        if (i + 1 < count)
+            out.push_back(delimiter_);
+        else
+            out.append("\r\n");
+    }
+}
+
+int64_t CsvRowWriter::append(std::string& out, const MessageList& list, const MessageEntry& entry) {
+    const DateTexts& dates = datesOf(entry.dateTime);
+    const std::span<const RecipientEntry> recipients = list.recipients(entry);
+    const std::size_t count = format_.columns.size();
+    if (format_.combineRecipients) {
+        appendColumns(out, entry, recipients, 0, count, dates);
+        return 1;
+    }
+    // One row per recipient: the columns before To are built once and repeated.
+    if (recipients.empty())
+        return 0;
+    const std::size_t headStart = out.size();
+    appendColumns(out, entry, {}, 0, std::min(toIndex_, count), dates);
+    const std::size_t headLength = out.size() - headStart;
+    for (std::size_t r = 0; r < recipients.size(); ++r) {
+        if (r > 0)
+            out.append(out, headStart, headLength);
+        appendColumns(out, entry, recipients.subspan(r, 1), toIndex_, count, dates);
+    }
+    return static_cast<int64_t>(recipients.size());
+}
+
+} // namespace corvane
