@@ -17,9 +17,9 @@ CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent,
                                  const QString& installFolder)
     : QDialog(parent), callSign_(callSign) {
     setObjectName(QStringLiteral("callSignDialog"));
-    setWindowTitle(QStringLiteral("Enter your station call sign"));
+    setWindowTitle(tr("Enter your station call sign"));
 
-    auto* label = new QLabel(QStringLiteral("Station call sign:"), this);
+    auto* label = new QLabel(tr("Station call sign:"), this);
     callSignEdit_ = new QLineEdit(this);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     label->setBuddy(callSignEdit_);

@@ -19,9 +19,9 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       settings_(settings) {
     setObjectName(QStringLiteral("installFolderDialog"));
-    setWindowTitle(QStringLiteral("RMS Express folder"));
+    setWindowTitle(tr("RMS Express folder"));
 
-    auto* callSignLabel = new QLabel(QStringLiteral("Call sign of station:"), this);
+    auto* callSignLabel = new QLabel(tr("Call sign of station:"), this);
     callSignEdit_ = new QLineEdit(this);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     callSignLabel->setBuddy(callSignEdit_);
@@ -30,12 +30,12 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     callSignRow->addWidget(callSignEdit_);
     callSignRow->addStretch();
 
-    auto* folderGroup = new QGroupBox(
-        QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"), this);
+    auto* folderGroup =
+        new QGroupBox(tr("Folder where RMS Express is installed (or Pat mailbox folder)"), this);
     installFolderEdit_ = new QLineEdit(folderGroup);
     installFolderEdit_->setObjectName(QStringLiteral("installFolderEdit"));
     installFolderEdit_->setMinimumWidth(360);
-    auto* browseButton = new QPushButton(QStringLiteral("Browse"), folderGroup);
+    auto* browseButton = new QPushButton(tr("Browse"), folderGroup);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     browseButton->setAutoDefault(false);
     auto* folderRow = new QHBoxLayout(folderGroup);
@@ -46,9 +46,9 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     hint->setObjectName(QStringLiteral("hintLabel"));
-    hint->setText(QStringLiteral(
-        "Specify the folder where RMS Express is installed, or Pat's mailbox "
-        "folder.  You can change this later by clicking the \"Program Settings\" button."));
+    hint->setText(
+        tr("Specify the folder where RMS Express is installed, or Pat's mailbox "
+           "folder.  You can change this later by clicking the \"Program Settings\" button."));
 
     const OkCancelRow buttons = makeOkCancelRow(this);
     QPushButton* okButton = buttons.okButton;
@@ -82,7 +82,7 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
 
 void CInstallFolderDialog::onBrowse() {
     const std::optional<QString> folder = UiServices::instance().chooseFolder(
-        this, QStringLiteral("RMS Express installation folder or Pat mailbox folder"));
+        this, tr("RMS Express installation folder or Pat mailbox folder"));
     if (folder)
         installFolderEdit_->setText(*folder);
 }

@@ -43,7 +43,7 @@ CSelectDateDialog::CSelectDateDialog(const QString& title, DateSerial& value, QW
     setObjectName(QStringLiteral("selectDateDialog"));
     setWindowTitle(title);
 
-    auto* timeGroup = new QGroupBox(QStringLiteral("Select time"), this);
+    auto* timeGroup = new QGroupBox(tr("Select time"), this);
     timeGroup->setObjectName(QStringLiteral("timeGroup"));
     hourCombo_ = makeNumberList(24, QStringLiteral("hourCombo"), timeGroup);
     minuteCombo_ = makeNumberList(60, QStringLiteral("minuteCombo"), timeGroup);

@@ -71,10 +71,10 @@ int32_t CSettingsDialog::parsePageNumber(const QString& text) {
 CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("settingsDialog"));
-    setWindowTitle(QStringLiteral("Corvane settings"));
+    setWindowTitle(tr("Corvane settings"));
 
-    auto* folderGroup = new QGroupBox(
-        QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"), this);
+    auto* folderGroup =
+        new QGroupBox(tr("Folder where RMS Express is installed (or Pat mailbox folder)"), this);
     installFolderCombo_ = new QComboBox(folderGroup);
     installFolderCombo_->setObjectName(QStringLiteral("installFolderCombo"));
     installFolderCombo_->setEditable(true);
@@ -85,42 +85,41 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     installFolderCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     installFolderCombo_->setMinimumContentsLength(40);
     showPathLimit(installFolderCombo_->lineEdit());
-    auto* browseButton =
-        makeButton(QStringLiteral("Browse"), QStringLiteral("browseButton"), folderGroup);
+    auto* browseButton = makeButton(tr("Browse"), QStringLiteral("browseButton"), folderGroup);
     auto* folderLayout = new QHBoxLayout(folderGroup);
     folderLayout->addWidget(installFolderCombo_, 1);
     folderLayout->addWidget(browseButton);
 
-    auto* recipientGroup = new QGroupBox(
-        QStringLiteral("How to handle message entries with multiple recipients"), this);
-    combineRadio_ = new QRadioButton(QStringLiteral("Show combined recipient list for the message"),
-                                     recipientGroup);
+    auto* recipientGroup =
+        new QGroupBox(tr("How to handle message entries with multiple recipients"), this);
+    combineRadio_ =
+        new QRadioButton(tr("Show combined recipient list for the message"), recipientGroup);
     combineRadio_->setObjectName(QStringLiteral("combineRecipientsRadio"));
-    separateRadio_ = new QRadioButton(
-        QStringLiteral("Create separate message entries for each recipient"), recipientGroup);
+    separateRadio_ =
+        new QRadioButton(tr("Create separate message entries for each recipient"), recipientGroup);
     separateRadio_->setObjectName(QStringLiteral("separateRecipientsRadio"));
     auto* recipientLayout = new QVBoxLayout(recipientGroup);
     recipientLayout->addWidget(combineRadio_);
     recipientLayout->addWidget(separateRadio_);
 
-    auto* pageGroup = new QGroupBox(QStringLiteral("Page layout"), this);
+    auto* pageGroup = new QGroupBox(tr("Page layout"), this);
     pageWidthEdit_ = makeDigitsEdit(QStringLiteral("pageWidthEdit"), pageGroup);
     columnWidthEdit_ = makeDigitsEdit(QStringLiteral("columnWidthEdit"), pageGroup);
     messagesPerPageEdit_ = makeDigitsEdit(QStringLiteral("messagesPerPageEdit"), pageGroup);
-    auto* defaultsButton = makeButton(QStringLiteral("Set default page parameters"),
+    auto* defaultsButton = makeButton(tr("Set default page parameters"),
                                       QStringLiteral("defaultPageButton"), pageGroup);
     auto* pageForm = new QFormLayout;
-    pageForm->addRow(QStringLiteral("Page width (pixels):"), pageWidthEdit_);
-    pageForm->addRow(QStringLiteral("Column width (pixels):"), columnWidthEdit_);
-    pageForm->addRow(QStringLiteral("Messages per page:"), messagesPerPageEdit_);
+    pageForm->addRow(tr("Page width (pixels):"), pageWidthEdit_);
+    pageForm->addRow(tr("Column width (pixels):"), columnWidthEdit_);
+    pageForm->addRow(tr("Messages per page:"), messagesPerPageEdit_);
     auto* pageLayout = new QHBoxLayout(pageGroup);
     pageLayout->addLayout(pageForm);
     pageLayout->addWidget(defaultsButton, 0, Qt::AlignBottom);
 
-    auto* timeGroup = new QGroupBox(QStringLiteral("Date-time format"), this);
-    localTimeRadio_ = new QRadioButton(QStringLiteral("Local time (24 hr)"), timeGroup);
+    auto* timeGroup = new QGroupBox(tr("Date-time format"), this);
+    localTimeRadio_ = new QRadioButton(tr("Local time (24 hr)"), timeGroup);
     localTimeRadio_->setObjectName(QStringLiteral("localTimeRadio"));
-    utcRadio_ = new QRadioButton(QStringLiteral("UTC"), timeGroup);
+    utcRadio_ = new QRadioButton(tr("UTC"), timeGroup);
     utcRadio_->setObjectName(QStringLiteral("utcRadio"));
     auto* timeLayout = new QHBoxLayout(timeGroup);
     timeLayout->addWidget(localTimeRadio_);
@@ -128,23 +127,21 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     timeLayout->addStretch();
 
     // Which program makes the ICS-309 PDF.
-    auto* pdfGroup = new QGroupBox(QStringLiteral("PDF maker for the ICS-309 report"), this);
+    auto* pdfGroup = new QGroupBox(tr("PDF maker for the ICS-309 report"), this);
     pdfEngineCombo_ = new QComboBox(pdfGroup);
     pdfEngineCombo_->setObjectName(QStringLiteral("pdfEngineCombo"));
-    pdfEngineCombo_->addItem(QStringLiteral("Automatic (the built-in writer)"),
+    pdfEngineCombo_->addItem(tr("Automatic (the built-in writer)"),
                              static_cast<int>(PdfEngine::Auto));
-    pdfEngineCombo_->addItem(QStringLiteral("Built-in writer"),
-                             static_cast<int>(PdfEngine::Builtin));
-    pdfEngineCombo_->addItem(QStringLiteral("wkhtmltopdf converter"),
-                             static_cast<int>(PdfEngine::Converter));
+    pdfEngineCombo_->addItem(tr("Built-in writer"), static_cast<int>(PdfEngine::Builtin));
+    pdfEngineCombo_->addItem(tr("wkhtmltopdf converter"), static_cast<int>(PdfEngine::Converter));
     auto* pdfLayout = new QHBoxLayout(pdfGroup);
     pdfLayout->addWidget(pdfEngineCombo_);
     pdfLayout->addStretch();
 
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto* okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
-    auto* cancelButton = makeButton(QStringLiteral("Cancel"), QStringLiteral("cancelButton"), this);
+    auto* cancelButton = makeButton(tr("Cancel"), QStringLiteral("cancelButton"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(okButton);
@@ -225,7 +222,7 @@ void CSettingsDialog::updateInstallFolderHistory() {
 
 void CSettingsDialog::onBrowse() {
     const std::optional<QString> folder = UiServices::instance().chooseFolder(
-        this, QStringLiteral("RMS Express installation folder or Pat mailbox folder"));
+        this, tr("RMS Express installation folder or Pat mailbox folder"));
     if (folder)
         installFolderCombo_->setEditText(*folder);
 }
@@ -251,9 +248,8 @@ void CSettingsDialog::accept() {
     const int32_t messagesPerPage = parsePageNumber(messagesPerPageEdit_->text());
     if (messagesPerPage < 1 || messagesPerPage > kMaxMessagesPerPage) {
         UiServices::instance().showMessage(
-            this, QMessageBox::Warning, QStringLiteral("Settings"),
-            QStringLiteral("Messages per page must be a whole number from 1 to %1.")
-                .arg(kMaxMessagesPerPage));
+            this, QMessageBox::Warning, tr("Settings"),
+            tr("Messages per page must be a whole number from 1 to %1.").arg(kMaxMessagesPerPage));
         messagesPerPageEdit_->setFocus();
         messagesPerPageEdit_->selectAll();
         return;

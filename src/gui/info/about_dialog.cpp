@@ -12,7 +12,7 @@
 namespace corvane::gui {
 
 CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("About Corvane"));
+    setWindowTitle(tr("About Corvane"));
     const QIcon icon = programIcon(); // also registers the icon resources
     setWindowIcon(icon);
 
@@ -24,14 +24,13 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
     iconLabel->setPixmap(pixmap);
     iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto* version =
-        new QLabel(QStringLiteral("Corvane Version %1").arg(QLatin1String(kVersionText)), this);
+    auto* version = new QLabel(tr("Corvane Version %1").arg(QLatin1String(kVersionText)), this);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setTextFormat(Qt::PlainText);
-    auto* ownership = new QLabel(QStringLiteral("Copyright (C) the Corvane developers"), this);
+    auto* ownership = new QLabel(tr("Copyright (C) the Corvane developers"), this);
     ownership->setObjectName(QStringLiteral("ownershipLabel"));
 
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto* okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
 

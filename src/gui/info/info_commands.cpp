@@ -15,6 +15,11 @@ namespace corvane::gui {
 
 namespace {
 
+// The texts of this file are translated in this context.
+struct InfoCommandsText {
+    Q_DECLARE_TR_FUNCTIONS(InfoCommandsText)
+};
+
 const QString kHelpDocument = QStringLiteral("Corvane.pdf");
 
 } // namespace
@@ -51,19 +56,19 @@ void openHelpDocument(QWidget* mainWindow, const ProgramSettings& settings) {
     for (const QString& candidate : helpDocumentCandidates(settings)) {
         if (QFileInfo(candidate).isFile()) {
             openDocumentOrExplain(
-                mainWindow, candidate, QStringLiteral("Open failure"),
-                QStringLiteral("No program was found to open the help file %1. Install a PDF "
-                               "viewer, or open the file from its folder.")
+                mainWindow, candidate, InfoCommandsText::tr("Open failure"),
+                InfoCommandsText::tr("No program was found to open the help file %1. Install a PDF "
+                                     "viewer, or open the file from its folder.")
                     .arg(candidate));
             return;
         }
     }
     UiServices::instance().showMessage(
-        mainWindow, QMessageBox::Critical, QStringLiteral("Open failure"),
-        QStringLiteral("Unable to open the help file: %1")
+        mainWindow, QMessageBox::Critical, InfoCommandsText::tr("Open failure"),
+        InfoCommandsText::tr("Unable to open the help file: %1")
             .arg(QString::fromStdString(settings.programFolder) + kHelpDocument),
-        QStringLiteral("The help document comes with Corvane: install the program again to "
-                       "get it back."));
+        InfoCommandsText::tr("The help document comes with Corvane: install the program again to "
+                             "get it back."));
 }
 
 } // namespace corvane::gui

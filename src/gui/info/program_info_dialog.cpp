@@ -18,33 +18,29 @@ QString latestVersionAddress() {
 
 CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddress)
     : QDialog(parent), siteAddress_(siteAddress) {
-    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowTitle(tr("Corvane"));
     setWindowIcon(programIcon());
 
     // Template order: Close first, so it has the focus.
-    closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+    closeButton_ = new QPushButton(tr("Close"), this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setDefault(true);
 
-    auto* author = new QLabel(QStringLiteral("Corvane, written by the Corvane developers"), this);
+    auto* author = new QLabel(tr("Corvane, written by the Corvane developers"), this);
     author->setObjectName(QStringLiteral("authorLabel"));
     auto* notice = new QLabel(
-        QStringLiteral("This program is free to distribute and use within the Winlink community"),
-        this);
+        tr("This program is free to distribute and use within the Winlink community"), this);
     notice->setObjectName(QStringLiteral("distributionLabel"));
-    auto* contact =
-        new QLabel(QStringLiteral("Contact: the Corvane developers, corvane@example.org"), this);
+    auto* contact = new QLabel(tr("Contact: the Corvane developers, corvane@example.org"), this);
     contact->setObjectName(QStringLiteral("contactLabel"));
-    auto* converter = new QLabel(
-        QStringLiteral("This program generates PDF with its own writer (Automatic) or, when "
-                       "chosen, the wkhtmltopdf GNU program"),
-        this);
+    auto* converter =
+        new QLabel(tr("This program generates PDF with its own writer (Automatic) or, when "
+                      "chosen, the wkhtmltopdf GNU program"),
+                   this);
     converter->setObjectName(QStringLiteral("converterLabel"));
-    versionLabel_ =
-        new QLabel(QStringLiteral("Corvane version %1").arg(QLatin1String(kVersionText)), this);
+    versionLabel_ = new QLabel(tr("Corvane version %1").arg(QLatin1String(kVersionText)), this);
     versionLabel_->setObjectName(QStringLiteral("versionLabel"));
-    latestVersionButton_ =
-        new QPushButton(QStringLiteral("Site with latest version of program"), this);
+    latestVersionButton_ = new QPushButton(tr("Site with latest version of program"), this);
     latestVersionButton_->setObjectName(QStringLiteral("latestVersionButton"));
     latestVersionButton_->setAutoDefault(false);
     // No address configured: no button that would lead nowhere.

@@ -1,5 +1,6 @@
 #include "gui/main/store_warning.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "core/store/store_discovery.h"
@@ -8,6 +9,15 @@
 #include "gui/text/store_text.h"
 
 namespace corvane::gui {
+
+namespace {
+
+// The texts of this file are translated in this context.
+struct StoreWarningText {
+    Q_DECLARE_TR_FUNCTIONS(StoreWarningText)
+};
+
+} // namespace
 
 bool confirmStoreOrGoBack(QWidget* parent, const std::string& installFolder,
                           const std::string& callSign) {
@@ -20,20 +30,23 @@ bool confirmStoreOrGoBack(QWidget* parent, const std::string& installFolder,
         lines.append(QString::fromStdString(path));
     QString text = QString::fromStdString(load.reason);
     if (!lines.isEmpty())
-        text += QStringLiteral("\n\nLooked for:\n") + lines.join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\n") + StoreWarningText::tr("Looked for:") + QLatin1Char('\n') +
+                lines.join(QLatin1Char('\n'));
     QStringList stations;
     for (const std::string& found : findStoreCallSigns(installFolder))
         stations.append(fromSettingsText(found));
+    text += QStringLiteral("\n\n");
     text += stations.isEmpty()
-                ? QStringLiteral("\n\nThis folder holds no station's message store.")
-                : QStringLiteral("\n\nStations with a message store in this folder: %1.")
+                ? StoreWarningText::tr("This folder holds no station's message store.")
+                : StoreWarningText::tr("Stations with a message store in this folder: %1.")
                       .arg(stations.join(QStringLiteral(", ")));
-    text += QStringLiteral("\n\nGo back and correct the folder or the call sign?");
+    text += QStringLiteral("\n\n");
+    text += StoreWarningText::tr("Go back and correct the folder or the call sign?");
 
     const QMessageBox::StandardButton answer = UiServices::instance().askQuestion(
-        parent, QMessageBox::Warning, QStringLiteral("No message store found"), text,
-        {{QMessageBox::Ignore, QStringLiteral("Use anyway")},
-         {QMessageBox::Retry, QStringLiteral("Go back")}},
+        parent, QMessageBox::Warning, StoreWarningText::tr("No message store found"), text,
+        {{QMessageBox::Ignore, StoreWarningText::tr("Use anyway")},
+         {QMessageBox::Retry, StoreWarningText::tr("Go back")}},
         QMessageBox::Retry);
     return answer == QMessageBox::Ignore;
 }

@@ -42,29 +42,29 @@ QString encodingNote(int index) {
 
 CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-    setWindowTitle(QStringLiteral("Create CSV message log file"));
+    setWindowTitle(tr("Create CSV message log file"));
 
     // Template order: Create file, Cancel, path, Browse, check box.
-    createButton_ = new QPushButton(QStringLiteral("Create file"), this);
+    createButton_ = new QPushButton(tr("Create file"), this);
     createButton_->setObjectName(QStringLiteral("createFileButton"));
     createButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
 
-    auto* group = new QGroupBox(QStringLiteral("File name"), this);
+    auto* group = new QGroupBox(tr("File name"), this);
     pathEdit_ = new QLineEdit(group);
     pathEdit_->setObjectName(QStringLiteral("csvPathEdit"));
     pathEdit_->setMinimumWidth(400);
     showPathLimit(pathEdit_);
     pathEdit_->setAccessibleName(tr("CSV file name"));
-    browseButton_ = new QPushButton(QStringLiteral("Browse"), group);
+    browseButton_ = new QPushButton(tr("Browse"), group);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->addWidget(pathEdit_, 1);
     groupLayout->addWidget(browseButton_);
 
-    openAfterCheck_ = new QCheckBox(QStringLiteral("Open the CSV file after creating it"), this);
+    openAfterCheck_ = new QCheckBox(tr("Open the CSV file after creating it"), this);
     openAfterCheck_->setObjectName(QStringLiteral("openAfterCheck"));
 
     // How the file is written: for the spreadsheet that will open it.
@@ -177,11 +177,11 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
 }
 
 void CCsvFileDialog::onBrowse() {
-    const std::optional<QString> path = UiServices::instance().chooseSaveFile(
-        this, QStringLiteral("CSV file"),
-        {{QStringLiteral("CSV (*.CSV)"), QStringLiteral("*.csv")},
-         {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}},
-        pathEdit_->text()); // opens where the report goes now
+    const std::optional<QString> path =
+        UiServices::instance().chooseSaveFile(this, tr("CSV file"),
+                                              {{tr("CSV (*.CSV)"), QStringLiteral("*.csv")},
+                                               {tr("All files (*.*)"), QStringLiteral("*.*")}},
+                                              pathEdit_->text()); // opens where the report goes now
     if (path)
         pathEdit_->setText(*path);
 }

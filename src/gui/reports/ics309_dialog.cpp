@@ -30,29 +30,28 @@ std::array<std::string*, 5> headerFields(ProgramSettings& settings) {
 
 CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-    setWindowTitle(QStringLiteral("ICS-309 control"));
+    setWindowTitle(tr("ICS-309 control"));
     copy_.copySettings(settings_);
     if (copy_.icsPdfPath.empty())
         copy_.icsPdfPath = defaultIcs309PdfPath(copy_);
 
-    generateButton_ = new QPushButton(QStringLiteral("Generate ICS-309"), this);
+    generateButton_ = new QPushButton(tr("Generate ICS-309"), this);
     generateButton_->setObjectName(QStringLiteral("generateButton"));
     generateButton_->setDefault(true);
     generateButton_->setMinimumWidth(130);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setMinimumWidth(130);
 
-    auto* pdfGroup = new QGroupBox(QStringLiteral("PDF file that will be generated"), this);
+    auto* pdfGroup = new QGroupBox(tr("PDF file that will be generated"), this);
     pdfPathEdit_ = new QLineEdit(pdfGroup);
     pdfPathEdit_->setObjectName(QStringLiteral("pdfPathEdit"));
     pdfPathEdit_->setMinimumWidth(380);
     showPathLimit(pdfPathEdit_);
-    browseButton_ = new QPushButton(QStringLiteral("Browse"), pdfGroup);
+    browseButton_ = new QPushButton(tr("Browse"), pdfGroup);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
-    openAfterCheck_ =
-        new QCheckBox(QStringLiteral("Open the PDF file after creating it"), pdfGroup);
+    openAfterCheck_ = new QCheckBox(tr("Open the PDF file after creating it"), pdfGroup);
     openAfterCheck_->setObjectName(QStringLiteral("openAfterCheck"));
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pdfPathEdit_, 1);
@@ -61,9 +60,9 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     // print on it.
     paperSizeCombo_ = new QComboBox(pdfGroup);
     paperSizeCombo_->setObjectName(QStringLiteral("paperSizeCombo"));
-    paperSizeCombo_->addItem(QStringLiteral("A4"), static_cast<int>(PaperSize::A4));
-    paperSizeCombo_->addItem(QStringLiteral("US Letter"), static_cast<int>(PaperSize::Letter));
-    auto* paperLabel = new QLabel(QStringLiteral("Paper size:"), pdfGroup);
+    paperSizeCombo_->addItem(tr("A4"), static_cast<int>(PaperSize::A4));
+    paperSizeCombo_->addItem(tr("US Letter"), static_cast<int>(PaperSize::Letter));
+    auto* paperLabel = new QLabel(tr("Paper size:"), pdfGroup);
     paperLabel->setBuddy(paperSizeCombo_);
     auto* optionsRow = new QHBoxLayout;
     optionsRow->addWidget(openAfterCheck_);
@@ -74,10 +73,11 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     pdfLayout->addLayout(pathRow);
     pdfLayout->addLayout(optionsRow);
 
-    auto* headerGroup = new QGroupBox(
-        QStringLiteral("Information for ICS-309 header  (these fields may be left blank)"), this);
+    auto* headerGroup =
+        new QGroupBox(tr("Information for ICS-309 header  (these fields may be left blank)"), this);
     const std::array<const char*, 5> labels{
-        "Task #:", "Operational period #:", "Task name:", "Radio operator name:", "Station ID:"};
+        QT_TR_NOOP("Task #:"), QT_TR_NOOP("Operational period #:"), QT_TR_NOOP("Task name:"),
+        QT_TR_NOOP("Radio operator name:"), QT_TR_NOOP("Station ID:")};
     const std::array<const char*, 5> names{"taskNumberEdit", "operationalPeriodEdit",
                                            "taskNameEdit", "operatorNameEdit", "stationIdEdit"};
     auto* form = new QFormLayout;
@@ -86,11 +86,11 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     // boxes 1 to 8 that many emergency managers ask for.
     formLayoutCombo_ = new QComboBox(headerGroup);
     formLayoutCombo_->setObjectName(QStringLiteral("formLayoutCombo"));
-    formLayoutCombo_->addItem(QStringLiteral("Classic (task #, station I.D.)"),
+    formLayoutCombo_->addItem(tr("Classic (task #, station I.D.)"),
                               static_cast<int>(FormLayout::Classic));
-    formLayoutCombo_->addItem(QStringLiteral("Numbered ICS 309 (boxes 1 to 8)"),
+    formLayoutCombo_->addItem(tr("Numbered ICS 309 (boxes 1 to 8)"),
                               static_cast<int>(FormLayout::Numbered));
-    auto* formLabel = new QLabel(QStringLiteral("Form:"), headerGroup);
+    auto* formLabel = new QLabel(tr("Form:"), headerGroup);
     formLabel->setBuddy(formLayoutCombo_);
     form->addRow(formLabel, formLayoutCombo_);
     const auto fields = headerFields(copy_);
@@ -98,29 +98,29 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
         headerEdits_[i] = new QLineEdit(headerGroup);
         headerEdits_[i]->setObjectName(QLatin1String(names[i]));
         headerEdits_[i]->setText(editText(*fields[i]));
-        auto* label = new QLabel(QLatin1String(labels[i]), headerGroup);
+        auto* label = new QLabel(tr(labels[i]), headerGroup);
         label->setBuddy(headerEdits_[i]);
         form->addRow(label, headerEdits_[i]);
     }
-    auto addNumberedEdit = [&](const char* name, const char* label, const std::string& text,
-                               const char* tip) {
+    auto addNumberedEdit = [&](const char* name, const QString& label, const std::string& text,
+                               const QString& tip) {
         auto* edit = new QLineEdit(headerGroup);
         edit->setObjectName(QLatin1String(name));
         edit->setText(editText(text));
-        edit->setToolTip(QLatin1String(tip));
-        auto* labelWidget = new QLabel(QLatin1String(label), headerGroup);
+        edit->setToolTip(tip);
+        auto* labelWidget = new QLabel(label, headerGroup);
         labelWidget->setBuddy(edit);
         form->addRow(labelWidget, edit);
         return edit;
     };
-    netNameEdit_ = addNumberedEdit("netNameEdit", "Radio net name:", copy_.icsNetName,
-                                   "Box 3 of the numbered form: the net's name for net control, "
-                                   "or your position or tactical call");
+    netNameEdit_ = addNumberedEdit("netNameEdit", tr("Radio net name:"), copy_.icsNetName,
+                                   tr("Box 3 of the numbered form: the net's name for net control, "
+                                      "or your position or tactical call"));
     preparedByEdit_ =
-        addNumberedEdit("preparedByEdit", "Prepared by:", copy_.icsPreparedBy,
-                        "Box 6 of the numbered form; left blank, it shows the radio operator "
-                        "name and the station call sign");
-    clearButton_ = new QPushButton(QStringLiteral("Clear all fields"), headerGroup);
+        addNumberedEdit("preparedByEdit", tr("Prepared by:"), copy_.icsPreparedBy,
+                        tr("Box 6 of the numbered form; left blank, it shows the radio operator "
+                           "name and the station call sign"));
+    clearButton_ = new QPushButton(tr("Clear all fields"), headerGroup);
     clearButton_->setObjectName(QStringLiteral("clearFieldsButton"));
     clearButton_->setAutoDefault(false);
     auto* clearRow = new QHBoxLayout;
@@ -179,9 +179,9 @@ void CIcs309Dialog::onFormChanged() {
 
 void CIcs309Dialog::onBrowse() {
     const std::optional<QString> path = UiServices::instance().chooseSaveFile(
-        this, QStringLiteral("PDF file for ICS-309"),
-        {{QStringLiteral("PDF (*.PDF)"), QStringLiteral("*.pdf")},
-         {QStringLiteral("All files (*.*)"), QStringLiteral("*.*")}},
+        this, tr("PDF file for ICS-309"),
+        {{tr("PDF (*.PDF)"), QStringLiteral("*.pdf")},
+         {tr("All files (*.*)"), QStringLiteral("*.*")}},
         pdfPathEdit_->text()); // opens where the report goes now
     if (!path || refuseLongPath(this, pdfPathEdit_, *path))
         return;

@@ -11,14 +11,14 @@ CPdfProgressDialog::CPdfProgressDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString());
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* creating = new QLabel(QStringLiteral("Creating pdf file..."), this);
+    auto* creating = new QLabel(tr("Creating pdf file..."), this);
     creating->setObjectName(QStringLiteral("creatingLabel"));
-    auto* patience = new QLabel(QStringLiteral("This could take several minutes."), this);
+    auto* patience = new QLabel(tr("This could take several minutes."), this);
     patience->setObjectName(QStringLiteral("patienceLabel"));
     makerLabel_ = new QLabel(this);
     makerLabel_->setObjectName(QStringLiteral("makerLabel"));
     makerLabel_->hide();
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setDefault(true);
 
@@ -51,7 +51,7 @@ void CPdfProgressDialog::reject() {
 }
 
 void CPdfProgressDialog::setMakerName(const QString& name) {
-    makerLabel_->setText(QStringLiteral("With the %1").arg(name));
+    makerLabel_->setText(tr("With the %1").arg(name));
     makerLabel_->setVisible(!name.isEmpty());
 }
 

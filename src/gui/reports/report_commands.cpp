@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include "core/reports/csv_log.h"
@@ -21,6 +22,11 @@
 namespace corvane::gui {
 
 namespace {
+
+// The texts of this file are translated in this context.
+struct ReportCommandsText {
+    Q_DECLARE_TR_FUNCTIONS(ReportCommandsText)
+};
 
 std::optional<Ics309TestOptions>& testOptions() {
     static std::optional<Ics309TestOptions> options;
@@ -87,20 +93,22 @@ int countPassing(const MessageList& list, const MessageFilter& filter) {
 bool confirmEmptyReport(QWidget* mainWindow, int messages, const MessageFilter& filter) {
     if (messages > 0)
         return true;
-    const QString what =
+    const QString question =
         filter.search.empty()
-            ? QStringLiteral("No message matches the folders and dates chosen.")
-            : QStringLiteral("No message matches the folders, dates and search text chosen.");
+            ? ReportCommandsText::tr(
+                  "No message matches the folders and dates chosen. Write an empty report?")
+            : ReportCommandsText::tr("No message matches the folders, dates and search text "
+                                     "chosen. Write an empty report?");
     return UiServices::instance().askQuestion(
-               mainWindow, QMessageBox::Question, QStringLiteral("Empty report"),
-               what + QStringLiteral(" Write an empty report?"),
+               mainWindow, QMessageBox::Question, ReportCommandsText::tr("Empty report"), question,
                {{QMessageBox::Yes, QString()}, {QMessageBox::No, QString()}},
                QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString noViewerText(const QString& path, const QString& viewer) {
-    return QStringLiteral("The report was written to %1, but no program was found to open it. "
-                          "Install %2, or open the file from its folder.")
+    return ReportCommandsText::tr(
+               "The report was written to %1, but no program was found to open it. "
+               "Install %2, or open the file from its folder.")
         .arg(path, viewer);
 }
 
@@ -110,8 +118,8 @@ bool refuseUnreadStore(QWidget* mainWindow, const ReportGuard& guard) {
     if (guard.storeProblem().empty())
         return false;
     UiServices::instance().showMessage(
-        mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
-        QStringLiteral("No report was written: the message store could not be read."),
+        mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),
+        ReportCommandsText::tr("No report was written: the message store could not be read."),
         fromSettings(guard.storeProblem()));
     return true;
 }
@@ -123,9 +131,10 @@ bool reportShortfall(QWidget* mainWindow, const ReportGuard& guard, const QStrin
     if (guard.storeShortfall().empty())
         return false;
     UiServices::instance().showMessage(
-        mainWindow, QMessageBox::Warning, QStringLiteral("Report incomplete"),
-        result + QStringLiteral("\n\nNot every message could be read: ") +
-            fromSettings(guard.storeShortfall()));
+        mainWindow, QMessageBox::Warning, ReportCommandsText::tr("Report incomplete"),
+        result + QStringLiteral("\n\n") +
+            ReportCommandsText::tr("Not every message could be read: %1")
+                .arg(fromSettings(guard.storeShortfall())));
     return true;
 }
 
@@ -151,10 +160,11 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
             return;
         const std::string refusal = guard.check({{settings.csvPath, "CSV file"}});
         if (!refusal.empty()) {
-            ui.showMessage(
-                mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
-                QStringLiteral("Unable to create file: %1").arg(fromSettings(settings.csvPath)),
-                fromSettings(refusal));
+            ui.showMessage(mainWindow, QMessageBox::Critical,
+                           ReportCommandsText::tr("File creation error"),
+                           ReportCommandsText::tr("Unable to create file: %1")
+                               .arg(fromSettings(settings.csvPath)),
+                           fromSettings(refusal));
             continue;
         }
 
@@ -166,20 +176,24 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
         const QString path = fromSettings(settings.csvPath);
         if (!written.ok) {
             // The dialog comes back showing the path, to correct or cancel.
-            ui.showMessage(mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
-                           QStringLiteral("Unable to create file: %1").arg(path),
-                           fromSettings(written.error) +
-                               QStringLiteral("\nChoose a folder you can write to, or close the "
-                                              "program that holds the file open, and try again."));
+            ui.showMessage(
+                mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),
+                ReportCommandsText::tr("Unable to create file: %1").arg(path),
+                ReportCommandsText::tr("%1\nChoose a folder you can write to, or close the "
+                                       "program that holds the file open, and try again.")
+                    .arg(fromSettings(written.error)));
             continue;
         }
-        const QString wrote = QStringLiteral("Wrote %1 entries to %2").arg(written.rows).arg(path);
+        const QString wrote =
+            ReportCommandsText::tr("Wrote %1 entries to %2").arg(written.rows).arg(path);
         const bool warned = reportShortfall(mainWindow, guard, wrote);
         if (settings.openCsvAfter) {
-            openDocumentOrExplain(mainWindow, path, QStringLiteral("Report written"),
-                                  noViewerText(path, QStringLiteral("a spreadsheet program")));
+            openDocumentOrExplain(
+                mainWindow, path, ReportCommandsText::tr("Report written"),
+                noViewerText(path, ReportCommandsText::tr("a spreadsheet program")));
         } else if (!warned) {
-            ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"), wrote);
+            ui.showMessage(mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
+                           wrote);
         }
         return;
     }
@@ -203,8 +217,8 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
                      {defaultIcs309PdfPath(settings), "PDF file"}});
     if (!refusal.empty()) {
         UiServices::instance().showMessage(
-            mainWindow, QMessageBox::Critical, QStringLiteral("File creation error"),
-            QStringLiteral("Unable to create PDF file"), fromSettings(refusal));
+            mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),
+            ReportCommandsText::tr("Unable to create PDF file"), fromSettings(refusal));
         return;
     }
 
@@ -223,33 +237,37 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     const QString details = fromSettings(result.error);
     switch (result.status) {
     case Ics309Result::Status::Success: {
-        const bool warned = reportShortfall(mainWindow, guard,
-                                            QStringLiteral("Successfully created %1").arg(pdfPath));
+        const bool warned = reportShortfall(
+            mainWindow, guard, ReportCommandsText::tr("Successfully created %1").arg(pdfPath));
         // Characters without a glyph are said before the PDF opens.
         if (!result.warning.empty())
             ui.showMessage(
-                mainWindow, QMessageBox::Warning, QStringLiteral("Success"),
-                QStringLiteral("Created %1, but some characters could not be shown").arg(pdfPath),
+                mainWindow, QMessageBox::Warning, ReportCommandsText::tr("Success"),
+                ReportCommandsText::tr("Created %1, but some characters could not be shown")
+                    .arg(pdfPath),
                 fromSettings(result.warning));
         if (copy.openPdfAfter) {
-            openDocumentOrExplain(mainWindow, pdfPath, QStringLiteral("Report written"),
-                                  noViewerText(pdfPath, QStringLiteral("a PDF viewer")));
+            openDocumentOrExplain(mainWindow, pdfPath, ReportCommandsText::tr("Report written"),
+                                  noViewerText(pdfPath, ReportCommandsText::tr("a PDF viewer")));
         } else if (!warned && result.warning.empty()) {
-            ui.showMessage(mainWindow, QMessageBox::Information, QStringLiteral("Success"),
-                           QStringLiteral("Successfully created %1").arg(pdfPath),
-                           QStringLiteral("Made with the %1.").arg(fromSettings(result.makerName)));
+            ui.showMessage(
+                mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
+                ReportCommandsText::tr("Successfully created %1").arg(pdfPath),
+                ReportCommandsText::tr("Made with the %1.").arg(fromSettings(result.makerName)));
         }
         break;
     }
     case Ics309Result::Status::HtmlFailed:
-        ui.showMessage(mainWindow, QMessageBox::NoIcon, QStringLiteral("File creation error"),
-                       QStringLiteral("Error creating html file"), details);
+        ui.showMessage(mainWindow, QMessageBox::NoIcon,
+                       ReportCommandsText::tr("File creation error"),
+                       ReportCommandsText::tr("Error creating html file"), details);
         break;
     case Ics309Result::Status::ConverterMissing:
     case Ics309Result::Status::PdfFailed:
     case Ics309Result::Status::TimedOut:
-        ui.showMessage(mainWindow, QMessageBox::Critical, QStringLiteral("PDF creation error"),
-                       QStringLiteral("Unable to create PDF file"), details);
+        ui.showMessage(mainWindow, QMessageBox::Critical,
+                       ReportCommandsText::tr("PDF creation error"),
+                       ReportCommandsText::tr("Unable to create PDF file"), details);
         break;
     case Ics309Result::Status::Cancelled:
         // The user stopped it and knows; the log holds the line. No success claim.

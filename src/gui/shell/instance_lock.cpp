@@ -1,11 +1,21 @@
 #include "gui/shell/instance_lock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
+
+namespace {
+
+// The texts of this file are translated in this context.
+struct InstanceLockText {
+    Q_DECLARE_TR_FUNCTIONS(InstanceLockText)
+};
+
+} // namespace
 
 ProgramFolderLock::ProgramFolderLock(const QString& programFolder)
     : path_(QDir(programFolder).filePath(QStringLiteral("corvane.lock"))), lock_(path_) {
@@ -31,16 +41,18 @@ bool claimProgramFolder(ProgramFolderLock& lock, QWidget* parent) {
         return true;
     const qint64 holder = lock.holderProcess();
     const QString folder = QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath());
-    const QString who = holder > 0 ? QStringLiteral("Another Corvane (process %1)").arg(holder)
-                                   : QStringLiteral("Another Corvane");
+    const QString who = holder > 0
+                            ? InstanceLockText::tr("Another Corvane (process %1)").arg(holder)
+                            : InstanceLockText::tr("Another Corvane");
     const QMessageBox::StandardButton answer = UiServices::instance().askQuestion(
-        parent, QMessageBox::Warning, QStringLiteral("Corvane is already running"),
-        QStringLiteral("%1 is running on the program folder %2. Two at once write over each "
-                       "other's activity log and settings.\n\nQuit this one and use the window "
-                       "already open, or go on anyway?")
+        parent, QMessageBox::Warning, InstanceLockText::tr("Corvane is already running"),
+        InstanceLockText::tr(
+            "%1 is running on the program folder %2. Two at once write over each "
+            "other's activity log and settings.\n\nQuit this one and use the window "
+            "already open, or go on anyway?")
             .arg(who, folder),
-        {{QMessageBox::Ignore, QStringLiteral("Go on")},
-         {QMessageBox::Close, QStringLiteral("Quit")}},
+        {{QMessageBox::Ignore, InstanceLockText::tr("Go on")},
+         {QMessageBox::Close, InstanceLockText::tr("Quit")}},
         QMessageBox::Close);
     return answer == QMessageBox::Ignore;
 }

@@ -1,12 +1,22 @@
 #include "gui/shell/open_or_explain.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "core/run/activity_log.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
+
+namespace {
+
+// The texts of this file are translated in this context.
+struct OpenOrExplainText {
+    Q_DECLARE_TR_FUNCTIONS(OpenOrExplainText)
+};
+
+} // namespace
 
 bool openDocumentOrExplain(QWidget* parent, const QString& path, const QString& caption,
                            const QString& failureText) {
@@ -24,15 +34,16 @@ bool openDocumentOrExplain(QWidget* parent, const QString& path, const QString& 
     }
     const QMessageBox::StandardButton answer = ui.askQuestion(
         parent, QMessageBox::Warning, caption, failureText,
-        {{QMessageBox::Open, QStringLiteral("Open folder")}, {QMessageBox::Ok, QString()}},
+        {{QMessageBox::Open, OpenOrExplainText::tr("Open folder")}, {QMessageBox::Ok, QString()}},
         QMessageBox::Ok);
     if (answer != QMessageBox::Open)
         return false;
     const QString folder = QFileInfo(path).absolutePath();
     if (!ui.openFolder(folder))
-        ui.showMessage(parent, QMessageBox::Warning, caption,
-                       QStringLiteral("Unable to open the folder %1. Open it in your file manager.")
-                           .arg(folder));
+        ui.showMessage(
+            parent, QMessageBox::Warning, caption,
+            OpenOrExplainText::tr("Unable to open the folder %1. Open it in your file manager.")
+                .arg(folder));
     return false;
 }
 

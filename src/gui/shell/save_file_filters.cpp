@@ -1,8 +1,15 @@
 #include "gui/shell/save_file_filters.h"
 
+#include <QCoreApplication>
+
 namespace corvane::gui {
 
 namespace {
+
+// The texts of this file are translated in this context.
+struct SaveFileFiltersText {
+    Q_DECLARE_TR_FUNCTIONS(SaveFileFiltersText)
+};
 
 QString qtPattern(const QString& pattern) {
     return pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed();
@@ -19,7 +26,7 @@ QStringList nameFilterTexts(const QList<QPair<QString, QString>>& filters) {
     for (const auto& filter : filters)
         texts.append(nameFilterText(filter));
     if (texts.isEmpty())
-        texts.append(nameFilterText({QStringLiteral("All files"), QStringLiteral("*.*")}));
+        texts.append(nameFilterText({SaveFileFiltersText::tr("All files"), QStringLiteral("*.*")}));
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/shell/ui_services.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,11 @@
 namespace corvane::gui {
 
 namespace {
+
+// The texts of this file are translated in this context.
+struct UiServicesText {
+    Q_DECLARE_TR_FUNCTIONS(UiServicesText)
+};
 
 UiServices* installedServices = nullptr;
 
@@ -103,7 +109,7 @@ std::optional<QString> UiServices::chooseSaveFile(QWidget* owner, const QString&
 
 std::optional<QString> UiServices::chooseFolder(QWidget* owner, const QString& title) {
     const QString folder = QFileDialog::getExistingDirectory(
-        owner, title.isEmpty() ? QStringLiteral("Select a directory") : title);
+        owner, title.isEmpty() ? UiServicesText::tr("Select a directory") : title);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

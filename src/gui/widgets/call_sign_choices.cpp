@@ -21,7 +21,7 @@ CallSignChoices::CallSignChoices(QLineEdit* edit)
     showChoices_ = edit_->addAction(edit_->style()->standardIcon(QStyle::SP_ArrowDown),
                                     QLineEdit::TrailingPosition);
     showChoices_->setObjectName(QStringLiteral("callSignChoicesAction"));
-    showChoices_->setToolTip(QStringLiteral("Stations with a message store in this folder"));
+    showChoices_->setToolTip(tr("Stations with a message store in this folder"));
     showChoices_->setVisible(false);
     connect(showChoices_, &QAction::triggered, this,
             [this] { menu_->popup(edit_->mapToGlobal(QPoint(0, edit_->height()))); });
