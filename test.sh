@@ -165,7 +165,7 @@ reports_without_converter() {
     PATH=$bin run_ctest "$root/build" -R 'reports|ics309|Ics309'
     pdf="$root/build/sample-home/Data/ICS309.pdf"
     rm -f "$pdf"
-    if PATH=$bin CORVANE_HEADLESS=1 "$root/run.sh" && pdfinfo "$pdf" | grep -q '^Pages:'; then
+    if PATH=$bin CORVANE_HEADLESS=1 "$root/run.sh" && pdfinfo "$pdf" | grep '^Pages:' >/dev/null; then
         echo "run.sh without wkhtmltopdf: $(pdfinfo "$pdf" | grep '^Pages:' | tr -s ' ')"
     else
         echo "run.sh without wkhtmltopdf made no ICS-309 PDF"

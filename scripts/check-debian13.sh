@@ -178,7 +178,7 @@ in_root "$newcomer" env CORVANE_HEADLESS=1 CORVANE_CMAKE_OPTIONS=-DCORVANE_WERRO
     bash -c 'cd /root/corvane && ./run.sh' || fail "./run.sh failed"
 pages=$(in_root "$newcomer" pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 [ -n "$pages" ] && [ "$pages" -ge 1 ] || fail "./run.sh wrote no readable ICS-309 PDF"
-in_root "$newcomer" pdftotext "$pdf" - | grep -q "COMMUNICATIONS LOG" ||
+in_root "$newcomer" pdftotext "$pdf" - | grep "COMMUNICATIONS LOG" >/dev/null ||
     fail "the ICS-309 PDF of ./run.sh holds no \"COMMUNICATIONS LOG\" text"
 say "./run.sh passed in $(elapsed "$t"): ICS-309 PDF of $pages pages"
 
@@ -227,7 +227,7 @@ unmount_all
 enter "$newcomer"
 pages=$(in_root "$newcomer" pdfinfo /tmp/package-ics309.pdf | sed -n 's/^Pages: *//p')
 [ -n "$pages" ] && [ "$pages" -ge 1 ] || fail "corvane-cli from the package wrote no readable PDF"
-in_root "$newcomer" pdftotext /tmp/package-ics309.pdf - | grep -q "COMMUNICATIONS LOG" ||
+in_root "$newcomer" pdftotext /tmp/package-ics309.pdf - | grep "COMMUNICATIONS LOG" >/dev/null ||
     fail "the package's ICS-309 PDF holds no \"COMMUNICATIONS LOG\" text"
 unmount_all
 remove_root "$scratch"
