@@ -27,7 +27,7 @@ constexpr double kNarrowestCell = 0.06;
 } // namespace
 
 Ics309PdfPainter::Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPageSize size)
-    : cr_(cr), pages_(pages), text_(cr, kFontFamily) {
+    : cr_(cr), text_(cr, kFontFamily) {
     left_ = kMargin;
     top_ = kMargin;
     formWidth_ = size.widthPt - 2 * kMargin;

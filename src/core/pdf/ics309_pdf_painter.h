@@ -117,7 +117,6 @@ class Ics309PdfPainter {
     std::vector<double> edgesFor(const std::vector<int32_t>& widths) const;
 
     cairo_t* cr_;
-    const Ics309Pages& pages_;
     TextSetter text_;
     double left_ = 0, top_ = 0, formWidth_ = 0, bottom_ = 0;
     std::unique_ptr<Ics309FormVariant> form_;
