@@ -11,6 +11,15 @@
 #include "core/store/store_load.h"
 #include "store_test_files.h"
 
+// AddressSanitizer brings its own operator new, which wins over this one.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_OWN_OPERATOR_NEW_IGNORED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_OWN_OPERATOR_NEW_IGNORED 1
+#endif
+#endif
+
 namespace {
 
 bool refuseLargeBlocks = false;
@@ -38,6 +47,10 @@ namespace corvane {
 namespace {
 
 TEST(PatStoreMemory, OutOfMemoryIsTooLargeNotEmpty) {
+#ifdef CORVANE_OWN_OPERATOR_NEW_IGNORED
+    GTEST_SKIP() << "the sanitizer's operator new cannot be made to fail here; "
+                    "the plain build runs this test";
+#endif
     test::TempFolder install;
     for (int i = 0; i < 20; ++i)
         install.write("N0CALL/in/m" + std::to_string(i) + ".b2f",
