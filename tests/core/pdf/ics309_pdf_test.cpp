@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "core/pdf/ics309_pdf.h"
 #include "core/reports/ics309_document.h"
 #include "report_fixtures.h"
@@ -23,17 +24,8 @@ using testing::readFile;
 using testing::TempFolder;
 using testing::writeFile;
 
-// The output of a shell command (the poppler tools read the PDFs as a user's
-// viewer would).
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char chunk[4096];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
-            out.append(chunk, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return testing::commandOutput(command);
 }
 
 std::string pageText(const std::string& pdf, int page) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "core/reports/converter_pdf_maker.h"
 #include "core/reports/ics309_document.h"
 #include "core/reports/ics309_report.h"
@@ -25,14 +26,7 @@ using testing::TempFolder;
 using testing::utcTime;
 
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char chunk[4096];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
-            out.append(chunk, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return testing::commandOutput(command);
 }
 
 // The text of each sheet (pdftotext ends every sheet with a form feed).

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "core/reports/converter_pdf_maker.h"
 #include "core/reports/ics309_report.h"
 #include "core/run/activity_log.h"
@@ -19,14 +20,7 @@ using testing::makeMessageList;
 using testing::TempFolder;
 
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char chunk[4096];
-        while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
-            out.append(chunk, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return testing::commandOutput(command);
 }
 
 // The sheets of a PDF as pdftotext -raw reads them, with the clock's words
