@@ -11,7 +11,11 @@
 #  - the report tests and ./run.sh with wkhtmltopdf hidden;
 #  - the Debian package of build/ (apt must be able to install it here);
 #  - ./run.sh, ctest and the package on Debian 13, in a root of its own
-#    (scripts/check-debian13.sh; as root, not on Debian 13 itself).
+#    (scripts/check-debian13.sh; as root, not on Debian 13 itself);
+#  - that src/core outside core/io includes no POSIX or Windows header;
+#  - the Windows cross-build (MinGW-w64) of the core, corvane-cli.exe and the
+#    core tests, run under Wine with corvane-cli.exe end to end against the
+#    Linux program (scripts/windows-tests.sh).
 # A stage that cannot run here says why and is reported as skipped.
 # A failing stage does not stop the others. The last line is always
 # "test.sh: N passed, M failed" (tests, stages and fuzz runs); the exit status
@@ -180,5 +184,27 @@ stage "Reports without wkhtmltopdf" reports_without_converter
 # build, the Debian package installed into a fresh root (about 20 minutes the
 # first time, a few minutes once its roots are cached).
 stage "Debian 13 in a fresh root (scripts/check-debian13.sh)" "$root/scripts/check-debian13.sh"
+
+stage "System headers only in core/io (scripts/check-system-headers.sh)" \
+    "$root/scripts/check-system-headers.sh"
+
+# The core on Windows: the cross-build's test suites and corvane-cli.exe end
+# to end under Wine. Its tests add to the counts; it is skipped (77, with the
+# reason) where MinGW-w64 or Wine cannot be installed.
+windows_stage() {
+    local log counts status=0
+    log=$(mktemp)
+    "$root/scripts/windows-tests.sh" "$root/build/bin/corvane-cli" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    counts=$(sed -n 's/^windows: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$log")
+    rm -f "$log"
+    if [ -n "$counts" ]; then
+        read -r p f <<<"$counts"
+        passed=$((passed + p))
+        failed=$((failed + f))
+    fi
+    return "$status"
+}
+stage "Windows cross-build under Wine (scripts/windows-tests.sh)" windows_stage
 
 [ "$failed" -eq 0 ]

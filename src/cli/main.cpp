@@ -2,7 +2,6 @@
 // and machines without a display. It shares the program folder and its
 // settings file with the desktop program.
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "core/io/console.h"
 #include "core/settings/program_folder.h"
 #include "core/settings/settings_file.h"
 #include "standard_output.h"
@@ -61,12 +61,14 @@ int usageError(const std::string& message) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argvBytes) {
     using namespace corvane::cli;
 
     // A write beyond the file-size limit (ulimit -f) then fails with "File too
-    // large" and is reported, instead of ending the program without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // large" and is reported, instead of ending the program without a word;
+    // reports piped out keep their bytes on every system.
+    corvane::prepareStandardStreams();
+    const std::vector<std::string> argv = corvane::commandLineArguments(argc, argvBytes);
 
     std::string home;
     std::string command;

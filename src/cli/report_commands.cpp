@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "core/io/console.h"
 #include "core/reports/csv_log.h"
 #include "core/reports/ics309_report.h"
 #include "core/run/report_targets.h"
@@ -62,40 +62,6 @@ void noteEmptyReport(const StoreLoad& store, const ProgramSettings& settings) {
     std::fprintf(stderr, "corvane-cli: Note: no message matches the folders and dates chosen; "
                          "the report is empty.\n");
 }
-
-// Ctrl-C, a termination request or a hang-up (the terminal closed) stops the
-// converter instead of leaving it running after we are gone.
-std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) {
-    interrupted.store(true);
-}
-
-class InterruptGuard {
-  public:
-    InterruptGuard() {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            // A signal ignored from the start stays ignored: `nohup` and a
-            // shell's background jobs rely on that.
-            sigaction(kSignals[i], nullptr, &old_[i]);
-            if (old_[i].sa_handler == SIG_IGN)
-                continue;
-            struct sigaction action {};
-            action.sa_handler = onInterrupt;
-            sigemptyset(&action.sa_mask);
-            sigaction(kSignals[i], &action, nullptr);
-        }
-    }
-    ~InterruptGuard() {
-        for (std::size_t i = 0; i < std::size(kSignals); ++i)
-            sigaction(kSignals[i], &old_[i], nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-  private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction old_[std::size(kSignals)]{};
-};
 
 // "--name VALUE" or "--name=VALUE"; true when arg is that option.
 bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
@@ -258,7 +224,7 @@ int runIcs309Command(CliContext& context) {
         return failure(refusal);
     noteEmptyReport(*store, settings);
     InterruptGuard guard;
-    options.cancel = &interrupted;
+    options.cancel = &InterruptGuard::flag();
     Ics309Result result = generateIcs309Report(store->list, settings, options);
     if (!result.ok())
         return failure(result.error);

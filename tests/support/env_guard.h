@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "environment.h"
+
 namespace corvane::testing {
 
 // Sets or clears an environment variable for the lifetime of the guard.
@@ -12,17 +14,9 @@ class EnvGuard {
     EnvGuard(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name))
             old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
+        setEnvironment(name, value);
     }
-    ~EnvGuard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
+    ~EnvGuard() { setEnvironment(name_, old_ ? old_->c_str() : nullptr); }
 
   private:
     const char* name_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace corvane::testing {
@@ -13,10 +14,14 @@ namespace corvane::testing {
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern + "/";
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                                 ("corvane-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error))
+                path_ = folder.string() + "/";
+        }
     }
     ~TempFolder() {
         std::error_code ignored;

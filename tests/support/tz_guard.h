@@ -5,23 +5,32 @@
 #include <string>
 
 #include "core/datetime/date_serial.h"
+#include "environment.h"
 
 namespace corvane::testing {
 
-// Sets TZ for the lifetime of the guard and restores the previous value.
+// Sets TZ for the lifetime of the guard and restores the previous value. On
+// Windows the zone comes from the system, not from TZ: only the zone the test
+// runner starts in (America/New_York) is there; see zoneCanChange().
 class TzGuard {
   public:
+    // Whether a TzGuard changes the zone Corvane sees (not on Windows).
+    static constexpr bool zoneCanChange() {
+#ifdef _WIN32
+        return false;
+#else
+        return true;
+#endif
+    }
+
     explicit TzGuard(const char* zone) {
         if (const char* old = std::getenv("TZ"))
             previous_ = old;
-        ::setenv("TZ", zone, 1);
+        setEnvironment("TZ", zone);
         resetTimeZoneCache();
     }
     ~TzGuard() {
-        if (previous_)
-            ::setenv("TZ", previous_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        setEnvironment("TZ", previous_ ? previous_->c_str() : nullptr);
         resetTimeZoneCache();
     }
     TzGuard(const TzGuard&) = delete;

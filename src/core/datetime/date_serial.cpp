@@ -3,10 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <ctime>
-#include <mutex>
 
 #include "core/datetime/time_mode.h"
+#include "core/io/local_zone.h"
 
 namespace corvane {
 
@@ -47,23 +46,13 @@ std::chrono::system_clock::time_point now() {
 
 // Bumped by resetTimeZoneCache so that every thread drops its cached offsets.
 std::atomic<uint32_t> zoneGeneration{1};
-std::once_flag zoneInitialised;
-
-void ensureZoneInitialised() {
-    std::call_once(zoneInitialised, [] { ::tzset(); });
-}
-
 // Seconds east of UTC in force at the given instant of the system clock.
 int32_t offsetAt(int64_t unixSeconds) {
-    std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm fields{};
-    if (::localtime_r(&t, &fields) == nullptr)
-        return 0;
-    return static_cast<int32_t>(fields.tm_gmtoff);
+    return localZoneOffsetAt(unixSeconds);
 }
 
 // Offsets by UTC hour, direct-mapped: the message list is in time order, so
-// neighbouring messages share an hour and the C library is asked once per hour.
+// neighbouring messages share an hour and the system is asked once per hour.
 struct ZoneCache {
     static constexpr std::size_t kSlots = 8192;
     static constexpr int32_t kEmpty = INT32_MIN; // no instant has this hour
@@ -85,7 +74,6 @@ int32_t cachedOffsetAt(int64_t unixSeconds) {
     if (cache.generation != generation) {
         cache.slots.fill(ZoneCache::Slot{ZoneCache::kEmpty, 0});
         cache.generation = generation;
-        ensureZoneInitialised();
     }
     const auto hour = static_cast<int32_t>(unixSeconds >= 0 ? unixSeconds / 3600
                                                             : -((-unixSeconds + 3599) / 3600));
@@ -236,16 +224,10 @@ DateSerial currentUtcSerial() {
 }
 
 DateSerial currentLocalSerial() {
-    ensureZoneInitialised();
     const auto millis = std::chrono::floor<std::chrono::milliseconds>(now().time_since_epoch());
     const auto seconds = std::chrono::floor<std::chrono::seconds>(millis);
     const int32_t ms = static_cast<int32_t>((millis - seconds).count());
-    std::time_t t = static_cast<std::time_t>(seconds.count());
-    std::tm fields{};
-    if (::localtime_r(&t, &fields) == nullptr)
-        return currentUtcSerial();
-    return serialFromDateTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
-                              fields.tm_hour, fields.tm_min, fields.tm_sec) +
+    return kUnixEpochSerial + static_cast<double>(seconds.count()) + offsetAt(seconds.count()) +
            ms * 0.001;
 }
 
@@ -278,8 +260,7 @@ void setClockSourceForTesting(ClockSource source) {
 }
 
 void resetTimeZoneCache() {
-    ensureZoneInitialised();
-    ::tzset();
+    reloadLocalZone();
     zoneGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 

@@ -1,168 +1,29 @@
 #include "core/io/atomic_file.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/io/file_system.h"
+#include "core/io/temporary_name.h"
 
 namespace corvane {
 
-namespace {
-
-constexpr std::string_view kTempMark = ".corvane-";
-constexpr std::string_view kTempSuffix = ".tmp";
-// The random part: six upper-case hexadecimal digits. A name of any other
-// form (".notes.corvane-123-backup.tmp") is not ours and is never removed.
-constexpr std::size_t kRandomLength = 6;
-constexpr char kRandomDigits[] = "0123456789ABCDEF";
-// Room for the mark, the pid, the random part and the suffix within NAME_MAX.
-constexpr std::size_t kMaxNameInTemp = 200;
-constexpr int kMaxLinks = 40;
-
-// The folder part of path, with its trailing '/'; "" for a bare name.
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links from path to the file they finally name, which need
-// not exist yet (a dangling link is written through, creating its target).
-bool followLinks(const std::string& path, std::string& target) {
-    std::string current = path;
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0) {
-            if (errno != ENOENT)
-                return false;
-            target = current;
-            return true;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            target = current;
-            return true;
-        }
-        std::string link(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 256, '\0');
-        ssize_t n;
-        while ((n = ::readlink(current.c_str(), link.data(), link.size())) >= 0 &&
-               static_cast<std::size_t>(n) >= link.size())
-            link.resize(link.size() * 2);
-        if (n < 0)
-            return false;
-        link.resize(static_cast<std::size_t>(n));
-        if (!link.empty() && link.front() == '/') {
-            current = link;
-        } else {
-            current = folderOf(current);
-            current += link;
-        }
-    }
-    errno = ELOOP;
-    return false;
-}
-
-// write() that turns a reader gone from a FIFO into EPIPE for this call
-// instead of a SIGPIPE that would end the whole program.
-ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
-    sigset_t pipeSignal, old, pending;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    sigpending(&pending);
-    const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
-    ssize_t n = ::write(fd, data, size);
-    const int error = errno;
-    if (n < 0 && error == EPIPE && !wasPending) {
-        const timespec noWait{};
-        while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    errno = error;
-    return n;
-}
-
-bool processExists(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
-
-bool isRandomDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-std::string randomPart() {
-    unsigned char bytes[kRandomLength];
-    if (::getentropy(bytes, sizeof bytes) != 0) {
-        // No entropy source: the clock and the pid still make clashes rare,
-        // and O_EXCL settles the rest.
-        unsigned long seed = static_cast<unsigned long>(std::time(nullptr)) ^
-                             (static_cast<unsigned long>(::getpid()) << 16) ^
-                             static_cast<unsigned long>(std::clock());
-        for (unsigned char& b : bytes) {
-            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-            b = static_cast<unsigned char>(seed >> 33);
-        }
-    }
-    std::string part;
-    for (unsigned char b : bytes)
-        part += kRandomDigits[b & 0xF];
-    return part;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Removes the temporary name in dirFd when no run holds its lock: a run holds
-// an advisory lock on each of its temporaries for as long as it owns them, so
-// this is safe even for a run whose process this one cannot see (another PID
-// namespace, another machine on a shared folder).
-bool removeIfUnlocked(int dirFd, const char* name) {
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    bool removed = false;
-    struct stat info {};
-    struct stat now {};
-    // Only plain files of ours; a file system without locks keeps them all.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(info, now))
-        removed = ::unlinkat(dirFd, name, 0) == 0;
-    ::close(fd); // releases the lock
-    return removed;
-}
-
-} // namespace
+using temporary_name::kMark;
+using temporary_name::kRandomLength;
+using temporary_name::kSuffix;
 
 long ownerOfTemporaryName(std::string_view name) {
     // ".<name>.corvane-<pid>-XXXXXX.tmp"
-    if (name.size() < 2 || name.front() != '.' || !name.ends_with(kTempSuffix))
+    if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix))
         return 0;
-    name.remove_suffix(kTempSuffix.size());
+    name.remove_suffix(kSuffix.size());
     if (name.size() < kRandomLength + 1 || name[name.size() - kRandomLength - 1] != '-')
         return 0;
     for (char c : name.substr(name.size() - kRandomLength))
-        if (!isRandomDigit(c))
+        if (!temporary_name::isRandomDigit(c))
             return 0;
     name.remove_suffix(kRandomLength + 1);
-    std::size_t mark = name.rfind(kTempMark);
+    std::size_t mark = name.rfind(kMark);
     if (mark == std::string_view::npos || mark == 0)
         return 0;
-    std::string_view digits = name.substr(mark + kTempMark.size());
+    std::string_view digits = name.substr(mark + kMark.size());
     if (digits.empty() || digits.size() > 9 || digits.front() == '0')
         return 0;
     long pid = 0;
@@ -174,201 +35,21 @@ long ownerOfTemporaryName(std::string_view name) {
     return pid;
 }
 
-std::size_t removeStaleTemporaries(const std::string& folder) {
-    const std::string dirPath = folder.empty() ? std::string(".") : folder;
-    DIR* dir = ::opendir(dirPath.c_str());
-    if (dir == nullptr)
-        return 0;
-    std::size_t removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const long pid = ownerOfTemporaryName(entry->d_name);
-        if (pid <= 0 || processExists(pid))
-            continue;
-        if (removeIfUnlocked(::dirfd(dir), entry->d_name))
-            ++removed;
+TemporaryHold& TemporaryHold::operator=(TemporaryHold&& other) noexcept {
+    if (this != &other) {
+        release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
     }
-    ::closedir(dir);
-    return removed;
-}
-
-int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path) {
-    removeStaleTemporaries(folder);
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    const std::string start = prefix + "." + std::string(name.substr(0, kMaxNameInTemp)) +
-                              std::string(kTempMark) + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = start + randomPart() + std::string(kTempSuffix);
-        const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            path.clear();
-            return -1;
-        }
-        // The lock marks the file as owned for as long as the descriptor (or
-        // a duplicate of it) is open. A file system without locks has none.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK)
-                return fd;
-            ::close(fd); // another run's cleanup holds it and will remove it
-            continue;
-        }
-        // Another run's cleanup may have taken the name away between the
-        // create and the lock: then try another name.
-        struct stat mine {};
-        struct stat named {};
-        if (::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(mine, named))
-            return fd;
-        ::close(fd);
-    }
-    path.clear();
-    errno = EEXIST;
-    return -1;
+    return *this;
 }
 
 int createOwnedTemporaryBeside(const std::string& target, std::string& path) {
-    return createOwnedTemporary(folderOf(target), nameOf(target), path);
-}
-
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
-
-AtomicFile::~AtomicFile() {
-    discard();
-}
-
-bool AtomicFile::fail(const char* what) {
-    const int error = errno;
-    return failWith(std::string(what) + " (" + std::strerror(error) + ")");
-}
-
-bool AtomicFile::failWith(const std::string& reason) {
-    if (!failed_) {
-        failed_ = true;
-        error_ = path_ + ": " + reason;
-    }
-    discard();
-    return false;
-}
-
-bool AtomicFile::open() {
-    discard();
-    failed_ = false;
-    inPlace_ = false;
-    error_.clear();
-    // stat() lets the kernel follow every link, /proc's fd links included.
-    struct stat info {};
-    const bool exists = ::stat(path_.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT)
-        return fail("cannot open the file");
-    if (exists && S_ISDIR(info.st_mode))
-        return failWith("it is a folder, not a file");
-
-    if (exists && !S_ISREG(info.st_mode)) {
-        // A FIFO or a device cannot be replaced: it is written where it is.
-        // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
-        inPlace_ = true;
-        targetPath_ = path_;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (fd_ < 0) {
-            if (errno == ENXIO && S_ISFIFO(info.st_mode))
-                return failWith("no program is reading from the FIFO");
-            return fail("cannot open the file");
-        }
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        return true;
-    }
-
-    if (exists) {
-        // The file itself is replaced, wherever its links lead.
-        char* real = ::realpath(path_.c_str(), nullptr);
-        if (real == nullptr)
-            return fail("cannot open the file");
-        targetPath_ = real;
-        std::free(real);
-        // The permission bits decide even for root, who passes access().
-        const bool noWriteBits = (info.st_mode & 0222) == 0;
-        if (noWriteBits || ::access(targetPath_.c_str(), W_OK) != 0) {
-            if (!noWriteBits && errno == EROFS)
-                return failWith("the file is on a read-only file system");
-            return failWith("the file is read-only");
-        }
-    } else if (!followLinks(path_, targetPath_)) {
-        return fail("cannot open the file");
-    }
-
-    // The temporary file sits beside the target so that rename() replaces it
-    // in one step on the same file system.
-    fd_ = createOwnedTemporaryBeside(targetPath_, tempPath_);
-    if (fd_ < 0)
-        return fail("cannot create the file");
-    if (exists) {
-        // Owner first, since a change of owner may clear mode bits. Only root
-        // may give a file away; for anyone else this keeps at most the group,
-        // and a refusal is no reason to stop the write.
-        [[maybe_unused]] const int ignored = ::fchown(fd_, info.st_uid, info.st_gid);
-        ::fchmod(fd_, info.st_mode & 0777);
-    } else {
-        ::fchmod(fd_, 0644);
-    }
-    return true;
-}
-
-bool AtomicFile::write(std::string_view bytes) {
-    if (fd_ < 0)
-        return failed_ ? false : failWith("the file is not open");
-    while (!bytes.empty()) {
-        ssize_t n = writeWithoutSigpipe(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("cannot write the file");
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool AtomicFile::commit() {
-    if (fd_ < 0)
-        return failed_ ? false : failWith("the file is not open");
-    if (!inPlace_ && ::fsync(fd_) != 0 && errno != EINVAL)
-        return fail("cannot write the file");
-    // A duplicate keeps the temporary's lock until the rename is done, so
-    // that no other run's cleanup takes it for a leftover; close() on the
-    // writer itself still reports a late write error.
-    lockFd_ = inPlace_ ? -1 : ::dup(fd_);
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        return fail("cannot write the file");
-    if (inPlace_)
-        return true;
-    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
-        return fail("cannot replace the file");
-    tempPath_.clear();
-    releaseLock();
-    return true;
-}
-
-void AtomicFile::releaseLock() {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-    }
-}
-
-void AtomicFile::discard() {
-    // Removed while still locked, then closed.
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    releaseLock();
+    std::size_t slash = target.size();
+    while (slash > 0 && !isPathSeparator(target[slash - 1]))
+        --slash;
+    return createOwnedTemporary(target.substr(0, slash), std::string_view(target).substr(slash),
+                                path);
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,8 @@ class AtomicFile {
     std::string path_;
     std::string targetPath_; // path_ with its symbolic links followed
     std::string tempPath_;
-    int fd_ = -1;
-    int lockFd_ = -1; // holds the temporary's lock between close and rename
+    std::intptr_t fd_ = -1;     // a descriptor or a HANDLE
+    std::intptr_t lockFd_ = -1; // POSIX: holds the temporary's lock between close and rename
     bool inPlace_ = false;
     bool failed_ = false;
     std::string error_;
@@ -53,19 +54,65 @@ class AtomicFile {
 // "<folder>/.<name>.corvane-<pid>-XXXXXX.tmp" (XXXXXX: six random upper-case
 // hexadecimal digits; mode 0600), after removing the leftovers of ended runs
 // from folder (see removeStaleTemporaries). folder "" is the current folder.
-// Returns the open descriptor (close-on-exec), which holds an advisory lock
-// (flock) on the file that marks it as owned: keep it, or a duplicate, open
-// for as long as the file is in use. Sets path; or returns -1 with errno set.
+// Returns the open descriptor (close-on-exec), which holds the file as owned
+// (see TemporaryHold; POSIX: an advisory lock, flock): keep it, or a
+// duplicate, open for as long as the file is in use. Sets path; or returns -1
+// with errno set.
 int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path);
 
 // createOwnedTemporary in the folder of target, named after it: the file that
 // a rename() then puts in target's place in one step.
 int createOwnedTemporaryBeside(const std::string& target, std::string& path);
 
+// The mark that a temporary file of ours is in use, for as long as it is
+// held: no other run's cleanup removes a held file, even a run whose process
+// this one cannot see (another PID namespace, another machine on a shared
+// folder). POSIX: an open descriptor with an advisory lock (flock); Windows:
+// an open handle, which keeps the cleanup from opening the file alone.
+class TemporaryHold {
+  public:
+    TemporaryHold() = default;
+    explicit TemporaryHold(std::intptr_t handle) : handle_(handle) {}
+    ~TemporaryHold() { release(); }
+    TemporaryHold(TemporaryHold&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    TemporaryHold& operator=(TemporaryHold&& other) noexcept;
+    TemporaryHold(const TemporaryHold&) = delete;
+    TemporaryHold& operator=(const TemporaryHold&) = delete;
+
+    bool held() const { return handle_ != -1; }
+    void release();
+
+  private:
+    std::intptr_t handle_ = -1;
+};
+
+// An empty temporary file of ours beside target (see createOwnedTemporary),
+// held by hold: for a maker that writes it by name. false with reason (the
+// system's words) when it cannot be made.
+bool createEmptyTemporaryBeside(const std::string& target, std::string& path, TemporaryHold& hold,
+                                std::string& reason);
+
+// A temporary file of ours in folder holding bytes, held by hold. false (and
+// no file left) when it cannot be made or written.
+bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::string_view bytes,
+                         std::string& path, TemporaryHold& hold);
+
+// Puts the finished temporary file in target's place in one step, durably,
+// and then releases hold. A replaced file's permission bits are kept; a new
+// one is readable by others as any document. false with reason (the system's
+// words) when it cannot be.
+bool replaceWithTemporary(const std::string& temporary, const std::string& target,
+                          TemporaryHold& hold, std::string& reason);
+
+// The file a path finally names, its symbolic links followed (a dangling
+// link to the file it would create); the path itself when it names no link or
+// the links cannot be followed.
+std::string followLinksOf(const std::string& path);
+
 // Removes the files in folder that createOwnedTemporary named (that exact
 // form only) for a process that no longer exists, as far as this process can
-// see, and that no run holds locked: the leftovers of a killed run. A run in
-// another PID namespace still holds its lock. Returns how many were removed.
+// see, and that no run holds: the leftovers of a killed run. A run in another
+// PID namespace still holds its temporaries. Returns how many were removed.
 std::size_t removeStaleTemporaries(const std::string& folder);
 
 // The process id in a file name made by createOwnedTemporary, or 0 when the

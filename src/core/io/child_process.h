@@ -1,27 +1,27 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <sys/types.h>
+#include "core/io/file_system.h"
 
 namespace corvane {
 
-// The absolute path of program: a name without '/' is looked up on PATH, a
-// path is made absolute against the current folder. Empty when no executable
-// file is found.
+// The absolute path of program: a name without a separator is looked up on
+// PATH (on Windows also with the endings of PATHEXT), a path is made absolute
+// against the current folder. Empty when no executable file is found.
 std::string resolveProgram(const std::string& program);
 
-// path made absolute against the current folder (unchanged when it already is).
-std::string absolutePath(const std::string& path);
-
-// A child process started from an argument vector (never through a shell), in
-// a process group of its own. It dies with the thread that started it (even
-// when this program is killed), and whatever it starts in its group is ended
-// with it: when it exits, fails, times out or is terminated, the rest of its
-// group gets SIGTERM and, after a short grace, SIGKILL.
+// A child process started from an argument vector (never through a shell),
+// ended together with everything it starts. POSIX: a process group of its
+// own; it dies with the thread that started it (on Linux even when this
+// program is killed), and when it exits, fails, times out or is terminated
+// the rest of its group gets SIGTERM and, after a short grace, SIGKILL.
+// Windows: a Job Object that ends the whole tree when the child ends or
+// this program ends.
 class ChildProcess {
   public:
     ChildProcess() = default;
@@ -45,10 +45,10 @@ class ChildProcess {
     bool running() const { return pid_ > 0 && !finished_; }
     bool finished() const { return finished_; }
     // The child's process id (also its process group id), or -1.
-    pid_t pid() const { return pid_; }
+    long pid() const { return pid_; }
     // Exit code, or -1 when it ended by a signal.
     int exitCode() const { return exitCode_; }
-    // The signal that ended the child, or 0.
+    // The signal that ended the child, or 0 (always 0 on Windows).
     int termSignal() const { return termSignal_; }
     // The last few kilobytes of what the child wrote to its error output.
     const std::string& errorOutput() const { return errorTail_; }
@@ -63,13 +63,14 @@ class ChildProcess {
     bool groupAlive() const;
     void signalGroup(int signal);
 
-    pid_t pid_ = -1;
+    long pid_ = -1;
     bool finished_ = false;
     bool groupEnded_ = false;
     int exitCode_ = -1;
     int termSignal_ = 0;
-    int pidFd_ = -1;
-    int errorFd_ = -1;
+    std::intptr_t process_ = -1;     // a pidfd, or the process HANDLE
+    std::intptr_t job_ = -1;         // the Job Object HANDLE (Windows)
+    std::intptr_t errorOutput_ = -1; // the read end of the error pipe
     std::string errorTail_;
 };
 

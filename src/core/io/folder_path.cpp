@@ -1,19 +1,8 @@
 #include "core/io/folder_path.h"
 
-#include <cerrno>
-
-#include <sys/stat.h>
+#include "core/io/file_system.h"
 
 namespace corvane {
-
-namespace {
-
-bool isFolder(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-} // namespace
 
 // The whole path is used, however long: a path cut short would name another
 // folder. A relative path is taken from the working folder.
@@ -23,25 +12,28 @@ bool createFolderPath(const std::string& path) {
     // Each level is a prefix of the path, up to the end of one component.
     std::size_t pos = 0;
     while (pos < path.size()) {
-        while (pos < path.size() && path[pos] == '/')
+        while (pos < path.size() && isPathSeparator(path[pos]))
             ++pos;
         if (pos == path.size())
             break;
-        const std::size_t slash = path.find('/', pos);
-        pos = slash == std::string::npos ? path.size() : slash;
+        while (pos < path.size() && !isPathSeparator(path[pos]))
+            ++pos;
         const std::string level = path.substr(0, pos);
         // A level that exists already is fine only as a folder; any other
         // failure ends the walk, keeping the levels made so far.
-        if (::mkdir(level.c_str(), 0777) != 0 && !isFolder(level))
+        if (!createFolder(level))
             return false;
     }
     return isFolder(path);
 }
 
 std::string folderOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    std::size_t slash = path.size();
+    while (slash > 0 && !isPathSeparator(path[slash - 1]))
+        --slash;
+    if (slash == 0)
         return {};
+    --slash;
     if (slash == 0)
         return "/"; // a file in the root folder
     return path.substr(0, slash);
@@ -51,10 +43,10 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;
     std::size_t start = 0;
-    while (start < name.size() && name[start] == '/')
+    while (start < name.size() && isPathSeparator(name[start]))
         ++start;
     std::string result = folder;
-    if (result.back() != '/')
+    if (!isPathSeparator(result.back()))
         result.push_back('/');
     result.append(name, start, std::string::npos);
     return result;

@@ -1,85 +1,123 @@
 #include "core/io/regular_file.h"
 
-#include <cerrno>
-#include <cstring>
+#include <new>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/io/system_file.h"
 
 namespace corvane {
 
+namespace {
+
+// Reads until size bytes are in data or the file ends; the count read, or -1.
+std::int64_t readInto(std::intptr_t handle, char* data, std::size_t size, std::string& reason) {
+    std::size_t got = 0;
+    while (got < size) {
+        const std::int64_t n = system::readSome(handle, data + got, size - got, reason);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break; // the file shrank while it was read: keep what is there
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(got);
+}
+
+} // namespace
+
+WholeFile readRegularFile(const std::string& path, std::size_t maxBytes) {
+    WholeFile result;
+    system::OpenedFile file = system::openRegularFile(path);
+    result.kind = file.kind;
+    result.fileSize = file.size;
+    if (file.error != FileReadError::None) {
+        result.error = file.error;
+        result.reason = std::move(file.reason);
+        return result;
+    }
+    if (file.size > maxBytes) {
+        result.error = FileReadError::TooLarge;
+        result.reason = "too large";
+    } else {
+        const auto size = static_cast<std::size_t>(file.size);
+        FileBuffer buffer(static_cast<char*>(std::malloc(size + 1)));
+        if (buffer == nullptr) {
+            result.error = FileReadError::OutOfMemory;
+            result.reason = "not enough memory";
+        } else if (const std::int64_t got =
+                       readInto(file.handle, buffer.get(), size, result.reason);
+                   got < 0) {
+            result.error = FileReadError::Unreadable;
+        } else {
+            result.size = static_cast<std::size_t>(got);
+            buffer.get()[result.size] = '\0';
+            result.data = std::move(buffer);
+            result.error = FileReadError::None;
+        }
+    }
+    system::closeFile(file.handle);
+    return result;
+}
+
 RegularFileHead readRegularFileHead(const std::string& path, std::size_t maxBytes) {
     RegularFileHead head;
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        head.reason = std::strerror(errno);
-        return head;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        head.status = RegularFileStatus::ReadFailed;
-        head.reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    system::OpenedFile file = system::openRegularFile(path);
+    if (file.error == FileReadError::NotRegular) {
         head.status = RegularFileStatus::NotRegular;
         head.reason = "not a regular file";
-    } else {
-        const auto size = static_cast<std::size_t>(info.st_size);
-        head.bytes.resize(size < maxBytes ? size : maxBytes);
-        std::size_t got = 0;
-        head.status = RegularFileStatus::Ok;
-        while (got < head.bytes.size()) {
-            const ssize_t n = ::read(fd, head.bytes.data() + got, head.bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                head.status = RegularFileStatus::ReadFailed;
-                head.reason = std::strerror(errno);
-                break;
-            }
-            if (n == 0)
-                break; // the file shrank while it was read: keep what is there
-            got += static_cast<std::size_t>(n);
-        }
-        head.bytes.resize(got);
-        if (head.status != RegularFileStatus::Ok)
-            head.bytes.clear();
+        return head;
     }
-    ::close(fd);
+    if (file.error != FileReadError::None) {
+        head.status = RegularFileStatus::CannotOpen;
+        head.reason = std::move(file.reason);
+        return head;
+    }
+    head.bytes.resize(file.size < maxBytes ? static_cast<std::size_t>(file.size) : maxBytes);
+    const std::int64_t got =
+        readInto(file.handle, head.bytes.data(), head.bytes.size(), head.reason);
+    if (got < 0) {
+        head.status = RegularFileStatus::ReadFailed;
+        head.bytes.clear();
+    } else {
+        head.status = RegularFileStatus::Ok;
+        head.bytes.resize(static_cast<std::size_t>(got));
+    }
+    system::closeFile(file.handle);
     return head;
 }
 
-AppendFile openRegularFileForAppend(const std::string& path, bool empty) {
-    AppendFile file;
-    // O_NONBLOCK: a FIFO with no reader fails at once (ENXIO) instead of
-    // waiting; one with a reader is refused below. Not O_TRUNC: only a
-    // regular file is emptied.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        const bool special = error == ENXIO || error == EISDIR;
-        file.status = special ? RegularFileStatus::NotRegular : RegularFileStatus::CannotOpen;
-        file.reason = special ? "not a regular file" : std::strerror(error);
-        return file;
+RegularFileReader::~RegularFileReader() {
+    system::closeFile(handle_);
+}
+
+bool RegularFileReader::open(const std::string& path) {
+    system::closeFile(handle_);
+    system::OpenedFile file = system::openRegularFile(path);
+    handle_ = file.handle;
+    error_ = file.error;
+    kind_ = file.kind;
+    size_ = file.size;
+    reason_ = std::move(file.reason);
+    return error_ == FileReadError::None;
+}
+
+std::int64_t RegularFileReader::readSomeAt(std::uint64_t offset, char* data, std::size_t size) {
+    return system::readSomeAt(handle_, offset, data, size, reason_);
+}
+
+bool RegularFileReader::readAt(std::uint64_t offset, std::size_t length, std::string& out) {
+    out.resize(length);
+    std::size_t got = 0;
+    while (got < length) {
+        const std::int64_t n =
+            system::readSomeAt(handle_, offset + got, out.data() + got, length - got, reason_);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        file.status = RegularFileStatus::NotRegular;
-        file.reason = "not a regular file";
-        ::close(fd);
-        return file;
-    }
-    if (empty && ::ftruncate(fd, 0) != 0) {
-        file.reason = std::strerror(errno);
-        ::close(fd);
-        return file;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.fd = fd;
-    file.status = RegularFileStatus::Ok;
-    return file;
+    out.resize(got);
+    return true;
 }
 
 } // namespace corvane

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/io/regular_file.h"
 
 namespace corvane {
 
@@ -15,42 +13,9 @@ namespace {
 
 // How far from the end "%%EOF" may stand, and how much of the end is searched
 // for "startxref" and the trailer dictionary before it.
-constexpr off_t kEofWindow = 1024;
-constexpr off_t kTrailerWindow = 8192;
+constexpr std::uint64_t kEofWindow = 1024;
+constexpr std::uint64_t kTrailerWindow = 8192;
 constexpr std::size_t kXrefProbe = 512;
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Up to length bytes at offset; shorter only at the end of the file.
-bool readAt(int fd, off_t offset, std::size_t length, std::string& out) {
-    out.resize(length);
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd, out.data() + got, length - got, offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    return true;
-}
 
 bool isPdfSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
@@ -98,26 +63,26 @@ PdfFileCheck incomplete(std::string problem) {
 
 PdfFileCheck checkPdfFile(const std::string& path) {
     // Non-blocking: a FIFO put where the PDF belongs must not hang us.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0)
-        return incomplete(std::string("it cannot be read (") + std::strerror(errno) + ")");
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return incomplete("it is not a regular file");
-    if (info.st_size == 0)
+    RegularFileReader file;
+    if (!file.open(path)) {
+        if (file.error() == FileReadError::NotRegular)
+            return incomplete("it is not a regular file");
+        return incomplete("it cannot be read (" + file.reason() + ")");
+    }
+    if (file.size() == 0)
         return incomplete("it is empty");
-    const off_t size = info.st_size;
+    const std::uint64_t size = file.size();
 
     std::string head;
-    if (!readAt(fd.get(), 0, 5, head))
-        return incomplete(std::string("it cannot be read (") + std::strerror(errno) + ")");
+    if (!file.readAt(0, 5, head))
+        return incomplete("it cannot be read (" + file.reason() + ")");
     if (head != "%PDF-")
         return incomplete("it does not start with %PDF-");
 
-    const off_t tailStart = size > kTrailerWindow ? size - kTrailerWindow : 0;
+    const std::uint64_t tailStart = size > kTrailerWindow ? size - kTrailerWindow : 0;
     std::string tailBytes;
-    if (!readAt(fd.get(), tailStart, static_cast<std::size_t>(size - tailStart), tailBytes))
-        return incomplete(std::string("it cannot be read (") + std::strerror(errno) + ")");
+    if (!file.readAt(tailStart, static_cast<std::size_t>(size - tailStart), tailBytes))
+        return incomplete("it cannot be read (" + file.reason() + ")");
     const std::string_view tail = tailBytes;
     const std::size_t eofFrom =
         tail.size() > static_cast<std::size_t>(kEofWindow) ? tail.size() - kEofWindow : 0;
@@ -133,8 +98,8 @@ PdfFileCheck checkPdfFile(const std::string& path) {
         return incomplete("its trailer cannot be found (startxref points nowhere)");
 
     std::string probeBytes;
-    if (!readAt(fd.get(), static_cast<off_t>(offset), kXrefProbe, probeBytes))
-        return incomplete(std::string("it cannot be read (") + std::strerror(errno) + ")");
+    if (!file.readAt(offset, kXrefProbe, probeBytes))
+        return incomplete("it cannot be read (" + file.reason() + ")");
     const std::string_view probe = skipSpace(probeBytes);
     if (probe.starts_with("xref")) {
         // A cross-reference table: its trailer dictionary stands between the

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
+#include "core/io/file_system.h"
+#include "core/io/user_folders.h"
 #include "core/run/activity_log.h"
 
 namespace corvane {
@@ -32,15 +32,9 @@ class FontConfig {
     FontConfig() {
         // Named as every temporary file of ours, so that the next run removes
         // the one a killed run left behind.
-        const char* tmp = std::getenv("TMPDIR");
-        std::string path;
-        int fd = createOwnedTemporary(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp",
-                                      "corvane-fonts.conf", path);
-        if (fd < 0)
-            return;
-        const char* base = std::getenv("FONTCONFIG_FILE");
-        std::string include = base != nullptr && *base != '\0' ? base : "/etc/fonts/fonts.conf";
-        std::string text =
+        const std::string base = environmentVariable("FONTCONFIG_FILE");
+        const std::string include = !base.empty() ? base : "/etc/fonts/fonts.conf";
+        const std::string text =
             "<?xml version=\"1.0\"?>\n"
             "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
             "<fontconfig>\n"
@@ -53,20 +47,15 @@ class FontConfig {
             "Sans</string></edit>\n"
             "  </match>\n"
             "</fontconfig>\n";
-        bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        if (ok) {
+        std::string path;
+        // The hold keeps the file ours while the converter reads it.
+        if (writeOwnedTemporary(temporaryFolder(), "corvane-fonts.conf", text, path, hold_))
             path_ = path;
-            lockFd_ = fd; // holds the file's lock while the converter reads it
-        } else {
-            ::unlink(path.c_str());
-            ::close(fd);
-        }
     }
     ~FontConfig() {
         if (!path_.empty())
-            ::unlink(path_.c_str());
-        if (lockFd_ >= 0)
-            ::close(lockFd_);
+            removeFile(path_); // removed while still held, then released
+        hold_.release();
     }
     FontConfig(const FontConfig&) = delete;
     FontConfig& operator=(const FontConfig&) = delete;
@@ -79,7 +68,7 @@ class FontConfig {
 
   private:
     std::string path_;
-    int lockFd_ = -1;
+    TemporaryHold hold_;
 };
 
 std::string secondsText(std::chrono::milliseconds duration) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/io/atomic_file.h"
+
 namespace corvane {
 
 // The PDF of one run on its way to its place: a PDF maker writes the
@@ -37,7 +39,7 @@ class PdfOutputFile {
     std::string target_;   // as given
     std::string replaced_; // the file to replace: the target, or what its link names
     std::string tempPath_;
-    int lockFd_ = -1; // keeps the temporary's lock (it is owned) until it is renamed or removed
+    TemporaryHold hold_; // keeps the temporary ours until it is renamed or removed
     bool incomplete_ = false;
     std::string error_;
 };

@@ -15,7 +15,7 @@ class ReportBuffer {
 
     void append(std::string_view bytes);
     // printf-style; the template is cut to its first 790 characters.
-    void appendFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    [[gnu::format(printf, 2, 3)]] void appendFormatted(const char* format, ...);
     // Appends text with & < > written as &amp; &lt; &gt;.
     void appendEscaped(std::string_view text);
 

@@ -24,7 +24,7 @@ bool openActivityLog(const std::string& programFolder, LogFileMode mode = LogFil
 
 // Appends one line; the format is cut to its first 980 characters and the
 // whole line to 999. Does nothing while both slots are empty.
-void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[gnu::format(printf, 1, 2)]] void logMessage(const char* format, ...);
 
 // Flushes and closes the log file; nothing more reaches it afterwards.
 void closeActivityLog();

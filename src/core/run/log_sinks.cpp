@@ -1,32 +1,8 @@
 #include "core/run/log_sinks.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "core/io/regular_file.h"
+#include "core/io/append_file.h"
 
 namespace corvane {
-
-namespace {
-
-// One write of the whole text (a retry after a short write or a signal);
-// errors are dropped, as the log's write errors always were.
-void writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
-} // namespace
 
 std::unique_ptr<LogFileSink> LogFileSink::open(const std::string& programFolder, LogFileMode mode,
                                                bool* notRegular) {
@@ -36,11 +12,11 @@ std::unique_ptr<LogFileSink> LogFileSink::open(const std::string& programFolder,
         *notRegular = file.status == RegularFileStatus::NotRegular;
     if (file.status != RegularFileStatus::Ok)
         return nullptr;
-    return std::unique_ptr<LogFileSink>(new LogFileSink(file.fd));
+    return std::unique_ptr<LogFileSink>(new LogFileSink(file.handle));
 }
 
 LogFileSink::~LogFileSink() {
-    ::close(fd_);
+    closeAppendFile(handle_);
 }
 
 void LogFileSink::write(std::string_view line) {
@@ -51,7 +27,9 @@ void LogFileSink::write(std::string_view line) {
             text += '\r';
         text += c;
     }
-    writeAll(fd_, text.data(), text.size());
+    // One write of the whole text; errors are dropped, as the log's write
+    // errors always were.
+    appendAll(handle_, text);
 }
 
 void StreamLogSink::write(std::string_view line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,8 +41,8 @@ class LogFileSink final : public LogSink {
     void write(std::string_view line) override;
 
   private:
-    explicit LogFileSink(int fd) : fd_(fd) {}
-    int fd_;
+    explicit LogFileSink(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_; // a descriptor or a HANDLE
 };
 
 // The lines as they are ("\n" line ends) on a stream such as standard error,

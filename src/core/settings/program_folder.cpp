@@ -1,13 +1,10 @@
 #include "core/settings/program_folder.h"
 
-#include <climits>
-#include <cstdlib>
 #include <string_view>
 
-#include <pwd.h>
-#include <unistd.h>
-
+#include "core/io/file_system.h"
 #include "core/io/folder_path.h"
+#include "core/io/user_folders.h"
 
 namespace corvane {
 
@@ -33,35 +30,14 @@ bool isSystemFolder(std::string_view folder) {
     return false;
 }
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string userDataFolder() {
-    // A relative XDG_DATA_HOME is invalid and to be ignored.
-    std::string base = environment("XDG_DATA_HOME");
-    if (base.empty() || base[0] != '/') {
-        std::string home = environment("HOME");
-        if (home.empty())
-            if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-                home = entry->pw_dir;
-        base = home + "/.local/share";
-    }
-    return withTrailingSlash(base) + "corvane/";
+// Where a user's settings go when the program's own folder is no place for
+// them: ~/.local/share/corvane/ ($XDG_DATA_HOME), %LOCALAPPDATA%\corvane\.
+std::string userSettingsFolder() {
+    const std::string data = userDataFolder();
+    return withTrailingSlash(data.empty() ? "/.local/share" : data) + "corvane/";
 }
 
 } // namespace
-
-std::string executableFolder() {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
-        return {};
-    path.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The folder is returned whole however long it is: cutting it to the 299
 // characters of a path field would name a different folder.
@@ -73,14 +49,13 @@ std::string resolveProgramFolderFor(const std::string& explicitHome, const std::
     std::string folder;
     if (!explicitHome.empty()) {
         folder = explicitHome;
-    } else if (std::string home = environment("CORVANE_HOME"); !home.empty()) {
+    } else if (std::string home = environmentVariable("CORVANE_HOME"); !home.empty()) {
         folder = home;
     } else {
-        if (!exeFolder.empty() && !isSystemFolder(exeFolder) &&
-            ::access(exeFolder.c_str(), W_OK) == 0)
+        if (!exeFolder.empty() && !isSystemFolder(exeFolder) && isWritableFolder(exeFolder))
             folder = exeFolder;
         else
-            folder = userDataFolder();
+            folder = userSettingsFolder();
     }
     folder = withTrailingSlash(folder);
     createFolderPath(folder);

@@ -2,15 +2,15 @@
 
 #include <string>
 
-namespace corvane {
+#include "core/io/user_folders.h"
 
-// The folder of the running executable, with a trailing '/'.
-std::string executableFolder();
+namespace corvane {
 
 // The program folder (settings, activity log, report files), with a trailing
 // '/': explicitHome when not empty, else $CORVANE_HOME, else the executable's
 // folder when it is writable and not a system folder (a portable install),
-// else $XDG_DATA_HOME/corvane (default ~/.local/share/corvane).
+// else $XDG_DATA_HOME/corvane (default ~/.local/share/corvane; on Windows
+// %LOCALAPPDATA%\corvane).
 std::string resolveProgramFolder(const std::string& explicitHome = {});
 
 // resolveProgramFolder for an executable in exeFolder (empty when unknown).

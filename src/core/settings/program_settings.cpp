@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <pwd.h>
-#include <unistd.h>
-
+#include "core/io/user_folders.h"
 #include "core/settings/settings_table.h"
 
 namespace corvane {
@@ -13,15 +11,6 @@ namespace corvane {
 namespace {
 
 constexpr std::size_t kMaxHistoryLines = 10;
-
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    // Without $HOME (a service, a stripped environment) the account database knows.
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return {};
-}
 
 } // namespace
 

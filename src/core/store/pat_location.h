@@ -5,7 +5,8 @@
 namespace corvane {
 
 // Where Pat keeps its mailboxes: $XDG_DATA_HOME/pat/mailbox, or
-// ~/.local/share/pat/mailbox when XDG_DATA_HOME is unset, empty or relative.
+// ~/.local/share/pat/mailbox when XDG_DATA_HOME is unset, empty or relative;
+// %LOCALAPPDATA%\pat\mailbox on Windows.
 std::string patMailboxRoot();
 
 // The install folder to offer on a first run: the proposed folder, except

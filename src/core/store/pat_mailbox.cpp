@@ -1,17 +1,13 @@
 #include "core/store/pat_mailbox.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
 
+#include "core/io/file_system.h"
+#include "core/io/regular_file.h"
 #include "core/store/pat_date.h"
 #include "core/store/pat_header.h"
 #include "core/store/pat_subject.h"
@@ -36,11 +32,6 @@ std::string joinPath(const std::string& folder, std::string_view name) {
         path += '/';
     path += name;
     return path;
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The kept texts of one load, in large blocks that the list keeps alive.
@@ -69,27 +60,12 @@ class TextArena {
     std::size_t left_ = 0;
 };
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 bool endsWithB2f(std::string_view name) {
     return name.size() >= 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".b2f");
 }
 
-bool mayBeRegular(unsigned char type) {
-    return type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
+bool mayBeRegular(FileKind kind) {
+    return kind == FileKind::Regular || kind == FileKind::Unknown;
 }
 
 // The message files of one folder, names in byte order.
@@ -98,41 +74,30 @@ struct FolderListing {
     struct Name {
         uint32_t offset;
         uint32_t length;
-        unsigned char type;
+        FileKind kind;
     };
     std::vector<Name> files;
     std::string_view name(const Name& n) const { return {names.data() + n.offset, n.length}; }
 };
 
-// Lists dirFd (which it takes over); false when the folder cannot be read.
-bool listFolder(int dirFd, FolderListing& listing, int& error) {
-    DIR* dir = ::fdopendir(dirFd);
-    if (dir == nullptr) {
-        error = errno;
-        ::close(dirFd);
-        return false;
-    }
-    errno = 0;
-    while (const dirent* item = ::readdir(dir)) {
-        const std::string_view name = item->d_name;
+// Lists folder; false (with the system's reason) when it cannot be read.
+bool listFolder(const std::string& folder, FolderListing& listing, std::string& reason) {
+    std::vector<FolderEntry> entries;
+    const bool ok = listFolderEntries(folder, entries, &reason);
+    for (const FolderEntry& entry : entries) {
+        const std::string_view name = entry.name;
         if (name.empty() || name[0] == '.' || !endsWithB2f(name))
             continue;
         listing.files.push_back({static_cast<uint32_t>(listing.names.size()),
-                                 static_cast<uint32_t>(name.size()), item->d_type});
+                                 static_cast<uint32_t>(name.size()), entry.kind});
         listing.names += name;
-        listing.names += '\0'; // so that the name can be handed to openat as it stands
+        listing.names += '\0';
     }
-    error = errno;
-    ::closedir(dir);
     std::sort(listing.files.begin(), listing.files.end(),
               [&](const FolderListing::Name& a, const FolderListing::Name& b) {
                   return listing.name(a) < listing.name(b);
               });
-    return error == 0;
-}
-
-std::string errorText(int error) {
-    return std::strerror(error);
+    return ok;
 }
 
 // "1 file", "2 files".
@@ -146,37 +111,33 @@ class MessageFileReader {
   public:
     MessageFileReader() : buffer_(new char[kPatHeaderLimit]) {}
 
-    // The header block of the file name (NUL-terminated) in dirFd, parsed
-    // into header_; an empty reason on success.
-    std::string read(int dirFd, std::string_view name, unsigned char type) {
-        const char* const path = name.data(); // NUL-terminated in the listing
-        if (!mayBeRegular(type))
+    // The header block of the file name in folder, parsed into header_; an
+    // empty reason on success.
+    std::string read(const std::string& folder, std::string_view name, FileKind kind) {
+        if (!mayBeRegular(kind))
             return "not a regular file";
-        if (type != DT_REG) {
+        const std::string path = joinPath(folder, name);
+        if (kind != FileKind::Regular) {
             // A link or an unknown kind: look before opening, so that a
             // device is never opened.
-            struct stat info {};
-            if (::fstatat(dirFd, path, &info, 0) != 0)
-                return "cannot be opened: " + errorText(errno);
-            if (!S_ISREG(info.st_mode))
+            const FileKind target = fileKind(path);
+            if (target != FileKind::Regular && target != FileKind::Missing &&
+                target != FileKind::Unknown)
                 return "not a regular file";
         }
         // Non-blocking, so that a FIFO put there after the listing cannot
         // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
-        const FileDescriptor fd(
-            ::openat(dirFd, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (fd.get() < 0)
-            return "cannot be opened: " + errorText(errno);
+        RegularFileReader file;
+        if (!file.open(path))
+            return file.error() == FileReadError::NotRegular ? "not a regular file"
+                                                             : "cannot be opened: " + file.reason();
         std::size_t got = 0;
         std::size_t searchFrom = 0;
         std::size_t want = kFirstRead;
         for (;;) {
-            const ssize_t n = ::read(fd.get(), buffer_.get() + got, want - got);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return "cannot be read: " + errorText(errno);
-            }
+            const std::int64_t n = file.readSomeAt(got, buffer_.get() + got, want - got);
+            if (n < 0)
+                return "cannot be read: " + file.reason();
             got += static_cast<std::size_t>(n);
             const std::size_t end = findPatHeaderEnd({buffer_.get(), got}, searchFrom);
             if (end != kNoHeaderEnd) {
@@ -207,24 +168,16 @@ class MailboxLoader {
 
     void readFolder(const std::string& mailbox, int folderIndex) {
         const std::string folder = joinPath(mailbox, kPatFolderNames[folderIndex]);
-        const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd < 0) {
-            if (errno != ENOENT && errno != ENOTDIR) {
-                load_.logLines.push_back("Cannot read the folder " + folder + ": " +
-                                         errorText(errno) + ".");
-                load_.foldersUnreadable.emplace_back(kPatFolderNames[folderIndex]);
-            }
+        // A missing folder (or a file in its place) is no error: Pat makes
+        // them as it needs them.
+        const FileKind kind = fileKind(folder);
+        if (kind != FileKind::Folder && kind != FileKind::Unknown)
             return;
-        }
-        const int listFd = ::dup(dirFd);
-        const FileDescriptor keepDir(dirFd);
         FolderListing listing;
-        int error = 0;
-        if (listFd < 0 || !listFolder(listFd, listing, error)) {
-            load_.logLines.push_back("Cannot read the folder " + folder + ": " +
-                                     errorText(listFd < 0 ? errno : error) + ".");
+        if (std::string reason; !listFolder(folder, listing, reason)) {
+            load_.logLines.push_back("Cannot read the folder " + folder + ": " + reason + ".");
             load_.foldersUnreadable.emplace_back(kPatFolderNames[folderIndex]);
-            if (listFd < 0)
+            if (listing.files.empty())
                 return;
         }
         auto& entries = load_.list.entries();
@@ -232,7 +185,7 @@ class MailboxLoader {
         load_.filesListed += listing.files.size();
         for (const auto& file : listing.files) {
             const std::string_view name = listing.name(file);
-            const std::string reason = reader_.read(dirFd, name, file.type);
+            const std::string reason = reader_.read(folder, name, file.kind);
             if (!reason.empty()) {
                 skip(folder, name, reason);
                 continue;
@@ -293,7 +246,7 @@ class MailboxLoader {
 
 bool holdsPatFolders(const std::string& folder) {
     for (const char* name : kPatFolderNames)
-        if (isDirectory(joinPath(folder, name)))
+        if (isFolder(joinPath(folder, name)))
             return true;
     return false;
 }

@@ -2,9 +2,7 @@
 
 #include "core/store/first_entry_index.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/io/regular_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -24,10 +22,7 @@ namespace {
 
 constexpr char kSeparator = 1;
 
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
-using OwnedBuffer = std::unique_ptr<char, FreeDeleter>;
+using OwnedBuffer = FileBuffer;
 
 // A whole file in a malloc'd block (so that it can be shrunk after parsing),
 // or why there is none.
@@ -45,79 +40,37 @@ RawText failedRead(FileReadStatus status, std::string reason) {
     return result;
 }
 
-// What stands at a path instead of a regular file, in a user's words.
-const char* fileKindName(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a FIFO (named pipe)";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
-
-std::string sizeInMegabytes(std::size_t bytes) {
+std::string sizeInMegabytes(std::uint64_t bytes) {
     return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
 }
 
 RawText readRaw(const std::string& path, std::size_t maxSize) {
-    // Non-blocking open: a FIFO under the file's name must not hang the reader
-    // (it is refused below); for a regular file the flag changes nothing.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return failedRead(FileReadStatus::NotFound, path + " does not exist.");
+    WholeFile file = readRegularFile(path, maxSize);
+    switch (file.error) {
+    case FileReadError::None:
+        break;
+    case FileReadError::NotFound:
+        return failedRead(FileReadStatus::NotFound, path + " does not exist.");
+    case FileReadError::NotRegular:
+        // Only regular files: a FIFO or device under that name would block or never end.
+        return failedRead(FileReadStatus::Unreadable, path + " is " + fileKindWords(file.kind) +
+                                                          ", not a file that can be read.");
+    case FileReadError::Unreadable:
         return failedRead(FileReadStatus::Unreadable,
-                          "Cannot open " + path + ": " + std::strerror(error) + ".");
+                          (file.kind == FileKind::Regular ? "Cannot read " : "Cannot open ") +
+                              path + ": " + file.reason + ".");
+    case FileReadError::TooLarge:
+        return failedRead(FileReadStatus::TooLarge,
+                          path + " is too large to load (" + sizeInMegabytes(file.fileSize) +
+                              "; at most " + sizeInMegabytes(maxSize) + " can be read).");
+    case FileReadError::OutOfMemory:
+        return failedRead(FileReadStatus::TooLarge, "Not enough memory to load " + path + " (" +
+                                                        sizeInMegabytes(file.fileSize) + ").");
     }
     RawText result;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        result = failedRead(FileReadStatus::Unreadable,
-                            "Cannot read " + path + ": " + std::strerror(errno) + ".");
-    } else if (!S_ISREG(info.st_mode) || info.st_size < 0) {
-        // Only regular files: a FIFO or device under that name would block or never end.
-        result = failedRead(FileReadStatus::Unreadable, path + " is " + fileKindName(info.st_mode) +
-                                                            ", not a file that can be read.");
-    } else if (static_cast<std::uintmax_t>(info.st_size) > maxSize) {
-        result = failedRead(FileReadStatus::TooLarge,
-                            path + " is too large to load (" +
-                                sizeInMegabytes(static_cast<std::size_t>(info.st_size)) +
-                                "; at most " + sizeInMegabytes(maxSize) + " can be read).");
-    } else {
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        const auto size = static_cast<std::size_t>(info.st_size);
-        OwnedBuffer buffer(static_cast<char*>(std::malloc(size + 1)));
-        std::size_t got = 0;
-        int error = 0;
-        while (buffer != nullptr && error == 0 && got < size) {
-            const ssize_t n = ::read(fd, buffer.get() + got, size - got);
-            if (n < 0) {
-                if (errno != EINTR)
-                    error = errno;
-            } else if (n == 0) {
-                break; // the file shrank while we read it: keep what is there
-            } else {
-                got += static_cast<std::size_t>(n);
-            }
-        }
-        if (buffer == nullptr) {
-            result = failedRead(FileReadStatus::TooLarge, "Not enough memory to load " + path +
-                                                              " (" + sizeInMegabytes(size) + ").");
-        } else if (error != 0) {
-            result = failedRead(FileReadStatus::Unreadable,
-                                "Cannot read " + path + ": " + std::strerror(error) + ".");
-        } else {
-            buffer.get()[got] = '\0';
-            result.data = std::move(buffer);
-            result.size = got;
-            result.status = FileReadStatus::Ok;
-        }
-    }
-    ::close(fd);
+    result.data = std::move(file.data);
+    result.size = file.size;
+    result.status = FileReadStatus::Ok;
     return result;
 }
 

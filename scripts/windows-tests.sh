@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The core on Windows, from here: cross-builds the core, corvane-cli.exe and
+# the core's GoogleTest suites with Debian's MinGW-w64 into build-windows/,
+# runs the suites under Wine, and runs corvane-cli.exe list, csv and
+# ics309 --no-pdf on the sample store, whose outputs must equal those of the
+# Linux corvane-cli (given as $1) byte for byte, CR LF and all.
+# Installs MinGW-w64, GoogleTest's sources and Wine when missing; when they
+# cannot be installed it says why and exits 0 having run nothing. The last
+# line is "windows: N passed, M failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux_cli=${1:-$root/build/bin/corvane-cli}
+build=${CORVANE_WINDOWS_BUILD:-$root/build-windows}
+passed=0
+failed=0
+
+compiler=x86_64-w64-mingw32-g++-posix
+find_wine() {
+    command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true
+}
+if ! command -v "$compiler" >/dev/null || [ -z "$(find_wine)" ] || [ ! -d /usr/src/googletest ]; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    echo "Installing MinGW-w64, GoogleTest's sources and Wine"
+    { $sudo apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+            g++-mingw-w64-x86-64-posix googletest wine64; } >/dev/null 2>&1 || true
+fi
+if ! command -v "$compiler" >/dev/null; then
+    echo "windows: skipped: MinGW-w64 ($compiler) is not installed and cannot be installed here"
+    exit 0
+fi
+if [ ! -d /usr/src/googletest ]; then
+    echo "windows: skipped: GoogleTest's sources (Debian package googletest) cannot be installed here"
+    exit 0
+fi
+wine=$(find_wine)
+if [ -z "$wine" ]; then
+    echo "windows: skipped: Wine (wine64) is not installed and cannot be installed here"
+    exit 0
+fi
+
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+test_targets=()
+for part in datetime io text settings store pdf reports run; do
+    test_targets+=(--target "corvane_${part}_tests")
+done
+start=$(date +%s)
+if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON "${launcher[@]}" >"$build.log" 2>&1 ||
+    ! cmake --build "$build" -j"$(nproc)" --target corvane-cli corvane_io_tree_helper \
+        "${test_targets[@]}" >>"$build.log" 2>&1; then
+    tail -40 "$build.log"
+    echo "windows: the cross-build failed (log: $build.log)"
+    echo "windows: 0 passed, 1 failed"
+    exit 1
+fi
+echo "Cross-build of the core, corvane-cli.exe and the core tests: $(($(date +%s) - start)) s"
+
+# A Wine of our own: its first start makes the prefix (some seconds).
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export TZ=America/New_York
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1 || true
+fi
+
+for exe in "$build"/bin/corvane_*_tests.exe; do
+    name=$(basename "$exe" .exe)
+    log=$(mktemp)
+    # From the build folder, so that Linux paths name Z:\ on Wine's drive.
+    (cd "$build" && timeout 600 "$wine" "$exe" --gtest_brief=1) >"$log" 2>&1
+    status=$?
+    ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?.*/\1/p' "$log" | tail -1)
+    bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -1)
+    echo "$name (Wine): ${ok:-0} passed, ${bad:-0} failed (exit $status)"
+    if [ "$status" -ne 0 ] || [ -z "$ok" ]; then
+        grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -30
+        [ -n "$bad" ] || bad=1
+    fi
+    passed=$((passed + ${ok:-0}))
+    failed=$((failed + ${bad:-0}))
+    rm -f "$log"
+done
+
+# corvane-cli.exe on the sample store against the Linux program.
+e2e() {
+    local out=$build/e2e status=0 side cli home
+    rm -rf "$out"
+    mkdir -p "$out"
+    for side in linux windows; do
+        home=$out/$side-home
+        mkdir -p "$home"
+        if [ "$side" = linux ]; then cli=("$linux_cli"); else cli=("$wine" "$build/bin/corvane-cli.exe"); fi
+        (
+            cd "$out" || exit 1
+            "${cli[@]}" --home "$home" settings "installFolder=$root/examples/rms-express" \
+                callSign=N0CALL noStartLimit=1 noEndLimit=1 folderMask=127 >/dev/null &&
+                "${cli[@]}" --home "$home" list >"$side.list" &&
+                "${cli[@]}" --home "$home" csv >"$side.csv.out" &&
+                "${cli[@]}" --home "$home" ics309 --no-pdf >"$side.ics309.out"
+        ) 2>"$out/$side.err" || {
+            echo "corvane-cli ($side) failed:"
+            cat "$out/$side.err"
+            status=1
+        }
+        # The printed paths name each side's own program folder.
+        for f in "$out/$side".*.out; do sed -i "s|$home|HOME|g" "$f"; done
+    done
+    [ "$status" -eq 0 ] || return 1
+    local file
+    for file in list csv.out ics309.out; do
+        cmp "$out/linux.$file" "$out/windows.$file" || {
+            diff "$out/linux.$file" "$out/windows.$file" | head -20
+            status=1
+        }
+    done
+    for file in Data/MessageLog.csv Data/MessageLog.html; do
+        cmp "$out/linux-home/$file" "$out/windows-home/$file" || status=1
+    done
+    if ! grep -q $'\r$' "$out/windows-home/Data/MessageLog.csv"; then
+        echo "the CSV log made on Windows has no CR LF line ends"
+        status=1
+    fi
+    # Without the built-in writer and a converter, a PDF is refused in words.
+    if (cd "$out" && "$wine" "$build/bin/corvane-cli.exe" --home "$out/windows-home" ics309 \
+        --engine builtin) >"$out/pdf.out" 2>&1; then
+        echo "corvane-cli.exe ics309 claimed a PDF it cannot make"
+        status=1
+    elif ! grep -q 'only with a converter' "$out/pdf.out"; then
+        echo "corvane-cli.exe ics309 did not say why it made no PDF:"
+        cat "$out/pdf.out"
+        status=1
+    fi
+    return $status
+}
+if [ -x "$linux_cli" ]; then
+    if e2e; then
+        echo "corvane-cli.exe list, csv, ics309 --no-pdf: the same outputs as on Linux"
+        passed=$((passed + 1))
+    else
+        echo "corvane-cli.exe end to end: FAILED"
+        failed=$((failed + 1))
+    fi
+else
+    echo "corvane-cli.exe end to end: skipped: no Linux corvane-cli at $linux_cli to compare with"
+fi
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+// Seconds east of UTC of the local zone at an instant (seconds since
+// 1970-01-01 UTC), daylight saving included: the C library's zone rules on
+// POSIX (TZ), the system's zone settings on Windows.
+int32_t localZoneOffsetAt(int64_t unixSeconds);
+
+// Reads the zone rules again (after TZ or the system zone changed).
+void reloadLocalZone();
+
+} // namespace corvane

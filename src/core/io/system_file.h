@@ -1,0 +1,33 @@
+#pragma once
+
+// The reading primitives each system implementation provides (posix/,
+// windows/) for the portable readers in regular_file.cpp. Not for use
+// outside core/io.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/io/regular_file.h"
+
+namespace corvane::system {
+
+struct OpenedFile {
+    std::intptr_t handle = -1; // a descriptor or a HANDLE; -1 when not open
+    FileReadError error = FileReadError::NotFound;
+    FileKind kind = FileKind::Missing;
+    std::uint64_t size = 0;
+    std::string reason;
+};
+
+// Opens a regular file for reading without blocking; anything else is
+// refused (error NotRegular with its kind) and not left open.
+OpenedFile openRegularFile(const std::string& path);
+// Reads up to size bytes; the count read, 0 at the end, -1 with reason on an error.
+std::int64_t readSome(std::intptr_t handle, char* data, std::size_t size, std::string& reason);
+// Reads up to size bytes at offset, without moving a shared position; as readSome.
+std::int64_t readSomeAt(std::intptr_t handle, std::uint64_t offset, char* data, std::size_t size,
+                        std::string& reason);
+void closeFile(std::intptr_t handle);
+
+} // namespace corvane::system

@@ -1,0 +1,270 @@
+// The interfaces of core/io as both system implementations must keep them:
+// these tests run natively on Linux and, in the Windows build, under Wine.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "core/io/atomic_file.h"
+#include "core/io/child_process.h"
+#include "core/io/file_system.h"
+#include "core/io/local_zone.h"
+#include "core/io/regular_file.h"
+#include "core/io/user_folders.h"
+#include "temp_folder.h"
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::readFile;
+using testing::TempFolder;
+using testing::writeFile;
+
+#ifdef _WIN32
+constexpr const char* kHelperName = "corvane_io_tree_helper.exe";
+#else
+constexpr const char* kHelperName = "corvane_io_tree_helper";
+#endif
+
+TEST(WholeFileReader, Outcomes) {
+    TempFolder temp;
+    const std::string root = temp.path();
+    writeFile(root + "ten", "0123456789");
+    writeFile(root + "empty", "");
+    std::filesystem::create_directory(root + "folder");
+    struct {
+        std::string path;
+        std::size_t cap;
+        FileReadError error;
+        FileKind kind;
+        std::string bytes;
+    } cases[] = {
+        {root + "ten", 10, FileReadError::None, FileKind::Regular, "0123456789"},
+        {root + "ten", 9, FileReadError::TooLarge, FileKind::Regular, ""},
+        {root + "empty", 0, FileReadError::None, FileKind::Regular, ""},
+        {root + "missing", 10, FileReadError::NotFound, FileKind::Missing, ""},
+        {root + "missing/below", 10, FileReadError::NotFound, FileKind::Missing, ""},
+        {root + "folder", 10, FileReadError::NotRegular, FileKind::Folder, ""},
+    };
+    for (const auto& c : cases) {
+        const WholeFile file = readRegularFile(c.path, c.cap);
+        EXPECT_EQ(file.error, c.error) << c.path << " cap " << c.cap;
+        EXPECT_EQ(file.kind, c.kind) << c.path;
+        if (c.error == FileReadError::None) {
+            ASSERT_NE(file.data, nullptr);
+            EXPECT_EQ(std::string(file.data.get(), file.size), c.bytes);
+            EXPECT_EQ(file.data.get()[file.size], '\0'); // the readers rely on it
+        } else {
+            EXPECT_EQ(file.data, nullptr);
+            EXPECT_FALSE(file.reason.empty()) << c.path;
+        }
+    }
+    EXPECT_EQ(readRegularFile(root + "ten", 9).fileSize, 10u);
+}
+
+TEST(WholeFileReader, HeadOfALongerFile) {
+    TempFolder temp;
+    writeFile(temp.path() + "ten", "0123456789");
+    const RegularFileHead head = readRegularFileHead(temp.path() + "ten", 4);
+    EXPECT_EQ(head.status, RegularFileStatus::Ok);
+    EXPECT_EQ(head.bytes, "0123");
+    EXPECT_EQ(readRegularFileHead(temp.path(), 4).status, RegularFileStatus::NotRegular);
+    EXPECT_EQ(readRegularFileHead(temp.path() + "none", 4).status, RegularFileStatus::CannotOpen);
+}
+
+TEST(FileSystem, KindsListingAndIdentity) {
+    TempFolder temp;
+    const std::string root = temp.path();
+    writeFile(root + "a", "x");
+    writeFile(root + "b", "x");
+    std::filesystem::create_hard_link(root + "a", root + "a-too");
+    std::filesystem::create_directory(root + "sub");
+
+    EXPECT_EQ(fileKind(root + "a"), FileKind::Regular);
+    EXPECT_EQ(fileKind(root + "sub"), FileKind::Folder);
+    EXPECT_EQ(fileKind(root + "none"), FileKind::Missing);
+    EXPECT_TRUE(isFolder(root + "sub/"));
+    EXPECT_EQ(regularFileSize(root + "a"), 1);
+    EXPECT_EQ(regularFileSize(root + "sub"), -1);
+
+    // Two names of one file, one file under two spellings, two equal files.
+    EXPECT_TRUE(sameFile(root + "a", root + "a-too"));
+    EXPECT_TRUE(sameFile(root + "a", root + "sub/../a"));
+    EXPECT_FALSE(sameFile(root + "a", root + "b"));
+    EXPECT_FALSE(sameFile(root + "none", root + "none"));
+
+    std::vector<std::string> names;
+    ASSERT_TRUE(listFolder(root, names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a-too", "b", "sub"}));
+    std::string reason;
+    EXPECT_FALSE(listFolder(root + "none", names, &reason));
+    EXPECT_FALSE(reason.empty());
+
+    EXPECT_TRUE(removeFile(root + "b"));
+    EXPECT_EQ(fileKind(root + "b"), FileKind::Missing);
+    EXPECT_TRUE(isWritableFolder(root));
+    EXPECT_TRUE(isAbsolutePath(absolutePath("x")));
+}
+
+TEST(FileSystem, UserFolders) {
+    EXPECT_FALSE(homeFolder().empty());
+    EXPECT_FALSE(userDataFolder().empty());
+    EXPECT_TRUE(isFolder(temporaryFolder())) << temporaryFolder();
+    const std::string exe = executableFolder();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_TRUE(isFolder(exe)) << exe;
+    EXPECT_TRUE(processExists(currentProcessId()));
+}
+
+TEST(AtomicReplace, OverAnExistingFile) {
+    TempFolder temp;
+    const std::string path = temp.path() + "report.csv";
+    writeFile(path, "old contents that are longer");
+    const FileIdentity before = fileIdentity(path);
+
+    AtomicFile file(path);
+    ASSERT_TRUE(file.open()) << file.errorString();
+    ASSERT_TRUE(file.write("new\r\n"));
+    // Until the commit the old file is there, whole.
+    EXPECT_EQ(readFile(path), "old contents that are longer");
+    ASSERT_TRUE(file.commit()) << file.errorString();
+    EXPECT_EQ(readFile(path), "new\r\n"); // bytes as written: no line-end translation
+    EXPECT_TRUE(fileIdentity(path).known);
+    (void)before;
+
+    // Nothing of ours is left beside it.
+    std::vector<std::string> names;
+    ASSERT_TRUE(listFolder(temp.path(), names));
+    EXPECT_EQ(names, std::vector<std::string>{"report.csv"});
+
+    // A discarded write leaves the file as it was.
+    AtomicFile second(path);
+    ASSERT_TRUE(second.open());
+    ASSERT_TRUE(second.write("lost"));
+    second.discard();
+    EXPECT_EQ(readFile(path), "new\r\n");
+    ASSERT_TRUE(listFolder(temp.path(), names));
+    EXPECT_EQ(names.size(), 1u);
+}
+
+TEST(AtomicReplace, ReadOnlyTargetAndFolder) {
+    TempFolder temp;
+    const std::string path = temp.path() + "locked.csv";
+    writeFile(path, "keep");
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    AtomicFile file(path);
+    EXPECT_FALSE(file.open());
+    EXPECT_NE(file.errorString().find("read-only"), std::string::npos) << file.errorString();
+    EXPECT_EQ(readFile(path), "keep");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+
+    AtomicFile folder(temp.path());
+    EXPECT_FALSE(folder.open());
+    EXPECT_NE(folder.errorString().find("folder"), std::string::npos) << folder.errorString();
+}
+
+TEST(AtomicReplace, TemporaryOfOurs) {
+    TempFolder temp;
+    std::string path;
+    ASSERT_TRUE(writeOwnedTemporary(temp.path(), "fonts.conf", "<x/>", path));
+    EXPECT_EQ(readFile(path), "<x/>");
+    const std::string name = path.substr(temp.path().size());
+    EXPECT_EQ(ownerOfTemporaryName(name), currentProcessId()) << name;
+
+    const std::string target = temp.path() + "report.pdf";
+    writeFile(target, "old");
+    std::string made, reason;
+    ASSERT_TRUE(createEmptyTemporaryBeside(target, made, reason)) << reason;
+    writeFile(made, "%PDF new");
+    ASSERT_TRUE(replaceWithTemporary(made, target, reason)) << reason;
+    EXPECT_EQ(readFile(target), "%PDF new");
+    EXPECT_EQ(fileKind(made), FileKind::Missing);
+    EXPECT_TRUE(removeFile(path));
+}
+
+// Whether a process has ended (a zombie on POSIX counts as ended).
+bool processGone(long pid) {
+#ifdef _WIN32
+    return !processExists(pid);
+#else
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return !processExists(pid);
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() &&
+           (text[close + 2] == 'Z' || text[close + 2] == 'X');
+#endif
+}
+
+TEST(ChildProcessTree, TerminateEndsTheWholeTree) {
+    TempFolder temp;
+    const std::string helper = executableFolder() + kHelperName;
+    ASSERT_EQ(fileKind(helper), FileKind::Regular) << helper;
+    const std::string pidFile = temp.path() + "grandchild";
+    ChildProcess child;
+    ASSERT_EQ(child.start(helper, {"tree", pidFile}), 0);
+    long grandchild = 0;
+    for (int i = 0; i < 500 && grandchild <= 0; ++i) {
+        std::this_thread::sleep_for(20ms);
+        std::ifstream in(pidFile);
+        in >> grandchild;
+    }
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(processExists(grandchild));
+    EXPECT_TRUE(child.running());
+    EXPECT_FALSE(child.waitFor(50ms));
+
+    child.terminate();
+    EXPECT_FALSE(child.running());
+    bool gone = false;
+    for (int i = 0; i < 250 && !gone; ++i) {
+        gone = processGone(grandchild);
+        if (!gone)
+            std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(gone) << "the grandchild " << grandchild << " outlived terminate()";
+}
+
+TEST(ChildProcessTree, ExitCodeAndMissingProgram) {
+    const std::string helper = executableFolder() + kHelperName;
+    ChildProcess child;
+    ASSERT_EQ(child.start(helper, {"unknown mode"}), 0);
+    ASSERT_TRUE(child.waitFor(30s));
+    EXPECT_EQ(child.exitCode(), 2);
+    EXPECT_EQ(resolveProgram(helper), helper);
+    EXPECT_NE(ChildProcess().start(executableFolder() + "no-such-program", {}), 0);
+}
+
+// 2026 in America/New_York: daylight saving from 8 March 07:00 UTC to
+// 1 November 06:00 UTC. The test runner sets TZ=America/New_York, which on
+// Windows (under Wine) becomes the system's zone.
+TEST(LocalZone, OffsetsAcrossDaylightSavingChanges) {
+    constexpr int64_t kSpringForward = 1772953200; // 2026-03-08 07:00:00 UTC
+    constexpr int64_t kFallBack = 1793512800;      // 2026-11-01 06:00:00 UTC
+    struct {
+        int64_t at;
+        int32_t offset;
+    } cases[] = {
+        {kSpringForward - 1, -5 * 3600}, {kSpringForward, -4 * 3600}, {kFallBack - 1, -4 * 3600},
+        {kFallBack, -5 * 3600},          {1767225600, -5 * 3600}, // 2026-01-01
+        {1782864000, -4 * 3600},                                  // 2026-07-01
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localZoneOffsetAt(c.at), c.offset) << c.at;
+}
+
+} // namespace
+} // namespace corvane
