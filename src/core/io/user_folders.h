@@ -20,6 +20,11 @@ std::string userDataFolder();
 // (Windows). No trailing separator.
 std::string temporaryFolder();
 
+// The root of drive C: as Windows programs see it, with a trailing separator:
+// %SystemDrive%\ on Windows; the user's Wine prefix (~/.wine/drive_c/)
+// elsewhere, where Windows programs such as RMS Express run under Wine.
+std::string windowsDriveC();
+
 // The folder of the running program, with a trailing '/'; "" when unknown.
 std::string executableFolder();
 

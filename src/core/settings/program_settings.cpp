@@ -15,7 +15,7 @@ constexpr std::size_t kMaxHistoryLines = 10;
 } // namespace
 
 std::string defaultInstallFolder() {
-    return clipText(homeFolder() + "/.wine/drive_c/RMS Express", kPathCapacity);
+    return clipText(windowsDriveC() + "RMS Express", kPathCapacity);
 }
 
 ProgramSettings::ProgramSettings() {

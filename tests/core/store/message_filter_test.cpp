@@ -6,6 +6,7 @@
 #include "core/datetime/date_serial.h"
 #include "core/store/message_filter.h"
 #include "core/store/store_reader.h"
+#include "environment.h"
 #include "store_test_files.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ using test::recipientLine;
 class MessageFilterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ::setenv("TZ", "America/New_York", 1);
+        testing::setEnvironment("TZ", "America/New_York");
         resetTimeZoneCache();
     }
 };

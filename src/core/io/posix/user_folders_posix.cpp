@@ -49,6 +49,10 @@ std::string userDataFolder() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string windowsDriveC() {
+    return homeFolder() + "/.wine/drive_c/";
+}
+
 std::string temporaryFolder() {
     if (std::string tmp = environmentVariable("TMPDIR"); !tmp.empty())
         return withoutTrailingSlash(tmp);

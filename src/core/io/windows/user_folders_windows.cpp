@@ -46,6 +46,11 @@ std::string userDataFolder() {
     return home.empty() ? std::string() : home + "\\AppData\\Local";
 }
 
+std::string windowsDriveC() {
+    const std::string drive = environmentVariable("SystemDrive");
+    return (drive.empty() ? std::string("C:") : drive) + "\\";
+}
+
 std::string temporaryFolder() {
     wchar_t buffer[MAX_PATH + 2];
     const DWORD length = ::GetTempPathW(MAX_PATH + 2, buffer);
