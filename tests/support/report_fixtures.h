@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,14 @@ inline std::chrono::system_clock::time_point utcTime(int y, unsigned m, unsigned
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                                 ("corvane-test-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(folder, error))
+                path_ = folder.string();
+        }
     }
     ~TempFolder() {
         std::error_code ignored;

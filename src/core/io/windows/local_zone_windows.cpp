@@ -55,10 +55,15 @@ int32_t localZoneOffsetAt(int64_t unixSeconds) {
     const std::int64_t ticks = fileTimeOf(unixSeconds);
     FILETIME file{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
     SYSTEMTIME utc{}, local{};
-    // The rules of the instant's own year (GetTimeZoneInformationForYear
-    // inside), not today's.
-    if (!::FileTimeToSystemTime(&file, &utc) ||
-        !::SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local))
+    if (!::FileTimeToSystemTime(&file, &utc))
+        return 0;
+    // The rules of the instant's own year, not today's. (GetTimeZoneInformationForYear
+    // and SystemTimeToTzSpecificLocalTime rather than SystemTimeToTzSpecificLocalTimeEx,
+    // which Wine lacks; the year of an instant near New Year is its UTC year,
+    // and no zone changes its rules then.)
+    TIME_ZONE_INFORMATION rules{};
+    if (!::GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) ||
+        !::SystemTimeToTzSpecificLocalTime(&rules, &utc, &local))
         return 0;
     return static_cast<int32_t>(secondsOf(local) - secondsOf(utc));
 }
