@@ -44,6 +44,16 @@ bool sameFile(const std::string& a, const std::string& b);
 bool listFolder(const std::string& folder, std::vector<std::string>& names,
                 std::string* reason = nullptr);
 
+// What a file or folder looks like without reading it: there or not, its
+// identity, size and time of last change (nanoseconds since 1970).
+struct FileStamp {
+    bool exists = false;
+    FileIdentity identity;
+    std::int64_t size = 0;
+    std::int64_t changedNs = 0;
+};
+FileStamp fileStamp(const std::string& path); // follows symbolic links
+
 // A name in a folder and what the listing says stands there: Unknown for a
 // link or where the system does not say (look with fileKind then).
 struct FolderEntry {

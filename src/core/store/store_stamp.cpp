@@ -1,10 +1,7 @@
 #include "core/store/store_stamp.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/io/file_system.h"
+#include "core/io/regular_file.h"
 
 namespace corvane {
 
@@ -13,14 +10,12 @@ StoreStamp stampStore(const std::vector<std::string>& paths) {
     stamp.paths.reserve(paths.size());
     for (const std::string& path : paths) {
         PathStamp one;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) {
+        if (const FileStamp file = fileStamp(path); file.exists) {
             one.exists = true;
-            one.device = static_cast<uint64_t>(info.st_dev);
-            one.inode = static_cast<uint64_t>(info.st_ino);
-            one.size = static_cast<int64_t>(info.st_size);
-            one.changedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                            static_cast<int64_t>(info.st_mtim.tv_nsec);
+            one.device = file.identity.volume;
+            one.inode = file.identity.file;
+            one.size = file.size;
+            one.changedNs = file.changedNs;
         }
         stamp.paths.push_back(one);
     }
@@ -29,21 +24,12 @@ StoreStamp stampStore(const std::vector<std::string>& paths) {
 
 bool endsInsideLine(const std::string& path) {
     // Non-blocking and regular files only, as the store readers open them.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    RegularFileReader file;
+    if (!file.open(path) || file.size() == 0)
         return false;
-    bool inside = false;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        char last = 0;
-        ssize_t got;
-        do {
-            got = ::pread(fd, &last, 1, info.st_size - 1);
-        } while (got < 0 && errno == EINTR);
-        inside = got == 1 && last != '\n' && last != '\r';
-    }
-    ::close(fd);
-    return inside;
+    std::string last;
+    return file.readAt(file.size() - 1, 1, last) && last.size() == 1 && last[0] != '\n' &&
+           last[0] != '\r';
 }
 
 } // namespace corvane

@@ -120,6 +120,24 @@ bool listFolder(const std::string& folder, std::vector<std::string>& names, std:
     return true;
 }
 
+FileStamp fileStamp(const std::string& path) {
+    FileStamp stamp;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.identity = {static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino), true};
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+#if defined(__APPLE__)
+    const timespec changed = info.st_mtimespec;
+#else
+    const timespec changed = info.st_mtim;
+#endif
+    stamp.changedNs = static_cast<std::int64_t>(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec;
+    return stamp;
+}
+
 bool createFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0777) == 0 || fileKind(path) == FileKind::Folder;
 }

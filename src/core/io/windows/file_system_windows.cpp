@@ -82,6 +82,27 @@ FileIdentity fileIdentity(const std::string& path) {
     return identity;
 }
 
+FileStamp fileStamp(const std::string& path) {
+    FileStamp stamp;
+    HANDLE handle = openForReading(path, FILE_READ_ATTRIBUTES);
+    if (handle == INVALID_HANDLE_VALUE)
+        return stamp;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(handle, &info)) {
+        stamp.exists = true;
+        stamp.identity = {info.dwVolumeSerialNumber,
+                          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, true};
+        stamp.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
+                                               info.nFileSizeLow);
+        const std::int64_t ticks =
+            static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      info.ftLastWriteTime.dwLowDateTime);
+        stamp.changedNs = (ticks - 116444736000000000LL) * 100; // from 1601 to 1970
+    }
+    ::CloseHandle(handle);
+    return stamp;
+}
+
 bool listFolderEntries(const std::string& folder, std::vector<FolderEntry>& entries,
                        std::string* reason) {
     entries.clear();
