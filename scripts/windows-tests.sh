@@ -43,7 +43,8 @@ fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 test_targets=()
-for part in datetime io text settings store pdf reports run; do
+# (No pdf suite: its tests need the built-in writer or POSIX FIFOs.)
+for part in datetime io text settings store reports run; do
     test_targets+=(--target "corvane_${part}_tests")
 done
 start=$(date +%s)
