@@ -47,13 +47,15 @@ test_targets=()
 for part in datetime io text settings store reports run; do
     test_targets+=(--target "corvane_${part}_tests")
 done
+mkdir -p "$build"
+log=$build/cross-build.log
 start=$(date +%s)
 if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON "${launcher[@]}" >"$build.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON "${launcher[@]}" >"$log" 2>&1 ||
     ! cmake --build "$build" -j"$(nproc)" --target corvane-cli corvane_io_tree_helper \
-        "${test_targets[@]}" >>"$build.log" 2>&1; then
-    tail -40 "$build.log"
-    echo "windows: the cross-build failed (log: $build.log)"
+        "${test_targets[@]}" >>"$log" 2>&1; then
+    tail -40 "$log"
+    echo "windows: the cross-build failed (log: $log)"
     echo "windows: 0 passed, 1 failed"
     exit 1
 fi
