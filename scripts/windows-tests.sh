@@ -5,8 +5,8 @@
 # ics309 --no-pdf on the sample store, whose outputs must equal those of the
 # Linux corvane-cli (given as $1) byte for byte, CR LF and all.
 # Installs MinGW-w64, GoogleTest's sources and Wine when missing; when they
-# cannot be installed it says why and exits 0 having run nothing. The last
-# line is "windows: N passed, M failed".
+# cannot be installed it says why and exits 77 having run nothing. Otherwise
+# the last line is "windows: N passed, M failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux_cli=${1:-$root/build/bin/corvane-cli}
@@ -28,16 +28,16 @@ if ! command -v "$compiler" >/dev/null || [ -z "$(find_wine)" ] || [ ! -d /usr/s
 fi
 if ! command -v "$compiler" >/dev/null; then
     echo "windows: skipped: MinGW-w64 ($compiler) is not installed and cannot be installed here"
-    exit 0
+    exit 77
 fi
 if [ ! -d /usr/src/googletest ]; then
     echo "windows: skipped: GoogleTest's sources (Debian package googletest) cannot be installed here"
-    exit 0
+    exit 77
 fi
 wine=$(find_wine)
 if [ -z "$wine" ]; then
     echo "windows: skipped: Wine (wine64) is not installed and cannot be installed here"
-    exit 0
+    exit 77
 fi
 
 launcher=()

@@ -30,7 +30,8 @@ inline std::string start(const std::string& prefix, std::string_view name, long 
 }
 
 // The whole name: start() + six random digits from bytes + the suffix.
-inline std::string withRandomPart(const std::string& start, const unsigned char (&bytes)[kRandomLength]) {
+inline std::string withRandomPart(const std::string& start,
+                                  const unsigned char (&bytes)[kRandomLength]) {
     std::string path = start;
     for (unsigned char b : bytes)
         path += kRandomDigits[b & 0xF];

@@ -178,20 +178,59 @@ TEST(AtomicReplace, ReadOnlyTargetAndFolder) {
 TEST(AtomicReplace, TemporaryOfOurs) {
     TempFolder temp;
     std::string path;
-    ASSERT_TRUE(writeOwnedTemporary(temp.path(), "fonts.conf", "<x/>", path));
-    EXPECT_EQ(readFile(path), "<x/>");
+    TemporaryHold fontsHold;
+    ASSERT_TRUE(writeOwnedTemporary(temp.path(), "fonts.conf", "<x/>", path, fontsHold));
+    EXPECT_TRUE(fontsHold.held());
+    EXPECT_EQ(readFile(path), "<x/>"); // readable by name while held
     const std::string name = path.substr(temp.path().size());
     EXPECT_EQ(ownerOfTemporaryName(name), currentProcessId()) << name;
 
     const std::string target = temp.path() + "report.pdf";
     writeFile(target, "old");
     std::string made, reason;
-    ASSERT_TRUE(createEmptyTemporaryBeside(target, made, reason)) << reason;
-    writeFile(made, "%PDF new");
-    ASSERT_TRUE(replaceWithTemporary(made, target, reason)) << reason;
+    TemporaryHold hold;
+    ASSERT_TRUE(createEmptyTemporaryBeside(target, made, hold, reason)) << reason;
+    writeFile(made, "%PDF new"); // a maker writes it by name while it is held
+    ASSERT_TRUE(replaceWithTemporary(made, target, hold, reason)) << reason;
+    EXPECT_FALSE(hold.held());
     EXPECT_EQ(readFile(target), "%PDF new");
     EXPECT_EQ(fileKind(made), FileKind::Missing);
-    EXPECT_TRUE(removeFile(path));
+    EXPECT_TRUE(removeFile(path)); // while still held
+    fontsHold.release();
+    EXPECT_EQ(fileKind(path), FileKind::Missing);
+}
+
+// The id of a process that has ended.
+long endedProcess() {
+    ChildProcess child;
+    if (child.start(executableFolder() + kHelperName, {"unknown mode"}) != 0 ||
+        !child.waitFor(std::chrono::seconds(30)))
+        return 0;
+    return child.pid();
+}
+
+// A run whose process this one cannot see (another PID namespace, another
+// machine on a shared folder) still holds its temporary: the cleanup leaves
+// it alone until the hold is gone. The leftover of an ended run that nobody
+// holds is removed.
+TEST(AtomicReplace, AHeldTemporaryIsNeverRemoved) {
+    TempFolder temp;
+    const long ended = endedProcess();
+    ASSERT_GT(ended, 0);
+    ASSERT_FALSE(processExists(ended));
+    const std::string target = temp.path() + "log.pdf";
+    std::string made, reason;
+    TemporaryHold hold;
+    ASSERT_TRUE(createEmptyTemporaryBeside(target, made, hold, reason)) << reason;
+    // The same file under the name a run of an unseen process would give it.
+    const std::string unseen =
+        temp.path() + ".log.pdf.corvane-" + std::to_string(ended) + "-0A1B2C.tmp";
+    std::filesystem::rename(made, unseen);
+    EXPECT_EQ(removeStaleTemporaries(temp.path()), 0u);
+    EXPECT_EQ(fileKind(unseen), FileKind::Regular);
+    hold.release(); // the run ends without cleaning up
+    EXPECT_EQ(removeStaleTemporaries(temp.path()), 1u);
+    EXPECT_EQ(fileKind(unseen), FileKind::Missing);
 }
 
 // Whether a process has ended (a zombie on POSIX counts as ended).

@@ -31,8 +31,7 @@ HANDLE createTemporaryHandle(const std::string& folder, std::string_view name, s
                              DWORD& error, DWORD access, DWORD share) {
     static std::atomic<unsigned> counter{0};
     removeStaleTemporaries(folder);
-    const std::string start =
-        temporary_name::start(folderPrefix(folder), name, currentProcessId());
+    const std::string start = temporary_name::start(folderPrefix(folder), name, currentProcessId());
     error = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         unsigned long long seed = ::GetTickCount64() * 2654435761ULL +
@@ -164,8 +163,8 @@ bool createEmptyTemporaryBeside(const std::string& target, std::string& path, Te
         --slash;
     DWORD error = 0;
     HANDLE handle =
-        createTemporaryHandle(target.substr(0, slash), std::string_view(target).substr(slash),
-                              path, error, kHoldAccess, kShareAll);
+        createTemporaryHandle(target.substr(0, slash), std::string_view(target).substr(slash), path,
+                              error, kHoldAccess, kShareAll);
     if (handle == INVALID_HANDLE_VALUE) {
         reason = windows::errorWords(error);
         return false;
@@ -259,10 +258,9 @@ bool AtomicFile::open() {
     DWORD error = 0;
     // Open alone for writing but shared for reading and moving: the handle
     // itself keeps another run's cleanup away until the move.
-    HANDLE handle = createTemporaryHandle(path_.substr(0, slash),
-                                          std::string_view(path_).substr(slash), tempPath_, error,
-                                          GENERIC_READ | GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_DELETE);
+    HANDLE handle = createTemporaryHandle(
+        path_.substr(0, slash), std::string_view(path_).substr(slash), tempPath_, error,
+        GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
     if (handle == INVALID_HANDLE_VALUE) {
         ::SetLastError(error);
         return fail("cannot create the file");
