@@ -9,7 +9,7 @@
 # the last line is "windows: N passed, M failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-linux_cli=${1:-$root/build/bin/corvane-cli}
+linux_cli=$(realpath -m "${1:-$root/build/bin/corvane-cli}")
 build=${CORVANE_WINDOWS_BUILD:-$root/build-windows}
 passed=0
 failed=0
@@ -86,55 +86,69 @@ for exe in "$build"/bin/corvane_*_tests.exe; do
     rm -f "$log"
 done
 
-# corvane-cli.exe on the sample store against the Linux program.
+# corvane-cli.exe on the sample stores (RMS Express and Pat) against the
+# Linux program: list in local time (America/New_York, across a daylight
+# saving change) and in UTC, the CSV log and the ICS-309 document.
 e2e() {
-    local out=$build/e2e status=0 side cli home
+    local out=$build/e2e status=0 side cli home store file
     rm -rf "$out"
     mkdir -p "$out"
-    for side in linux windows; do
-        home=$out/$side-home
-        mkdir -p "$home"
-        if [ "$side" = linux ]; then cli=("$linux_cli"); else cli=("$wine" "$build/bin/corvane-cli.exe"); fi
-        (
-            cd "$out" || exit 1
-            "${cli[@]}" --home "$home" settings "installFolder=$root/examples/rms-express" \
-                callSign=N0CALL noStartLimit=1 noEndLimit=1 folderMask=127 >/dev/null &&
-                "${cli[@]}" --home "$home" list >"$side.list" &&
-                "${cli[@]}" --home "$home" csv >"$side.csv.out" &&
-                "${cli[@]}" --home "$home" ics309 --no-pdf >"$side.ics309.out"
-        ) 2>"$out/$side.err" || {
-            echo "corvane-cli ($side) failed:"
-            cat "$out/$side.err"
+    for store in rms-express pat; do
+        for side in linux windows; do
+            home=$out/$store-$side
+            mkdir -p "$home"
+            if [ "$side" = linux ]; then cli=("$linux_cli"); else cli=("$wine" "$build/bin/corvane-cli.exe"); fi
+            (
+                cd "$out" || exit 1
+                "${cli[@]}" --home "$home" settings "installFolder=$root/examples/$store" \
+                    callSign=N0CALL noStartLimit=1 noEndLimit=1 folderMask=127 >/dev/null &&
+                    "${cli[@]}" --home "$home" list >"$store-$side.list" &&
+                    "${cli[@]}" --home "$home" csv >"$store-$side.csv.out" &&
+                    "${cli[@]}" --home "$home" ics309 --no-pdf >"$store-$side.ics309.out" &&
+                    "${cli[@]}" --home "$home" settings timeMode=1 >/dev/null &&
+                    "${cli[@]}" --home "$home" list >"$store-$side.utc.list"
+            ) 2>"$out/$store-$side.err" || {
+                echo "corvane-cli ($side, $store) failed:"
+                cat "$out/$store-$side.err"
+                status=1
+            }
+            # The printed paths name each side's own program folder.
+            for file in "$out/$store-$side".*; do sed -i "s|$home|HOME|g" "$file"; done
+        done
+        [ "$status" -eq 0 ] || return 1
+        for file in list utc.list csv.out ics309.out err; do
+            [ -s "$out/$store-linux.$file" ] || [ "$file" = err ] || {
+                echo "$store: the Linux program wrote no $file"
+                status=1
+            }
+            cmp "$out/$store-linux.$file" "$out/$store-windows.$file" || {
+                diff "$out/$store-linux.$file" "$out/$store-windows.$file" | head -20
+                status=1
+            }
+        done
+        for file in Data/MessageLog.csv Data/MessageLog.html; do
+            cmp "$out/$store-linux/$file" "$out/$store-windows/$file" || status=1
+        done
+        if ! grep -q $'\r$' "$out/$store-windows/Data/MessageLog.csv"; then
+            echo "the CSV log made on Windows ($store) has no CR LF line ends"
             status=1
-        }
-        # The printed paths name each side's own program folder.
-        for f in "$out/$side".*.out; do sed -i "s|$home|HOME|g" "$f"; done
+        fi
     done
-    [ "$status" -eq 0 ] || return 1
-    local file
-    for file in list csv.out ics309.out; do
-        cmp "$out/linux.$file" "$out/windows.$file" || {
-            diff "$out/linux.$file" "$out/windows.$file" | head -20
+    local home=$out/rms-express-windows
+    # Without the built-in writer and a converter, a PDF is refused in words,
+    # as the default engine and when the built-in writer is asked for.
+    local engine
+    for engine in auto builtin; do
+        if (cd "$out" && "$wine" "$build/bin/corvane-cli.exe" --home "$home" ics309 \
+            --engine "$engine") >"$out/pdf-$engine.out" 2>&1; then
+            echo "corvane-cli.exe ics309 --engine $engine claimed a PDF it cannot make"
             status=1
-        }
+        elif ! grep -q 'only with a converter' "$out/pdf-$engine.out"; then
+            echo "corvane-cli.exe ics309 --engine $engine did not say why it made no PDF:"
+            cat "$out/pdf-$engine.out"
+            status=1
+        fi
     done
-    for file in Data/MessageLog.csv Data/MessageLog.html; do
-        cmp "$out/linux-home/$file" "$out/windows-home/$file" || status=1
-    done
-    if ! grep -q $'\r$' "$out/windows-home/Data/MessageLog.csv"; then
-        echo "the CSV log made on Windows has no CR LF line ends"
-        status=1
-    fi
-    # Without the built-in writer and a converter, a PDF is refused in words.
-    if (cd "$out" && "$wine" "$build/bin/corvane-cli.exe" --home "$out/windows-home" ics309 \
-        --engine builtin) >"$out/pdf.out" 2>&1; then
-        echo "corvane-cli.exe ics309 claimed a PDF it cannot make"
-        status=1
-    elif ! grep -q 'only with a converter' "$out/pdf.out"; then
-        echo "corvane-cli.exe ics309 did not say why it made no PDF:"
-        cat "$out/pdf.out"
-        status=1
-    fi
     return $status
 }
 if [ -x "$linux_cli" ]; then

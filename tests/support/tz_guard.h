@@ -23,6 +23,12 @@ class TzGuard {
 #endif
     }
 
+    // Whether the zone Corvane sees is the one asked for: always where TZ
+    // decides, only for the runner's zone on Windows.
+    static bool zoneApplies(const char* zone) {
+        return zoneCanChange() || std::string(zone) == "America/New_York";
+    }
+
     explicit TzGuard(const char* zone) {
         if (const char* old = std::getenv("TZ"))
             previous_ = old;

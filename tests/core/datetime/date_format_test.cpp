@@ -158,7 +158,7 @@ TEST(DayAndMonthNames, OutsideTheTableIsEmpty) {
 
 TEST(FormatEntryTime, UtcOrLocalByTimeMode) {
     const DateSerial utc = serialFromDateTime(2024, 3, 5, 8, 7, 0);
-    {
+    if (testing::TzGuard::zoneApplies("Etc/GMT-1")) {
         testing::TzGuard tz("Etc/GMT-1"); // UTC+1, no daylight saving
         EXPECT_EQ(formatEntryTime(utc, 1), "2024-03-05 08:07Z");
         EXPECT_EQ(formatEntryTime(utc, 2), "2024-03-05 09:07");

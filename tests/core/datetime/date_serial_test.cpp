@@ -157,6 +157,8 @@ class UtcToLocalTest : public ::testing::TestWithParam<LocalCase> {};
 
 TEST_P(UtcToLocalTest, UsesTheRulesInForceAtThatInstant) {
     const LocalCase& c = GetParam();
+    if (!testing::TzGuard::zoneApplies(c.zone))
+        GTEST_SKIP() << "the system's zone is not " << c.zone;
     testing::TzGuard tz(c.zone);
     // Twice: the second answer comes from the cache.
     EXPECT_EQ(utcToLocal(c.utc), c.local);
@@ -207,6 +209,8 @@ TEST(UtcToLocal, ZeroNegativeAndNanStayUnchanged) {
 }
 
 TEST(UtcToLocal, CacheFollowsAZoneChange) {
+    if (!testing::TzGuard::zoneCanChange())
+        GTEST_SKIP() << "the zone is the system's and cannot change here";
     const DateSerial utc = serialFromDateTime(2024, 1, 15, 12, 0, 0);
     {
         testing::TzGuard tz("America/New_York");

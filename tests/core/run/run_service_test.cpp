@@ -58,6 +58,9 @@ TEST(RunService, LogsTheRunTheStoreReadAndItsNotes) {
 // File names in a Pat mailbox come from outside: a line feed in one cannot
 // forge a line of the log, nor an escape sequence reach a terminal.
 TEST(RunService, FileNamesReachTheLogEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names cannot hold control characters";
+#endif
     TempFolder folder;
     std::filesystem::create_directories(folder.file("pat/N0CALL/in"));
     writeFile(folder.file("pat/N0CALL/in/ok.b2f"), "Mid: OK\r\nSubject: s\r\n\r\n");

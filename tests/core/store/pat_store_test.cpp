@@ -154,7 +154,10 @@ TEST_P(PatUnreadParts, AreCountedAndSaid) {
     for (const std::string& loop : c.loops) {
         const std::filesystem::path path = mailbox + "/" + loop;
         std::filesystem::create_directories(path.parent_path());
-        std::filesystem::create_symlink(path.filename(), path);
+        std::error_code error;
+        std::filesystem::create_symlink(path.filename(), path, error);
+        if (error)
+            GTEST_SKIP() << "no symbolic link loop can be made here: " << error.message();
     }
     const StoreLoad load = loadStore(install.path(), "N0CALL");
     EXPECT_EQ(load.kind, StoreKind::Pat);
