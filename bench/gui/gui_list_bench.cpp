@@ -18,7 +18,7 @@
 #include <QTableView>
 #include <QThread>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/settings/settings_file.h"
 #include "core/store/message_order.h"
 #include "core/store/store_reader.h"

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/settings/program_folder.h"
 #include "core/settings/program_settings.h"
 #include "gui/main/main_dialog.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "core/datetime/date_serial.h"
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/settings/settings_file.h"
 
 namespace corvane::testing {

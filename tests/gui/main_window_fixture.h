@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_list_model.h"
 #include "gui_test_support.h"

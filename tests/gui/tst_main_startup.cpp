@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_list_model.h"
 #include "gui_test_support.h"

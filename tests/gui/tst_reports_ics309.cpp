@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "../support/minimal_pdf.h"
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/store/store_reader.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "core/datetime/calendar.h"
 #include "core/datetime/time_mode.h"
 #include "core/io/local_zone.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::array<int32_t, 12> kDaysBeforeMonth{0,   31,  59,  90,  120, 151,
                                                    181, 212, 243, 273, 304, 334};
-constexpr std::array<int32_t, 12> kMonthLength{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // Day numbers of 1 January of the years 0, 100, ..., 2000.
 constexpr std::array<int64_t, 21> kCenturyStart{
@@ -33,8 +33,8 @@ constexpr double kUnixEpochSerial = 719527.0 * 86400.0;
 constexpr double kMaxClockSeconds = 7e12;
 
 // The notional year 0 counts 365 days.
-bool isLeapYear(int64_t y) {
-    return y >= 1 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0);
+bool hasLeapDay(int64_t y) {
+    return y >= 1 && isLeapYear(y);
 }
 
 std::atomic<ClockSource> clockSource{nullptr};
@@ -98,7 +98,7 @@ DateSerial serialFromDate(int32_t year, int32_t month, int32_t day) {
     const int64_t y = year;
     int64_t d = 365 * y + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400 +
                 kDaysBeforeMonth[month - 1] + (day - 1);
-    if (month >= 3 && isLeapYear(y))
+    if (month >= 3 && hasLeapDay(y))
         ++d;
     return static_cast<double>(d) * 86400.0;
 }
@@ -156,7 +156,7 @@ bool splitYearDayChecked(DateSerial serial, int32_t& year, int32_t& dayOfYear) {
         n %= kDaysPer400Years;
     }
     for (;;) {
-        const int64_t length = isLeapYear(y) ? 366 : 365;
+        const int64_t length = hasLeapDay(y) ? 366 : 365;
         if (n < length)
             break;
         n -= length;
@@ -189,11 +189,11 @@ void splitDate(DateSerial serial, int32_t& year, int32_t& month, int32_t& day) {
 }
 
 void splitDayOfYear(int32_t year, int32_t dayOfYear, int32_t& month, int32_t& day) {
-    const bool leap = isLeapYear(year);
+    const bool leap = hasLeapDay(year);
     int32_t r = dayOfYear;
     int32_t m = 0;
     for (; m < 11; ++m) {
-        const int32_t length = kMonthLength[m] + (m == 1 && leap ? 1 : 0);
+        const int32_t length = m == 1 ? (leap ? 29 : 28) : daysInMonth(year, m + 1);
         if (r < length)
             break;
         r -= length;

@@ -1,7 +1,7 @@
 #include "core/reports/builtin_pdf_maker.h"
 
+#include "core/log/activity_log.h"
 #include "core/pdf/ics309_pdf.h"
-#include "core/run/activity_log.h"
 
 namespace corvane {
 

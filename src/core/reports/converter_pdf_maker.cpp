@@ -11,7 +11,7 @@
 #include "core/io/child_process.h"
 #include "core/io/file_system.h"
 #include "core/io/user_folders.h"
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 
 namespace corvane {
 

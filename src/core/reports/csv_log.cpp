@@ -1,7 +1,7 @@
 #include "core/reports/csv_log.h"
 
 #include "core/io/atomic_file.h"
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 
 namespace corvane {
 

@@ -7,8 +7,8 @@
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
 #include "core/datetime/time_mode.h"
-#include "core/reports/format_text.h"
 #include "core/store/message_filter.h"
+#include "core/text/format_text.h"
 #include "core/text/store_text.h"
 
 namespace corvane {

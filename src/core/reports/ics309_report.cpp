@@ -5,11 +5,11 @@
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/io/folder_path.h"
+#include "core/log/activity_log.h"
 #include "core/reports/builtin_pdf_maker.h"
 #include "core/reports/converter_pdf_maker.h"
 #include "core/reports/ics309_document.h"
 #include "core/reports/pdf_output_file.h"
-#include "core/run/activity_log.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/reports/format_text.h"
+#include "core/text/format_text.h"
 
 namespace corvane {
 

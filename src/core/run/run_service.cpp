@@ -1,6 +1,6 @@
 #include "core/run/run_service.h"
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/store/message_order.h"
 #include "core/text/visible_text.h"
 #include "version.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/run/log_sinks.h"
+#include "core/log/log_sinks.h"
 #include "core/settings/program_settings.h"
 #include "core/store/store_load.h"
 

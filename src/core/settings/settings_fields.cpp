@@ -9,6 +9,7 @@
 #include <span>
 #include <variant>
 
+#include "core/datetime/calendar.h"
 #include "core/settings/settings_table.h"
 #include "core/text/visible_text.h"
 
@@ -85,10 +86,6 @@ std::optional<bool> parseFlag(std::string_view text) {
     return std::nullopt;
 }
 
-bool isLeap(int32_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // A limit as a serial number or as the wall-clock text "YYYY-MM-DD HH:MM".
 std::optional<DateSerial> parseLimit(std::string_view text) {
     double serial = 0;
@@ -106,8 +103,7 @@ std::optional<DateSerial> parseLimit(std::string_view text) {
     if (!year || !month || !day || !hour || !minute || *year < 1 || *month < 1 || *month > 12 ||
         *day < 1 || *hour > 23 || *minute > 59 || *hour < 0 || *minute < 0)
         return std::nullopt;
-    static constexpr int32_t kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (*day > kLengths[*month - 1] + (*month == 2 && isLeap(*year) ? 1 : 0))
+    if (!isValidDate(*year, *month, *day))
         return std::nullopt;
     return serialFromDateTime(*year, *month, *day, *hour, *minute, 0);
 }

@@ -1,5 +1,6 @@
 #include "core/store/pat_date.h"
 
+#include "core/datetime/calendar.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -9,18 +10,8 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isLeapYear(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-    static constexpr int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kLength[month - 1];
-}
-
 bool validDateTime(int year, int month, int day, int hour, int minute) {
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) &&
-           hour <= 23 && minute <= 59;
+    return isValidDate(year, month, day) && hour <= 23 && minute <= 59;
 }
 
 // Reads exactly `count` digits at text[pos].

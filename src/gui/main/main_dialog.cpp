@@ -18,7 +18,7 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/run/run_service.h"
 #include "core/settings/settings_file.h"
 #include "core/store/message_order.h"

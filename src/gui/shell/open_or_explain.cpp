@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {

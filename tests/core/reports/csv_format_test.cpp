@@ -11,8 +11,8 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
+#include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
-#include "core/run/activity_log.h"
 #include "core/text/store_text.h"
 #include "report_fixtures.h"
 

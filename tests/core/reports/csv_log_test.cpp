@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
-#include "core/run/activity_log.h"
 #include "report_fixtures.h"
 
 namespace corvane {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "command_output.h"
+#include "core/log/activity_log.h"
 #include "core/reports/converter_pdf_maker.h"
 #include "core/reports/ics309_report.h"
-#include "core/run/activity_log.h"
 #include "report_fixtures.h"
 
 namespace corvane {

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "core/io/child_process.h"
+#include "core/log/activity_log.h"
 #include "core/reports/converter_pdf_maker.h"
 #include "core/reports/ics309_report.h"
-#include "core/run/activity_log.h"
 #include "minimal_pdf.h"
 #include "report_fixtures.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/run/run_service.h"
 #include "report_fixtures.h"
 

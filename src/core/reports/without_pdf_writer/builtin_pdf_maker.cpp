@@ -4,7 +4,7 @@
 
 #include "core/reports/builtin_pdf_maker.h"
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 
 namespace corvane {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/run/activity_log.h"
-#include "core/run/log_sinks.h"
+#include "core/log/activity_log.h"
+#include "core/log/log_sinks.h"
 #include "report_fixtures.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "core/run/log_sinks.h"
+#include "core/log/log_sinks.h"
 
 #include "core/io/append_file.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "report_fixtures.h"
 #include "version.h"
 

@@ -1,4 +1,4 @@
-#include "core/reports/format_text.h"
+#include "core/text/format_text.h"
 
 #include <cstring>
 

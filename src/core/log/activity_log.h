@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/run/log_sinks.h"
+#include "core/log/log_sinks.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -8,7 +8,7 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
-#include "core/reports/format_text.h"
+#include "core/text/format_text.h"
 #include "core/text/visible_text.h"
 
 namespace corvane {
