@@ -16,6 +16,7 @@
 #include "core/io/console.h"
 #include "core/reports/csv_log.h"
 #include "core/reports/ics309_report.h"
+#include "core/reports/report_paths.h"
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"
 #include "core/settings/settings_fields.h"
@@ -127,8 +128,7 @@ int runCsvCommand(CliContext& context) {
         havePath = true;
     }
     if (!havePath)
-        path = !settings.csvPath.empty() ? settings.csvPath
-                                         : settings.programFolder + "Data/MessageLog.csv";
+        path = defaultCsvLogPath(settings);
     if (path.empty())
         return usageError("the CSV path is empty");
 
@@ -211,10 +211,8 @@ int runIcs309Command(CliContext& context) {
     const std::optional<StoreLoad> store = loadStoreForReport(context);
     if (!store)
         return kExitFailure;
-    std::vector<ReportTarget> targets = {{options.htmlPath.empty()
-                                              ? settings.programFolder + "Data/MessageLog.html"
-                                              : options.htmlPath,
-                                          "HTML file"}};
+    std::vector<ReportTarget> targets = {
+        {options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath, "HTML file"}};
     if (options.makePdf)
         targets.push_back(
             {options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath,

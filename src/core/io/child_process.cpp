@@ -1,47 +1,8 @@
 #include "core/io/child_process.h"
 
-namespace corvane {
+#include "core/text/utf8.h"
 
-std::string validUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        const unsigned char lead = byte(i);
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        // The longest valid start of a sequence; a broken one becomes one U+FFFD.
-        std::size_t valid = length == 0 ? 0 : 1;
-        while (valid < length && i + valid < text.size()) {
-            const unsigned char c = byte(i + valid);
-            if (valid == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
-                break;
-            ++valid;
-        }
-        if (length != 0 && valid == length) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            out.append("\xEF\xBF\xBD");
-            i += valid == 0 ? 1 : valid;
-        }
-    }
-    return out;
-}
+namespace corvane {
 
 std::string ChildProcess::lastErrorLine() const {
     constexpr std::size_t kMaxLine = 300;

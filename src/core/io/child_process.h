@@ -74,7 +74,4 @@ class ChildProcess {
     std::string errorTail_;
 };
 
-// text with every invalid UTF-8 sequence replaced by U+FFFD.
-std::string validUtf8(std::string_view text);
-
 } // namespace corvane

@@ -43,8 +43,7 @@ Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options)
     // both programs must resolve it the same way.
     Ics309Result& result = run.result;
     result.htmlPath =
-        absolutePath(options.htmlPath.empty() ? settings.programFolder + "Data/MessageLog.html"
-                                              : options.htmlPath);
+        absolutePath(options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath);
     result.pdfPath =
         absolutePath(options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath);
     if (options.makePdf) {
@@ -178,12 +177,6 @@ void reportOutcome(const Ics309Run& run) {
 }
 
 } // namespace
-
-std::string defaultIcs309PdfPath(const ProgramSettings& settings) {
-    if (!settings.icsPdfPath.empty())
-        return settings.icsPdfPath;
-    return settings.programFolder + "Data/ICS309.pdf";
-}
 
 PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options) {
     PdfEngine engine = options.engine.value_or(settings.pdfEngine);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/reports/report_paths.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
@@ -39,9 +40,6 @@ struct Ics309Result {
     std::string makerName;
     bool ok() const { return status == Status::Success; }
 };
-
-// The default PDF path: icsPdfPath, or programFolder + "Data/ICS309.pdf".
-std::string defaultIcs309PdfPath(const ProgramSettings& settings);
 
 // The maker a run would use: Auto is the built-in writer; a converter named
 // in options means the converter.

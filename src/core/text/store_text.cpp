@@ -53,35 +53,6 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        const std::size_t length = sequenceLength(lead);
-        if (length == 0 || static_cast<std::size_t>(end - p) < length)
-            return false;
-        for (std::size_t i = 1; i < length; ++i)
-            if (!isContinuation(p[i]))
-                return false;
-        // Overlong three- and four-byte forms, surrogates, and values past U+10FFFF.
-        if (lead == 0xE0 && p[1] < 0xA0)
-            return false;
-        if (lead == 0xED && p[1] > 0x9F)
-            return false;
-        if (lead == 0xF0 && p[1] < 0x90)
-            return false;
-        if (lead == 0xF4 && p[1] > 0x8F)
-            return false;
-        p += length;
-    }
-    return true;
-}
-
 void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
     for (unsigned char c : bytes)
         appendUtf8(out, (c >= 0x80 && c < 0xA0) ? kWindows1252High[c - 0x80] : char16_t(c));

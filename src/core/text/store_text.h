@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/utf8.h"
+
 namespace corvane {
 
 // Texts of the message store and of the settings are bytes in whatever code
@@ -13,10 +15,6 @@ namespace corvane {
 // otherwise as Windows-1252. A text cut to its capacity inside a character
 // (a store's fixed-size field, an older settings file) is valid UTF-8 but for
 // an incomplete sequence at its end: it is read as UTF-8 without that piece.
-
-// Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool isValidUtf8(std::string_view bytes);
 
 // Whether every byte is below 0x80.
 bool isAscii(std::string_view bytes);

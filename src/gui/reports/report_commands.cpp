@@ -10,6 +10,7 @@
 
 #include "core/reports/csv_log.h"
 #include "core/reports/ics309_report.h"
+#include "core/reports/report_paths.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
@@ -212,9 +213,8 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    const std::string refusal =
-        guard.check({{settings.programFolder + "Data/MessageLog.html", "HTML file"},
-                     {defaultIcs309PdfPath(settings), "PDF file"}});
+    const std::string refusal = guard.check(
+        {{ics309HtmlPath(settings), "HTML file"}, {defaultIcs309PdfPath(settings), "PDF file"}});
     if (!refusal.empty()) {
         UiServices::instance().showMessage(
             mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),

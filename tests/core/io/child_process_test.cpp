@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/io/child_process.h"
+#include "core/text/utf8.h"
 #include "temp_folder.h"
 
 namespace corvane {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The one judge of UTF-8 in Corvane: well-formed means no overlong forms, no
+// surrogates and nothing above U+10FFFF.
+
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when none
+// starts there.
+std::size_t utf8SequenceAt(std::string_view text, std::size_t at);
+
+// Whether bytes are well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+
+// text with every ill-formed sequence replaced by U+FFFD (the longest valid
+// start of a broken sequence becomes one U+FFFD).
+std::string validUtf8(std::string_view text);
+
+} // namespace corvane
