@@ -13,10 +13,13 @@
 
 #include "core/store/message_entry.h"
 #include "core/store/store_reader.h"
+#include "store_line_reader.h"
 
 namespace {
 
 using namespace corvane;
+using corvane::testing::readField;
+using corvane::testing::readLine;
 
 struct Model {
     std::string id, sender, subject;

@@ -454,40 +454,6 @@ FileText readWholeFile(const std::string& path, std::size_t maxSize) {
     return text;
 }
 
-const char* readLine(const char* pos, char* out, std::size_t outSize) {
-    if (out != nullptr && outSize > 0)
-        out[0] = '\0';
-    if (pos == nullptr || *pos == '\0')
-        return nullptr;
-    std::size_t n = 0;
-    for (; *pos != '\0' && *pos != '\r'; ++pos)
-        if (*pos != '\n' && n + 1 < outSize)
-            out[n++] = *pos;
-    if (outSize > 0)
-        out[n] = '\0';
-    if (*pos == '\r')
-        ++pos;
-    return pos;
-}
-
-const char* readField(const char* pos, char* out, std::size_t outSize) {
-    if (out != nullptr && outSize > 0)
-        out[0] = '\0';
-    if (pos == nullptr)
-        return nullptr;
-    std::size_t n = 0;
-    for (; *pos != '\0' && *pos != kSeparator && *pos != '\r' && *pos != '\n'; ++pos)
-        if (n + 1 < outSize)
-            out[n++] = *pos;
-    if (outSize > 0)
-        out[n] = '\0';
-    if (*pos == kSeparator)
-        ++pos;
-    while (*pos == '\r' || *pos == '\n')
-        ++pos;
-    return pos;
-}
-
 FolderFlag folderFromName(std::string_view name) {
     if (name.size() < 5 || name.size() > 13)
         return FolderFlag::Other;

@@ -40,16 +40,6 @@ struct FileText {
 // one that does not fit in memory is TooLarge.
 FileText readWholeFile(const std::string& path, std::size_t maxSize = kMaxStoreFileSize);
 
-// One line of the store files: ends at CR, LF bytes dropped, at most
-// outSize - 1 bytes kept (the rest up to the CR skipped), NUL-terminated.
-// Returns the position after the CR, or of the terminating NUL; nullptr with an
-// empty output when pos is null or at the NUL.
-const char* readLine(const char* pos, char* out, std::size_t outSize);
-
-// One field: bytes up to a byte 1, CR, LF or NUL, at most outSize - 1 kept;
-// steps over one byte 1 and any run of CR and LF after it.
-const char* readField(const char* pos, char* out, std::size_t outSize);
-
 // The text without a leading "SMTP:" in any letter case (removed once).
 std::string_view stripSmtpPrefix(std::string_view text);
 

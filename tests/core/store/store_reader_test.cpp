@@ -9,6 +9,7 @@
 #include "core/datetime/date_serial.h"
 #include "core/store/message_filter.h"
 #include "core/store/store_reader.h"
+#include "store_line_reader.h"
 #include "store_test_files.h"
 
 namespace corvane {
@@ -18,6 +19,8 @@ using test::fields;
 using test::indexLine;
 using test::recipientLine;
 using test::TempFolder;
+using testing::readField;
+using testing::readLine;
 
 const std::string kDate = "2024/03/15 13:04";
 
