@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
@@ -242,6 +244,7 @@ TEST_F(CsvFileTest, MissingFolderIsReported) {
     EXPECT_EQ(text.find("Successfully created"), std::string::npos);
 }
 
+#ifndef _WIN32
 // A full disk, simulated by a file size limit in a child process: the write
 // fails, the failure is reported, and the previous file is untouched.
 TEST_F(CsvFileTest, WriteErrorKeepsThePreviousFile) {
@@ -268,6 +271,7 @@ TEST_F(CsvFileTest, WriteErrorKeepsThePreviousFile) {
                             std::filesystem::directory_iterator()),
               2); // log.csv and LogFile.txt
 }
+#endif
 
 } // namespace
 } // namespace corvane

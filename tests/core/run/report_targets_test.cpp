@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,12 +25,18 @@ class ReportTargetsTest : public ::testing::Test {
         std::filesystem::create_directories(folder.file("out"));
         writeFile(folder.file("rms/N0CALL/Data/Registry.txt"), "");
         writeFile(folder.file("home/Data/Config.ini"), "x");
+        // Windows (and Wine) may refuse links: the cases that need one are
+        // then left out.
+        std::error_code error;
         std::filesystem::create_symlink(folder.file("rms/N0CALL/Data/Registry.txt"),
-                                        folder.file("out/index-link.csv"));
-        std::filesystem::create_symlink(folder.file("out/not-yet.pdf"),
-                                        folder.file("out/dangling.pdf"));
-        std::filesystem::create_symlink(folder.file("rms/N0CALL/Data"),
-                                        folder.file("out/data-link"));
+                                        folder.file("out/index-link.csv"), error);
+        links = !error;
+        if (links) {
+            std::filesystem::create_symlink(folder.file("out/not-yet.pdf"),
+                                            folder.file("out/dangling.pdf"));
+            std::filesystem::create_directory_symlink(folder.file("rms/N0CALL/Data"),
+                                                      folder.file("out/data-link"));
+        }
         store = loadStore(folder.file("rms"), "n0call");
         store.storeFolders.push_back(folder.file("mailbox/N0CALL"));
         settings.programFolder = folder.folder() + "home/";
@@ -43,9 +47,16 @@ class ReportTargetsTest : public ::testing::Test {
         return ReportGuard(store, settings).check(targets);
     }
 
+    // Whether a path of a case goes through one of the links.
+    bool needsMissingLink(const std::string& path) const {
+        return !links && (path.find("-link") != std::string::npos ||
+                          path.find("dangling") != std::string::npos);
+    }
+
     TempFolder folder;
     StoreLoad store;
     ProgramSettings settings;
+    bool links = false;
 };
 
 TEST_F(ReportTargetsTest, RefusesTheStoreAndTheProgramFilesHoweverSpelled) {
@@ -87,6 +98,8 @@ TEST_F(ReportTargetsTest, RefusesTheStoreAndTheProgramFilesHoweverSpelled) {
         {root + "out/x/../log.csv", nullptr},
     };
     for (const Case& c : cases) {
+        if (needsMissingLink(c.path))
+            continue;
         const std::string refusal = check({{c.path, "CSV file"}});
         if (c.refusal == nullptr)
             EXPECT_EQ(refusal, "") << c.path;
@@ -103,10 +116,12 @@ TEST_F(ReportTargetsTest, RefusesOneFileNamedTwice) {
     EXPECT_EQ(same, "HTML file and PDF file are the same file (" + root +
                         "out/./a.html); choose two different paths.");
     // Through a link whose target does not exist yet.
-    EXPECT_NE(
-        check({{root + "out/not-yet.pdf", "HTML file"}, {root + "out/dangling.pdf", "PDF file"}})
-            .find("are the same file"),
-        std::string::npos);
+    if (links) {
+        EXPECT_NE(check({{root + "out/not-yet.pdf", "HTML file"},
+                         {root + "out/dangling.pdf", "PDF file"}})
+                      .find("are the same file"),
+                  std::string::npos);
+    }
     // A relative spelling of the same file.
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(root + "out");

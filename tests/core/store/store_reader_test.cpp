@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -313,11 +315,13 @@ TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
     EXPECT_EQ(list[0].subject, "from install folder");
 
     // A folder or a FIFO where the file should be counts as missing (and the
-    // FIFO must not hang the reader).
+    // FIFO must not hang the reader). Windows has no FIFO in a folder.
     TempFolder odd;
     std::filesystem::create_directories(odd.path() + "/N0CALL/Data/Registry.txt");
     std::filesystem::create_directories(odd.path() + "/Data");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo((odd.path() + "/Data/Registry.txt").c_str(), 0600), 0);
+#endif
     odd.write("K0TEST/Data/Registry.txt", indexLine("B", kDate, "s", "fallback", "Inbox"));
     EXPECT_TRUE(loadMessageStore(odd.path(), "N0CALL").empty());
     std::filesystem::remove(odd.path() + "/Data/Registry.txt");
