@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/log/activity_log.h"
@@ -20,10 +23,10 @@ using testing::writeFile;
 
 // Another process adding a line to the same log, as corvane-cli does.
 void appendFromElsewhere(const std::string& path, const std::string& line) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    ::close(fd);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    ASSERT_TRUE(out.is_open());
+    out << line << std::flush;
+    ASSERT_TRUE(out.good());
 }
 
 TEST(LogFileSink, RewriteEmptiesAppendKeeps) {
@@ -86,18 +89,20 @@ TEST(LogFileSink, AWindowAndACommandLineRunLoseNothing) {
 // A FIFO, a device or a folder named LogFile.txt is no log: opening it neither
 // waits for a reader nor writes into it, and logging is off for the run.
 TEST(ActivityLog, ALogThatIsNoFileIsRefusedAtOnce) {
+    bool notRegular = false;
+#ifndef _WIN32
     TempFolder folder;
     const std::string path = folder.file("LogFile.txt");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     for (LogFileMode mode : {LogFileMode::Rewrite, LogFileMode::Append}) {
-        bool notRegular = false;
+        notRegular = false;
         EXPECT_EQ(LogFileSink::open(folder.folder(), mode, &notRegular), nullptr);
         EXPECT_TRUE(notRegular);
     }
     // With a reader on the FIFO the open itself would succeed.
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    bool notRegular = false;
+    notRegular = false;
     EXPECT_EQ(LogFileSink::open(folder.folder(), LogFileMode::Rewrite, &notRegular), nullptr);
     EXPECT_TRUE(notRegular);
     EXPECT_FALSE(openActivityLog(folder.folder(), LogFileMode::Rewrite));
@@ -105,9 +110,11 @@ TEST(ActivityLog, ALogThatIsNoFileIsRefusedAtOnce) {
     char byte = 0;
     EXPECT_EQ(::read(reader, &byte, 1), 0); // no writer, nothing written
     ::close(reader);
+#endif
 
     TempFolder other;
     std::filesystem::create_directory(other.file("LogFile.txt"));
+    notRegular = false;
     EXPECT_EQ(LogFileSink::open(other.folder(), LogFileMode::Append, &notRegular), nullptr);
     EXPECT_TRUE(notRegular);
     // A folder that cannot hold the file is not such a case: nothing is said.
