@@ -13,6 +13,7 @@
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/io/file_system.h"
+#include "core/io/instance_lock.h"
 #include "core/io/local_zone.h"
 #include "core/io/regular_file.h"
 #include "core/io/user_folders.h"
@@ -285,6 +286,27 @@ TEST(ChildProcessTree, ExitCodeAndMissingProgram) {
     EXPECT_EQ(child.exitCode(), 2);
     EXPECT_EQ(resolveProgram(helper), helper);
     EXPECT_NE(ChildProcess().start(executableFolder() + "no-such-program", {}), 0);
+}
+
+// One holder at a time; the next takes the lock once it is given up, and a
+// lock file that cannot be made says why.
+TEST(InstanceLockTest, OneHolderAtATime) {
+    TempFolder temp;
+    const std::string path = temp.path() + "corvane.lock";
+    InstanceLock first(path);
+    InstanceLock second(path);
+    ASSERT_EQ(first.tryLock(), InstanceLock::Outcome::Locked) << first.reason();
+    EXPECT_TRUE(first.locked());
+    EXPECT_EQ(first.holderProcess(), currentProcessId());
+    EXPECT_EQ(second.tryLock(), InstanceLock::Outcome::HeldByOther);
+    EXPECT_EQ(second.holderProcess(), currentProcessId());
+    first.unlock();
+    EXPECT_EQ(second.tryLock(), InstanceLock::Outcome::Locked) << second.reason();
+    EXPECT_EQ(first.tryLock(), InstanceLock::Outcome::HeldByOther);
+
+    InstanceLock nowhere(temp.path() + "missing/corvane.lock");
+    EXPECT_EQ(nowhere.tryLock(), InstanceLock::Outcome::Unavailable);
+    EXPECT_FALSE(nowhere.reason().empty());
 }
 
 // 2026 in America/New_York: daylight saving from 8 March 07:00 UTC to
