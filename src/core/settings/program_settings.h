@@ -17,6 +17,9 @@ namespace corvane {
 // Capacities of the text fields, terminator included: a text longer than
 // capacity - 1 is cut to that length wherever it is stored.
 inline constexpr std::size_t kCallSignCapacity = 15;
+// The folders selected until the user chooses: Inbox, Read Items, Outbox and
+// Sent Items (the bits of FolderFlag).
+inline constexpr uint32_t kDefaultFolderMask = 15;
 inline constexpr std::size_t kPathCapacity = 300;
 inline constexpr std::size_t kHeaderTextCapacity = 100;
 inline constexpr std::size_t kColumnWidthsTextCapacity = 200;

@@ -41,7 +41,7 @@ const SettingField kFields[] = {
     {"endLimit",              11, &PS::endLimit,                  0,                        from(VS::Now),                 from(VS::Now),                  true,  true,  false, 0,         0},
     {"timeMode",              33, &PS::timeMode,                  0,                        number(2),                     number(2),                      false, true,  false, kInt32Min, kInt32Max},
     {"noEndLimit",            20, &PS::noEndLimit,                0,                        number(1),                     number(1),                      true,  true,  false, 0,         1},
-    {"folderMask",            12, &PS::folderMask,                0,                        number(15),                    number(15),                     true,  true,  false, 0,         kUint32Max},
+    {"folderMask",            12, &PS::folderMask,                0,                        number(kDefaultFolderMask),    number(kDefaultFolderMask),     true,  true,  false, 0,         kUint32Max},
     {"columnWidths",          13, &PS::columnWidths,              kColumnWidthsTextCapacity, from(VS::ColumnWidthDefaults), from(VS::Keep),                false, true,  false, kInt32Min, kInt32Max},
     // Written, never read back: nothing may change the list order.
     {"listSortKey",           15, &PS::listSortKey,               0,                        number(1),                     from(VS::Keep),                 false, false, false, kInt32Min, kInt32Max},

@@ -35,6 +35,26 @@ constexpr bool hasFolder(uint32_t mask, FolderFlag folder) {
     return (mask & folderBit(folder)) != 0;
 }
 
+// What Corvane knows of each folder, in the order the window and the status
+// line show them: its flag, its name in the RMS Express index ("Sent Items",
+// compared without regard to letter case; none for Other) and the word the
+// list and the CSV log show ("Sent").
+struct FolderInfo {
+    FolderFlag flag;
+    std::string_view indexName;
+    std::string_view word;
+};
+inline constexpr FolderInfo kFolders[] = {
+    {FolderFlag::Inbox, "Inbox", "Inbox"},
+    {FolderFlag::ReadItems, "Read Items", "Read"},
+    {FolderFlag::Outbox, "Outbox", "Outbox"},
+    {FolderFlag::SentItems, "Sent Items", "Sent"},
+    {FolderFlag::SavedItems, "Saved Items", "Saved"},
+    {FolderFlag::Drafts, "Drafts", "Drafts"},
+    {FolderFlag::DeletedItems, "Deleted Items", "Deleted"},
+    {FolderFlag::Other, "", "Other"},
+};
+
 // One recipient of one message; the address has its "SMTP:" prefix removed
 // and holds at most 99 bytes. The bytes live in the owning MessageList.
 struct RecipientEntry {

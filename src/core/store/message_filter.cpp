@@ -175,24 +175,10 @@ std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFi
 }
 
 std::string_view folderWord(FolderFlag folder) {
-    switch (folder) {
-    case FolderFlag::Inbox:
-        return "Inbox";
-    case FolderFlag::ReadItems:
-        return "Read";
-    case FolderFlag::Outbox:
-        return "Outbox";
-    case FolderFlag::SentItems:
-        return "Sent";
-    case FolderFlag::SavedItems:
-        return "Saved";
-    case FolderFlag::Drafts:
-        return "Drafts";
-    case FolderFlag::DeletedItems:
-        return "Deleted";
-    default:
-        return "Other";
-    }
+    for (const FolderInfo& info : kFolders)
+        if (info.flag == folder)
+            return info.word;
+    return "Other";
 }
 
 std::string joinRecipients(const MessageList& list, const MessageEntry& entry) {

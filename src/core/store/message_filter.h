@@ -40,7 +40,7 @@ class SearchText {
 // user sees: compared with the local time for timeMode 2, with the UTC time
 // otherwise. Both are inclusive.
 struct MessageFilter {
-    uint32_t folderMask = 15;
+    uint32_t folderMask = kDefaultFolderMask;
     bool noStartLimit = true;
     DateSerial startLimit = 0;
     bool noEndLimit = true;

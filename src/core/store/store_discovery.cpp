@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/store/pat_mailbox.h"
+
 namespace corvane {
 
 namespace {
@@ -21,7 +23,7 @@ bool holdsStore(const fs::path& folder) {
     std::error_code error;
     if (fs::is_regular_file(folder / "Data" / "Registry.txt", error))
         return true;
-    for (const char* mailbox : {"in", "out", "sent", "archive"})
+    for (const char* mailbox : kPatFolderNames)
         if (fs::is_directory(folder / mailbox, error))
             return true;
     return false;

@@ -457,18 +457,9 @@ FileText readWholeFile(const std::string& path, std::size_t maxSize) {
 FolderFlag folderFromName(std::string_view name) {
     if (name.size() < 5 || name.size() > 13)
         return FolderFlag::Other;
-    static constexpr std::pair<std::string_view, FolderFlag> kFolders[] = {
-        {"Outbox", FolderFlag::Outbox},
-        {"Sent Items", FolderFlag::SentItems},
-        {"Inbox", FolderFlag::Inbox},
-        {"Read Items", FolderFlag::ReadItems},
-        {"Saved Items", FolderFlag::SavedItems},
-        {"Drafts", FolderFlag::Drafts},
-        {"Deleted Items", FolderFlag::DeletedItems},
-    };
-    for (const auto& [folderName, flag] : kFolders)
-        if (equalsIgnoringAsciiCase(name, folderName))
-            return flag;
+    for (const FolderInfo& info : kFolders)
+        if (!info.indexName.empty() && equalsIgnoringAsciiCase(name, info.indexName))
+            return info.flag;
     return FolderFlag::Other;
 }
 

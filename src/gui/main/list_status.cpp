@@ -29,6 +29,17 @@ constexpr std::array<FolderName, 8> kFolderNames = {{
     {FolderFlag::Other, QT_TRANSLATE_NOOP("ListStatusText", "Other folders")},
 }};
 
+// The same folders in the same order as the core's folder table.
+constexpr bool sameFoldersAsTheCore() {
+    if (kFolderNames.size() != std::size(kFolders))
+        return false;
+    for (std::size_t i = 0; i < kFolderNames.size(); ++i)
+        if (kFolderNames[i].folder != kFolders[i].flag)
+            return false;
+    return true;
+}
+static_assert(sameFoldersAsTheCore());
+
 // The day is padded to two places (" 3-Oct-2026"): no blank inside a sentence.
 QString limitText(DateSerial value) {
     return QString::fromStdString(formatDateSerial("%Z", value)).trimmed();

@@ -46,12 +46,6 @@ namespace {
 // Digit width of the 8-point dialog font the stored column widths were made for.
 constexpr double kReferenceDigitWidth = 6.0;
 
-// The folder bits of the boxes, in box order: the seven folders, then the
-// folders the seven do not name.
-constexpr std::array<FolderFlag, 8> kFolderBoxFlags = {
-    FolderFlag::Inbox,      FolderFlag::ReadItems, FolderFlag::Outbox,       FolderFlag::SentItems,
-    FolderFlag::SavedItems, FolderFlag::Drafts,    FolderFlag::DeletedItems, FolderFlag::Other};
-
 // A wait cursor for as long as a reread lasts.
 class WaitCursor {
   public:
@@ -239,7 +233,7 @@ void CMainDialog::rememberWindow() {
 
 void CMainDialog::syncFilterControls() {
     for (std::size_t i = 0; i < folderChecks_.size(); ++i)
-        folderChecks_[i]->setChecked(hasFolder(settings_.folderMask, kFolderBoxFlags[i]));
+        folderChecks_[i]->setChecked(hasFolder(settings_.folderMask, kFolders[i].flag));
     endLimitCheck_->setChecked(!settings_.noEndLimit);
     startLimitCheck_->setChecked(!settings_.noStartLimit);
 }

@@ -50,6 +50,17 @@ constexpr std::array<FolderBox, 8> kFolderBoxes = {{
      FolderFlag::Other},
 }};
 
+// The same folders in the same order as the core's folder table.
+constexpr bool sameFoldersAsTheCore() {
+    if (kFolderBoxes.size() != std::size(kFolders))
+        return false;
+    for (std::size_t i = 0; i < kFolderBoxes.size(); ++i)
+        if (kFolderBoxes[i].folder != kFolders[i].flag)
+            return false;
+    return true;
+}
+static_assert(sameFoldersAsTheCore());
+
 QPushButton* makeButton(const QString& caption, const char* objectName, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(objectName));
