@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "gui/reports/csv_file_dialog.h"
-#include "gui/reports/report_test_hooks.h"
+#include "gui/reports/report_commands.h"
 #include "main_window_fixture.h"
 
 using namespace corvane;
@@ -200,9 +200,9 @@ void MainSearchSortTest::reportsTakeTheRowsFoundInListOrder() {
 void MainSearchSortTest::emptyIcs309IsOneFormPage() {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
-    setIcs309OptionsForTesting(
-        Ics309TestOptions{{}, std::chrono::milliseconds(60000), PdfEngine::Builtin});
     MainWindowFixture f;
+    f.dialog->setIcs309Choices(
+        Ics309Choices{{}, std::chrono::milliseconds(60000), PdfEngine::Builtin});
     child<QLineEdit>(f.dialog.get(), "searchEdit")->setText(QStringLiteral("no such words"));
     f.ui.messageAnswers.enqueue(QMessageBox::Yes);
     const QString pdf = f.folder.path() + QStringLiteral("empty.pdf");
@@ -215,7 +215,6 @@ void MainSearchSortTest::emptyIcs309IsOneFormPage() {
     });
     f.driver.then([](QDialog*) {}); // the progress window, left to finish
     child<QPushButton>(f.dialog.get(), "ics309Button")->click();
-    setIcs309OptionsForTesting(std::nullopt);
 
     QCOMPARE(f.ui.messages.first().text,
              QStringLiteral("No message matches the folders, dates and search text chosen. Write "

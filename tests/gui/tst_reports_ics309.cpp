@@ -20,7 +20,6 @@
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
 #include "gui/reports/report_commands.h"
-#include "gui/reports/report_test_hooks.h"
 #include "gui_test_support.h"
 
 using namespace corvane;
@@ -66,7 +65,7 @@ class Ics309CommandTest : public QObject {
 
     void cleanup() {
         closeActivityLog();
-        gui::setIcs309OptionsForTesting(std::nullopt);
+        choices_.reset();
     }
 
     void dialogProposesTheDefaultPathAndStoresOnOk() {
@@ -182,12 +181,12 @@ class Ics309CommandTest : public QObject {
         FakeUiServices ui;
         settings_.icsPdfPath.clear();
         settings_.icsTaskName = "Before";
-        gui::setIcs309OptionsForTesting(hook(script("ok", okScript()), 10s));
+        choices_ = hook(script("ok", okScript()), 10s);
         whenModalShows([&](QWidget* modal) {
             edit(modal, "taskNameEdit")->setText(QStringLiteral("After"));
             click(modal, "cancelButton");
         });
-        gui::runIcs309ReportCommand(nullptr, settings_, list_);
+        gui::runIcs309ReportCommand(nullptr, settings_, list_, choices_);
         QVERIFY(settings_.icsPdfPath.empty());
         QCOMPARE(settings_.icsTaskName, std::string("Before"));
         QVERIFY(!QFile::exists(folder_->path() + QStringLiteral("Data/MessageLog.html")));
@@ -226,11 +225,11 @@ class Ics309CommandTest : public QObject {
         writeFile(pdf_, QByteArray::fromStdString(minimalPdf(5)));
 
         FakeUiServices ui;
-        gui::setIcs309OptionsForTesting(hook(script(converter, scriptText(converter)), 1500ms));
+        choices_ = hook(script(converter, scriptText(converter)), 1500ms);
         whenModalShows([&](QWidget* modal) { confirmIcs309(modal, pdf_, openAfter); });
         QElapsedTimer clock;
         clock.start();
-        gui::runIcs309ReportCommand(nullptr, settings_, list_);
+        gui::runIcs309ReportCommand(nullptr, settings_, list_, choices_);
         QVERIFY(clock.elapsed() < 10000);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(QFile::exists(folder_->path() + QStringLiteral("Data/MessageLog.html")));
@@ -270,9 +269,9 @@ class Ics309CommandTest : public QObject {
         writeFile(folder_->path() + QStringLiteral("blocker"), "not a folder");
         settings_.programFolder = (folder_->path() + QStringLiteral("blocker/")).toStdString();
         FakeUiServices ui;
-        gui::setIcs309OptionsForTesting(hook(script("ok", okScript()), 1500ms));
+        choices_ = hook(script("ok", okScript()), 1500ms);
         whenModalShows([&](QWidget* modal) { confirmIcs309(modal, pdf_, true); });
-        gui::runIcs309ReportCommand(nullptr, settings_, list_);
+        gui::runIcs309ReportCommand(nullptr, settings_, list_, choices_);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].caption, QStringLiteral("File creation error"));
         QCOMPARE(ui.messages[0].text, QStringLiteral("Error creating html file"));
@@ -283,7 +282,7 @@ class Ics309CommandTest : public QObject {
 
     void progressDialogCancelStopsTheConverter() {
         FakeUiServices ui;
-        gui::setIcs309OptionsForTesting(hook(script("hang", hangScript()), 60s));
+        choices_ = hook(script("hang", hangScript()), 60s);
         bool progressShown = false;
         whenModalShows([&](QWidget* modal) {
             whenModalShows([&](QWidget* progress) {
@@ -307,7 +306,7 @@ class Ics309CommandTest : public QObject {
         });
         QElapsedTimer clock;
         clock.start();
-        gui::runIcs309ReportCommand(nullptr, settings_, list_);
+        gui::runIcs309ReportCommand(nullptr, settings_, list_, choices_);
         QVERIFY(progressShown);
         QVERIFY(clock.elapsed() < 10000);
         QVERIFY(ui.messages.isEmpty()); // no success claimed, nothing to confirm
@@ -360,7 +359,7 @@ class Ics309CommandTest : public QObject {
                 ->setCurrentText(QStringLiteral("US Letter"));
             confirmIcs309(modal, pdf_, false);
         });
-        gui::runIcs309ReportCommand(nullptr, settings_, list_);
+        gui::runIcs309ReportCommand(nullptr, settings_, list_, choices_);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].text, QStringLiteral("Successfully created %1").arg(pdf_));
         QCOMPARE(ui.messages[0].details, QStringLiteral("Made with the %1.").arg(maker));
@@ -374,8 +373,7 @@ class Ics309CommandTest : public QObject {
     }
 
   private:
-    static gui::Ics309TestOptions hook(const QString& converter,
-                                       std::chrono::milliseconds timeout) {
+    static gui::Ics309Choices hook(const QString& converter, std::chrono::milliseconds timeout) {
         return {converter.toStdString(), timeout, std::nullopt};
     }
     // The activity log as written so far (it is buffered: close it first).
@@ -431,6 +429,7 @@ class Ics309CommandTest : public QObject {
     std::unique_ptr<TempProgramFolder> folder_;
     ProgramSettings settings_;
     MessageList list_;
+    std::optional<gui::Ics309Choices> choices_; // the converter of each test
     QString pdf_;
 };
 

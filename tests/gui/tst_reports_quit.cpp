@@ -16,7 +16,6 @@
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
 #include "gui/reports/report_commands.h"
-#include "gui/reports/report_test_hooks.h"
 #include "gui/shell/quit_request.h"
 #include "gui_test_support.h"
 
@@ -57,7 +56,7 @@ class QuitDuringReportTest : public QObject {
                   "#!/bin/sh\nfor a; do out=$a; done\ncp '" + sample.toUtf8() + "' \"$out\"\n");
         QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
-        gui::setIcs309OptionsForTesting(gui::Ics309TestOptions{converter.toStdString(), 10s, {}});
+        const gui::Ics309Choices choices{converter.toStdString(), 10s, {}};
 
         FakeUiServices ui;
         bool madeBeforeQuit = false;
@@ -79,7 +78,7 @@ class QuitDuringReportTest : public QObject {
             QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("generateButton")),
                               Qt::LeftButton);
         });
-        gui::runIcs309ReportCommand(nullptr, settings, list);
+        gui::runIcs309ReportCommand(nullptr, settings, list, choices);
 
         QVERIFY(madeBeforeQuit);
         QVERIFY(gui::quitRequested());
@@ -88,7 +87,6 @@ class QuitDuringReportTest : public QObject {
         closeActivityLog();
         QVERIFY(QString::fromUtf8(folder.logText())
                     .contains(QStringLiteral("Successfully created pdf file ") + pdf));
-        gui::setIcs309OptionsForTesting(std::nullopt);
     }
 };
 

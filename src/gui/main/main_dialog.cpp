@@ -582,7 +582,8 @@ void CMainDialog::onGenerateCsv() {
 }
 
 void CMainDialog::onGenerateIcs309() {
-    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_);
+    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_,
+                           ics309Choices_);
 }
 
 void CMainDialog::onProgramInformation() {

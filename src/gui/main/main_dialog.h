@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QDateTime>
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include "core/store/store_load.h"
 #include "core/store/store_stamp.h"
 #include "gui/main/list_status.h"
+#include "gui/reports/report_commands.h"
 
 class QCheckBox;
 class QLabel;
@@ -46,6 +48,12 @@ class CMainDialog : public QDialog {
     // dialogs as needed, opens the activity log and fills the list. false when
     // the first-run dialog was cancelled: the program ends with nothing written.
     bool initialise();
+
+    // What the ICS-309 command uses instead of the settings' maker and
+    // converter (see Ics309Choices); nullopt: the settings decide.
+    void setIcs309Choices(std::optional<Ics309Choices> choices) {
+        ics309Choices_ = std::move(choices);
+    }
 
     void syncFilterControls();
     void insertListColumns();
@@ -128,6 +136,7 @@ class CMainDialog : public QDialog {
     StoreOutcome storeOutcome_;
     SearchText search_;
     ReportGuard reportGuard_; // the store's files and the program's own: no report replaces them
+    std::optional<Ics309Choices> ics309Choices_;
     StoreWatcher* storeWatcher_;
     QPointer<QThread> liveThread_;
     bool fittedToFrame_ = false;

@@ -14,7 +14,6 @@
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
-#include "gui/reports/report_test_hooks.h"
 #include "gui/shell/open_or_explain.h"
 #include "gui/shell/quit_request.h"
 #include "gui/shell/ui_services.h"
@@ -28,11 +27,6 @@ namespace {
 struct ReportCommandsText {
     Q_DECLARE_TR_FUNCTIONS(ReportCommandsText)
 };
-
-std::optional<Ics309TestOptions>& testOptions() {
-    static std::optional<Ics309TestOptions> options;
-    return options;
-}
 
 // The override cursor for one scope, restored on every way out.
 class CursorScope {
@@ -50,13 +44,14 @@ QString fromSettings(const std::string& text) {
 // Runs the conversion in a worker thread while the progress dialog is up and
 // modal, so the window keeps painting and Cancel can stop the converter.
 Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
-                                 const ProgramSettings& settings, const MessageFilter& filter) {
+                                 const ProgramSettings& settings, const MessageFilter& filter,
+                                 const std::optional<Ics309Choices>& choices) {
     Ics309Options options;
     options.filter = filter; // the rows the list shows, search included
-    if (testOptions()) {
-        options.converter = testOptions()->converter;
-        options.timeout = testOptions()->timeout;
-        options.engine = testOptions()->engine;
+    if (choices) {
+        options.converter = choices->converter;
+        options.timeout = choices->timeout;
+        options.engine = choices->engine;
     }
     std::atomic<bool> cancel{false};
     options.cancel = &cancel;
@@ -141,10 +136,6 @@ bool reportShortfall(QWidget* mainWindow, const ReportGuard& guard, const QStrin
 
 } // namespace
 
-void setIcs309OptionsForTesting(std::optional<Ics309TestOptions> options) {
-    testOptions() = std::move(options);
-}
-
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
                          const MessageFilter& filter, const ReportGuard& guard) {
     if (refuseUnreadStore(mainWindow, guard))
@@ -201,7 +192,8 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
 }
 
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
-                            const MessageFilter& filter, const ReportGuard& guard) {
+                            const MessageFilter& filter, const ReportGuard& guard,
+                            const std::optional<Ics309Choices>& choices) {
     if (refuseUnreadStore(mainWindow, guard))
         return;
     const int messages = countPassing(list, filter);
@@ -225,7 +217,7 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     // The worker reads its own copy: nothing it uses can change under it.
     ProgramSettings copy;
     copy.copySettings(settings);
-    const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter);
+    const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter, choices);
     // Told to end while the PDF was being made, perhaps just as it succeeded:
     // the window is closing, so no box and no viewer opens now. The activity
     // log holds the outcome.
@@ -279,9 +271,10 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
     runCsvReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
 }
 
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
-                            const MessageList& list) {
-    runIcs309ReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
+                            const std::optional<Ics309Choices>& choices) {
+    runIcs309ReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings), {},
+                           choices);
 }
 
 } // namespace corvane::gui
