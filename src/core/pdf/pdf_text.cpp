@@ -65,7 +65,7 @@ std::string_view printableText(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
-TextSetter::TextSetter(cairo_t* cr, const char* family) : cr_(cr) {
+TextSetter::TextSetter(PdfDocument* out, const char* family) : out_(out) {
     PangoFontMap* fontMap = pango_cairo_font_map_get_default();
     context_ = pango_font_map_create_context(fontMap);
     // One layout unit is one point, and glyphs are placed exactly as the
@@ -110,26 +110,27 @@ void TextSetter::startPage() {
     if (kept_.size() > kKeptLayouts)
         forget();
     glyphs_.clear();
+    glyphText_.clear();
 }
 
 void TextSetter::flush() {
+    if (out_ == nullptr) {
+        queued_.clear();
+        queuedGlyphs_.clear();
+        return;
+    }
     std::size_t shown = 0; // glyphs of queuedGlyphs_ shown so far
     for (std::size_t k = 0; k < queued_.size(); ++k) {
         const Queued& text = queued_[k];
         if (text.tag != nullptr) {
             if (text.begin)
-                cairo_tag_begin(cr_, text.tag, nullptr);
+                out_->beginTag(text.tag);
             else
-                cairo_tag_end(cr_, text.tag);
+                out_->endTag();
             continue;
         }
         if (text.layout != nullptr) {
-            if (text.missingGlyphs) {
-                showWithMissingGlyphs(text.layout, text.x, text.y);
-                continue;
-            }
-            cairo_move_to(cr_, text.x, text.y);
-            pango_cairo_show_layout(cr_, text.layout);
+            showLayout(text.layout, text.x, text.y);
             continue;
         }
         // Up to the last of the glyph runs in this font that follow.
@@ -137,13 +138,21 @@ void TextSetter::flush() {
         while (k + 1 < queued_.size() && queued_[k + 1].layout == nullptr &&
                queued_[k + 1].tag == nullptr && queued_[k + 1].font == text.font)
             end = queued_[++k].end;
-        cairo_set_scaled_font(cr_, lineFonts_[static_cast<std::size_t>(text.font)].scaled);
-        cairo_show_glyphs(cr_, queuedGlyphs_.data() + shown, static_cast<int>(end - shown));
+        LineFont& f = lineFonts_[static_cast<std::size_t>(text.font)];
+        const int32_t font = pdfFont(f);
+        if (font >= 0)
+            out_->showGlyphs(font, static_cast<double>(f.sizeUnits) / PANGO_SCALE,
+                             queuedGlyphs_.data() + shown, end - shown, glyphText_);
         shown = end;
     }
     queued_.clear();
     queuedGlyphs_.clear();
-    cairo_new_path(cr_);
+}
+
+int32_t TextSetter::pdfFont(LineFont& f) {
+    if (f.pdfFont == -2)
+        f.pdfFont = out_->fonts().font(hb_font_get_face(f.hbFont));
+    return f.pdfFont;
 }
 
 int32_t TextSetter::lineFont(double sizePt, bool bold) {
@@ -269,8 +278,22 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     }
     line.advance = x;
     line.glyphs.reserve(count);
-    for (const cairo_glyph_t& g : run)
-        line.glyphs.push_back({g.index, g.x});
+    // Each glyph stands for the characters of its cluster, the first glyph
+    // of a cluster for all of them.
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t cluster = info[i].cluster;
+        uint32_t length = 0;
+        if (i == 0 || info[i - 1].cluster != cluster) {
+            uint32_t next = static_cast<uint32_t>(text.size());
+            for (unsigned k = i + 1; k < count; ++k)
+                if (info[k].cluster != cluster) {
+                    next = info[k].cluster;
+                    break;
+                }
+            length = next > cluster ? next - cluster : 0;
+        }
+        line.glyphs.push_back({static_cast<uint32_t>(run[i].index), run[i].x, cluster, length});
+    }
     if (count > 0) {
         cairo_text_extents_t extents;
         cairo_scaled_font_glyph_extents(f.scaled, run.data(), static_cast<int>(count), &extents);
@@ -313,8 +336,10 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
     const bool inked = shaped->inked;
     const double inkLeft = shaped->inkLeft, inkRight = shaped->inkRight;
     const double inkTop = shaped->inkTop, inkBottom = shaped->inkBottom;
+    const auto textAt = static_cast<uint32_t>(glyphText_.size());
+    glyphText_.append(text);
     for (const ShapedLine::Glyph& g : shaped->glyphs)
-        glyphs_.push_back({g.index, g.x, 0});
+        glyphs_.push_back({g.index, g.x, 0, textAt + g.text, g.textLength});
     block.layout = nullptr;
     block.width = width;
     block.lineWidth = x;
@@ -401,11 +426,7 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
         block.overflows = left < -0.25 || right > width + 0.25;
     }
     ++textsLaidOut_;
-    if (pango_layout_get_unknown_glyphs_count(layout) > 0) {
-        block.missingGlyphs = true;
-        ++textsWithMissing_;
-        noteMissing(layout);
-    }
+    noteMissing(layout, block);
     kept_.emplace(key_, block);
     return block;
 }
@@ -413,8 +434,10 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
 double TextSetter::height(std::string_view text, double width, double sizePt, bool bold,
                           TextAlign align) {
     const std::size_t kept = glyphs_.size();
+    const std::size_t keptText = glyphText_.size();
     const double h = layOut(text, width, sizePt, bold, align).height;
     glyphs_.resize(kept);
+    glyphText_.resize(keptText);
     return h;
 }
 
@@ -450,10 +473,10 @@ void TextSetter::draw(const TextBlock& block, double x, double y) {
     const double dy = y + block.baseline;
     const std::size_t at = queuedGlyphs_.size();
     queuedGlyphs_.resize(at + block.glyphCount);
-    const cairo_glyph_t* from = glyphs_.data() + block.firstGlyph;
-    cairo_glyph_t* to = queuedGlyphs_.data() + at;
+    const PlacedGlyph* from = glyphs_.data() + block.firstGlyph;
+    PlacedGlyph* to = queuedGlyphs_.data() + at;
     for (uint32_t i = 0; i < block.glyphCount; ++i)
-        to[i] = {from[i].index, from[i].x + dx, from[i].y + dy};
+        to[i] = {from[i].index, from[i].x + dx, from[i].y + dy, from[i].text, from[i].textLength};
     queued_.push_back({nullptr, false, nullptr, 0, 0, block.font, queuedGlyphs_.size()});
 }
 
@@ -465,46 +488,118 @@ void TextSetter::endTag(const char* name) {
     queued_.push_back({nullptr, false, name, 0, 0, -1, queuedGlyphs_.size(), false});
 }
 
-void TextSetter::noteMissing(PangoLayout* layout) {
+bool TextSetter::drawable(PangoFont* font) {
+    if (font == nullptr)
+        return false;
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (hb == nullptr)
+        return false;
+    hb_face_t* face = hb_font_get_face(hb);
+    auto found = drawableFaces_.find(face);
+    if (found == drawableFaces_.end())
+        found = drawableFaces_.emplace(face, PdfFonts::hasOutlines(face)).first;
+    return found->second;
+}
+
+void TextSetter::noteMissing(PangoLayout* layout, TextBlock& block) {
+    // A character no font has, or only a font without outlines (a colour
+    // or bitmap font, which a PDF cannot embed), shows as a box.
+    const bool unknown = pango_layout_get_unknown_glyphs_count(layout) > 0;
+    const char* text = pango_layout_get_text(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (run == nullptr)
             continue;
+        const bool boxes = !drawable(run->item->analysis.font);
+        if (!unknown && !boxes)
+            continue;
         for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
             const PangoGlyph glyph = run->glyphs->glyphs[g].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 && missing_.size() < kMissingKept)
-                missing_.insert(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+            uint32_t code = 0;
+            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+                code = glyph & ~PANGO_GLYPH_UNKNOWN_FLAG;
+            } else if (boxes && glyph != PANGO_GLYPH_EMPTY) {
+                code = g_utf8_get_char(text + run->item->offset + run->glyphs->log_clusters[g]);
+            } else {
+                continue;
+            }
+            block.missingGlyphs = true;
+            if (missing_.size() < kMissingKept)
+                missing_.insert(code);
         }
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
+    if (block.missingGlyphs)
+        ++textsWithMissing_;
 }
 
-void TextSetter::showWithMissingGlyphs(PangoLayout* layout, double x, double y) {
-    // Pango would draw a missing character as a box of its hex digits, and
-    // the digits would be what a reader copies out of the PDF. Drawn here as
-    // the font's own "missing" glyph instead, with the real character as the
-    // text behind it.
+void TextSetter::showLayout(PangoLayout* layout, double x, double y) {
+    // Each run of the layout in its font, glyph by glyph as Pango placed
+    // them. A character without a glyph is drawn as the font's "missing"
+    // box, with the real character as the text behind it (not the box of
+    // hex digits Pango would draw, whose digits a reader would copy out).
     const char* text = pango_layout_get_text(layout);
+    const std::string_view whole(text);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
-        PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (run == nullptr)
             continue;
         PangoRectangle logical;
         pango_layout_iter_get_run_extents(iter, nullptr, &logical);
-        const int baseline = pango_layout_iter_get_baseline(iter);
-        PangoGlyphString* glyphs = pango_glyph_string_copy(run->glyphs);
-        for (int g = 0; g < glyphs->num_glyphs; ++g)
-            if ((glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
-                glyphs->glyphs[g].glyph = 0;
-        PangoGlyphItem item{};
-        item.item = run->item;
-        item.glyphs = glyphs;
-        cairo_move_to(cr_, x + static_cast<double>(logical.x) / PANGO_SCALE,
-                      y + static_cast<double>(baseline) / PANGO_SCALE);
-        pango_cairo_show_glyph_item(cr_, text, &item);
-        pango_glyph_string_free(glyphs);
+        const double baseline =
+            y + static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+        double pen = x + static_cast<double>(logical.x) / PANGO_SCALE;
+        PangoFont* pangoFont = run->item->analysis.font;
+        double size = 0;
+        if (pangoFont != nullptr) {
+            PangoFontDescription* d = pango_font_describe_with_absolute_size(pangoFont);
+            size = static_cast<double>(pango_font_description_get_size(d)) / PANGO_SCALE;
+            pango_font_description_free(d);
+        }
+        int32_t font = -1;
+        const bool boxes = !drawable(pangoFont);
+        if (!boxes) {
+            font = out_->fonts().font(hb_font_get_face(pango_font_get_hb_font(pangoFont)));
+        } else if (const int32_t line = lineFont(size > 0 ? size : 8.0, false); line >= 0) {
+            // The boxes of a font the PDF cannot hold: the first font's.
+            font = pdfFont(lineFonts_[static_cast<std::size_t>(line)]);
+            if (size <= 0)
+                size = 8.0;
+        }
+        if (font < 0 || size <= 0)
+            continue;
+        const PangoGlyphString* glyphs = run->glyphs;
+        const auto itemStart = static_cast<uint32_t>(run->item->offset);
+        const auto itemEnd = static_cast<uint32_t>(run->item->offset + run->item->length);
+        runGlyphs_.clear();
+        for (int g = 0; g < glyphs->num_glyphs; ++g) {
+            const PangoGlyphInfo& info = glyphs->glyphs[g];
+            const double gx = pen + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE;
+            const double gy = baseline + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
+            pen += static_cast<double>(info.geometry.width) / PANGO_SCALE;
+            if (info.glyph == PANGO_GLYPH_EMPTY || info.glyph == PANGO_GLYPH_INVALID_INPUT)
+                continue;
+            // The characters of the glyph's cluster, for its first glyph.
+            const uint32_t cluster = itemStart + static_cast<uint32_t>(glyphs->log_clusters[g]);
+            bool first = true;
+            uint32_t next = itemEnd;
+            for (int k = 0; k < glyphs->num_glyphs; ++k) {
+                const uint32_t other = itemStart + static_cast<uint32_t>(glyphs->log_clusters[k]);
+                if (other == cluster && k < g)
+                    first = false;
+                if (other > cluster && other < next)
+                    next = other;
+            }
+            const std::string_view chars = whole.substr(cluster, next - cluster);
+            if (chars == "\u200B")
+                continue; // the break opportunity after an at sign: nothing to show or copy
+            const bool missing = boxes || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+            runGlyphs_.push_back({missing ? 0u : static_cast<uint32_t>(info.glyph), gx, gy, cluster,
+                                  first ? next - cluster : 0});
+        }
+        out_->showGlyphs(font, size, runGlyphs_.data(), runGlyphs_.size(), whole);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
 }

@@ -12,6 +12,8 @@
 #include <hb.h>
 #include <pango/pangocairo.h>
 
+#include "core/pdf/pdf_document.h"
+
 namespace corvane::pdf {
 
 enum class TextAlign { Left, Center, Right };
@@ -49,7 +51,7 @@ struct TextBlock {
     double lineWidth = 0; // of the widest line, as set
 };
 
-// Lays texts out for one cairo context and draws them. A text laid out once
+// Lays texts out and draws them into a PdfDocument. A text laid out once
 // in a given box and style is kept and reused (a report repeats its header on
 // every page, and the same senders and recipients on many rows); the store of
 // kept layouts is emptied between pages once it holds more than a bound, and
@@ -57,7 +59,8 @@ struct TextBlock {
 class TextSetter {
   public:
     // family: a Pango family list such as "Liberation Sans, DejaVu Sans".
-    TextSetter(cairo_t* cr, const char* family);
+    // out: where flush draws; null to measure only.
+    TextSetter(PdfDocument* out, const char* family);
     ~TextSetter();
     TextSetter(const TextSetter&) = delete;
     TextSetter& operator=(const TextSetter&) = delete;
@@ -128,6 +131,7 @@ class TextSetter {
         cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
         hb_font_t* hbFont = nullptr;           // owned by pangoFont
         double hbScale = 0;                    // HarfBuzz units to points
+        int32_t pdfFont = -2;                  // in out_'s fonts; -2: not added yet
         double height = 0;                     // of one line
         double baseline = 0;
         std::vector<CharGlyph> chars; // by code point, below kPlainLatinEnd
@@ -137,8 +141,9 @@ class TextSetter {
     // the line, its advance and its ink's bounds.
     struct ShapedLine {
         struct Glyph {
-            unsigned long index;
+            uint32_t index;
             double x;
+            uint32_t text, textLength; // the characters it stands for, in the text
         };
         bool valid = false;
         std::vector<Glyph> glyphs;
@@ -157,7 +162,12 @@ class TextSetter {
     bool layOutLine(std::string_view text, double width, double sizePt, bool bold, TextAlign align,
                     TextBlock& block);
 
-    cairo_t* cr_;
+    int32_t pdfFont(LineFont& f);
+    void showLayout(PangoLayout* layout, double x, double y);
+    void noteMissing(PangoLayout* layout, TextBlock& block);
+    bool drawable(PangoFont* font);
+
+    PdfDocument* out_;
     PangoContext* context_ = nullptr;
     PangoFontDescription* regular_ = nullptr;
     PangoFontDescription* bold_ = nullptr;
@@ -175,6 +185,9 @@ class TextSetter {
         std::size_t end; // of its glyphs in queuedGlyphs_
         bool begin = false;
     };
+    // Characters of the texts of the current page, which the glyphs of
+    // glyphs_ and queuedGlyphs_ stand for.
+    std::string glyphText_;
 
     std::vector<LineFont> lineFonts_;
     hb_buffer_t* buffer_ = nullptr;
@@ -183,10 +196,10 @@ class TextSetter {
     std::vector<cairo_glyph_t> shapeScratch_;
     ShapedLine unkept_;          // a shape not worth keeping (a word measured once)
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
-    std::vector<cairo_glyph_t> queuedGlyphs_;
-    std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page
-    void showWithMissingGlyphs(PangoLayout* layout, double x, double y);
-    void noteMissing(PangoLayout* layout);
+    std::vector<PlacedGlyph> queuedGlyphs_;
+    std::vector<PlacedGlyph> glyphs_; // the glyph runs of the current page
+    std::vector<PlacedGlyph> runGlyphs_;
+    std::unordered_map<hb_face_t*, bool> drawableFaces_;
 
     std::set<uint32_t> missing_;
     int textsWithMissing_ = 0;
