@@ -10,10 +10,25 @@ namespace corvane::pdf {
 
 namespace {
 
+// A glyph index as the two bytes of a literal string, escaped where the
+// string's syntax needs it (a carriage return would be read as a newline).
 void appendGlyph(std::string& out, uint32_t index) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out.push_back(kHex[(index >> shift) & 0xF]);
+    for (const auto byte :
+         {static_cast<char>((index >> 8) & 0xFF), static_cast<char>(index & 0xFF)}) {
+        switch (byte) {
+        case '(':
+        case ')':
+        case '\\':
+            out.push_back('\\');
+            out.push_back(byte);
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out.push_back(byte);
+        }
+    }
 }
 
 std::string reference(uint32_t object) {
@@ -44,6 +59,7 @@ void PdfDocument::beginPage() {
     pageOpen_ = true;
     content_.clear();
     markedOwner_.clear();
+    textFont_ = -1;
     // Points from the top left corner, y downwards, as the page is drawn.
     content_ += "1 0 0 -1 0 ";
     number(height_);
@@ -54,9 +70,13 @@ void PdfDocument::endPage() {
     closeMarked();
     const uint32_t contents = out_.reserve();
     out_.stream(contents, "", content_);
-    std::string parents = "[";
-    for (uint32_t owner : markedOwner_)
-        parents += reference(owner) + " ";
+    std::string& parents = scratch_;
+    parents.clear();
+    parents += '[';
+    for (uint32_t owner : markedOwner_) {
+        appendReference(parents, owner);
+        parents += ' ';
+    }
     parents += "]";
     const uint32_t parentArray = out_.reserve();
     out_.packed(parentArray, parents);
@@ -120,22 +140,33 @@ void PdfDocument::stroke(double lineWidth) {
 
 void PdfDocument::beginTag(const char* role) {
     closeMarked();
-    open_.push_back({out_.reserve(), role, open_.back().object, 0, {}});
+    const uint32_t parent = open_.back().object;
+    open_.push_back({out_.reserve(), role, parent, 0, {}});
 }
 
 void PdfDocument::endTag() {
     closeMarked();
     if (open_.size() < 2)
         return;
-    Element e = std::move(open_.back());
-    open_.pop_back();
-    std::string body =
-        std::string("<< /Type /StructElem /S /") + e.role + " /P " + reference(e.parent);
-    if (e.page != 0)
-        body += " /Pg " + reference(e.page);
-    body += " /K [" + e.kids + "] >>";
+    const Element& e = open_.back();
+    std::string& body = scratch_;
+    body.clear();
+    body += "<< /S /";
+    body += e.role;
+    body += " /P ";
+    appendReference(body, e.parent);
+    if (e.page != 0) {
+        body += " /Pg ";
+        appendReference(body, e.page);
+    }
+    body += " /K [";
+    body += e.kids;
+    body += "] >>";
     out_.packed(e.object, body);
-    open_.back().kids += reference(e.object) + " ";
+    const uint32_t object = e.object;
+    open_.pop_back();
+    appendReference(open_.back().kids, object);
+    open_.back().kids += ' ';
 }
 
 void PdfDocument::openMarked() {
@@ -146,14 +177,21 @@ void PdfDocument::openMarked() {
     markedOwner_.push_back(e.object);
     if (e.page == 0)
         e.page = page_;
-    if (e.page == page_)
-        e.kids += std::to_string(mcid) + " ";
-    else
-        e.kids +=
-            "<< /Type /MCR /Pg " + reference(page_) + " /MCID " + std::to_string(mcid) + " >> ";
+    if (e.page == page_) {
+        appendInt(e.kids, mcid);
+        e.kids += ' ';
+    } else {
+        e.kids += "<< /Type /MCR /Pg ";
+        appendReference(e.kids, page_);
+        e.kids += " /MCID ";
+        appendInt(e.kids, mcid);
+        e.kids += " >> ";
+    }
     content_ += '/';
     content_ += e.role;
-    content_ += " << /MCID " + std::to_string(mcid) + " >> BDC\n";
+    content_ += " << /MCID ";
+    appendInt(content_, mcid);
+    content_ += " >> BDC\n";
     markedOpen_ = true;
 }
 
@@ -169,22 +207,28 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
     if (count == 0)
         return;
     openMarked();
-    content_ += "BT\n/F";
-    content_ += std::to_string(font);
-    content_ += ' ';
-    number(sizePt);
-    content_ += "Tf\n";
+    content_ += "BT\n";
+    // The font stays set from one text object to the next.
+    if (font != textFont_ || sizePt != textSize_) {
+        content_ += "/F";
+        appendInt(content_, static_cast<uint64_t>(font));
+        content_ += ' ';
+        number(sizePt);
+        content_ += "Tf\n";
+        textFont_ = font;
+        textSize_ = sizePt;
+    }
     const double perUnit = sizePt / 1000;
     bool inArray = false;
-    bool inHex = false;
-    double pen = 0;
+    bool inString = false;
+    double pen = 0; // where the pen stands, as the reader will have moved it
     double lineY = 0;
     auto closeArray = [&] {
-        if (inHex)
-            content_ += '>';
+        if (inString)
+            content_ += ')';
         if (inArray)
             content_ += "] TJ\n";
-        inHex = inArray = false;
+        inString = inArray = false;
     };
     auto place = [&](const PlacedGlyph& g) {
         content_ += "1 0 0 -1 ";
@@ -199,11 +243,13 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
             // A glyph that stands for other characters here than elsewhere
             // (or the "missing" box): the characters go beside it.
             closeArray();
-            content_ += "/Span << /ActualText " + textString(chars) + " >> BDC\n";
+            content_ += "/Span << /ActualText ";
+            content_ += textString(chars);
+            content_ += " >> BDC\n";
             place(g);
-            content_ += '<';
+            content_ += '(';
             appendGlyph(content_, g.index);
-            content_ += "> Tj\nEMC\n";
+            content_ += ") Tj\nEMC\n";
             continue;
         }
         if (!inArray || std::fabs(g.y - lineY) > 0.0005) {
@@ -214,22 +260,25 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
             lineY = g.y;
             pen = g.x;
         }
-        // Kerning and other moves: the distance from where the last glyph's
-        // width left the pen, in thousandths of the size.
+        // Kerning and other moves: from where the last glyph's width left
+        // the pen, in thousandths of the size. Less than half a thousandth
+        // is rounding (the widths are written to a hundredth).
         const double adjust = (pen - g.x) / perUnit;
-        if (std::fabs(adjust) >= 0.0005) {
-            if (inHex) {
-                content_ += '>';
-                inHex = false;
+        if (std::fabs(adjust) >= 0.5) {
+            if (inString) {
+                content_ += ')';
+                inString = false;
             }
-            appendNumber(content_, adjust);
+            const double written = static_cast<double>(std::llround(adjust * 1000)) / 1000;
+            appendNumber(content_, written);
+            pen -= written * perUnit;
         }
-        if (!inHex) {
-            content_ += '<';
-            inHex = true;
+        if (!inString) {
+            content_ += '(';
+            inString = true;
         }
         appendGlyph(content_, g.index);
-        pen = g.x + fonts_.advance(font, g.index) * perUnit;
+        pen += fonts_.advance(font, g.index) * perUnit;
     }
     closeArray();
     content_ += "ET\n";

@@ -85,6 +85,9 @@ class PdfDocument {
 
     std::string content_;
     std::string path_;
+    std::string scratch_;
+    int32_t textFont_ = -1; // the text state's font and size in the page's content
+    double textSize_ = 0;
     bool pageOpen_ = false;
     uint32_t page_ = 0;
 

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include "core/pdf/pdf_strings.h"
+
 namespace corvane::pdf {
 
 namespace {
@@ -13,20 +15,41 @@ constexpr std::size_t kPackedObjects = 200;      // objects in one object stream
 constexpr std::size_t kPackedBytes = 256 * 1024; // or this many bytes of them
 // Fast Flate: the page contents and structure repeat themselves so much that
 // the best level saves a few percent for several times the time.
-constexpr int kLevel = 3;
+constexpr int kLevel = 1;
 
 } // namespace
 
-std::string deflated(std::string_view data, int level) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    const int status = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                                 reinterpret_cast<const Bytef*>(data.data()),
-                                 static_cast<uLong>(data.size()), level);
-    if (status == Z_MEM_ERROR)
-        throw std::bad_alloc();
-    out.resize(status == Z_OK ? size : 0);
-    return out;
+void deflateInto(std::string_view data, int level, std::string& out) {
+    // One compressor for the whole run: setting one up takes a quarter of a
+    // megabyte, which would be fresh memory for every stream of every page.
+    struct Compressor {
+        z_stream z{};
+        int level = -1;
+        bool ready = false;
+        ~Compressor() {
+            if (ready)
+                deflateEnd(&z);
+        }
+    };
+    static thread_local Compressor c;
+    if (!c.ready || c.level != level) {
+        if (c.ready)
+            deflateEnd(&c.z);
+        c.z = z_stream{};
+        c.ready = deflateInit(&c.z, level) == Z_OK;
+        if (!c.ready)
+            throw std::bad_alloc();
+        c.level = level;
+    } else {
+        deflateReset(&c.z);
+    }
+    out.resize(deflateBound(&c.z, static_cast<uLong>(data.size())));
+    c.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    c.z.avail_in = static_cast<uInt>(data.size());
+    c.z.next_out = reinterpret_cast<Bytef*>(out.data());
+    c.z.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&c.z, Z_FINISH);
+    out.resize(status == Z_STREAM_END ? c.z.total_out : 0);
 }
 
 PdfObjects::PdfObjects(Sink sink) : sink_(std::move(sink)) {
@@ -68,7 +91,8 @@ void PdfObjects::object(uint32_t number, std::string_view body) {
 }
 
 void PdfObjects::stream(uint32_t number, std::string_view entries, std::string_view data) {
-    const std::string packed = deflated(data, kLevel);
+    deflateInto(data, kLevel, compressed_);
+    const std::string& packed = compressed_;
     Entry& e = entry(number);
     e.kind = Kind::Plain;
     e.offset = written_ + out_.size();
@@ -90,9 +114,9 @@ void PdfObjects::packed(uint32_t number, std::string_view body) {
     e.kind = Kind::Packed;
     e.index = static_cast<uint32_t>(packedNumbers_.size());
     packedNumbers_.push_back(number);
-    packedHead_ += std::to_string(number);
+    appendInt(packedHead_, number);
     packedHead_ += ' ';
-    packedHead_ += std::to_string(packedBodies_.size());
+    appendInt(packedHead_, packedBodies_.size());
     packedHead_ += ' ';
     packedBodies_.append(body);
     packedBodies_ += '\n';

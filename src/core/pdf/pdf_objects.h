@@ -53,9 +53,10 @@ class PdfObjects {
     std::vector<Entry> entries_{Entry{}}; // object 0 is the free list's head
     std::string packedHead_, packedBodies_;
     std::vector<uint32_t> packedNumbers_;
+    std::string compressed_; // kept between streams: no fresh pages for each
 };
 
-// zlib's Flate of data.
-std::string deflated(std::string_view data, int level);
+// zlib's Flate of data into out (replaced).
+void deflateInto(std::string_view data, int level, std::string& out);
 
 } // namespace corvane::pdf

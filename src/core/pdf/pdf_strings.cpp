@@ -7,7 +7,8 @@
 namespace corvane::pdf {
 
 void appendNumber(std::string& out, double v) {
-    long long scaled = std::llround(v * 1000);
+    // Rounded half away from zero, as llround would, without its call.
+    long long scaled = static_cast<long long>(v * 1000 + (v < 0 ? -0.5 : 0.5));
     if (scaled < 0) {
         out.push_back('-');
         scaled = -scaled;
@@ -25,6 +26,17 @@ void appendNumber(std::string& out, double v) {
         out.push_back('.');
         out.append(decimals, static_cast<std::size_t>(count));
     }
+}
+
+void appendInt(std::string& out, uint64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+void appendReference(std::string& out, uint32_t object) {
+    appendInt(out, object);
+    out += " 0 R";
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@ namespace corvane::pdf {
 
 // v with up to three decimals and no trailing zeros ("12.5", "-0.25", "3").
 void appendNumber(std::string& out, double v);
+
+// A whole number; an object reference "n 0 R".
+void appendInt(std::string& out, uint64_t v);
+void appendReference(std::string& out, uint32_t object);
 
 // UTF-8 text as UTF-16BE in hexadecimal digits (bytes that are not UTF-8 as
 // U+FFFD).
