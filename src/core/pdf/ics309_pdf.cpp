@@ -97,12 +97,16 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
 
     auto failure = [&](const std::string& reason) {
         // The temporary file goes; the previous PDF, if any, stays as it was.
+        document.abandon();
         file.discard();
         result.ok = false;
         result.error = reason;
         return result;
     };
     auto writeFailure = [&]() {
+        document.abandon();
+        if (document.outOfMemory())
+            return failure("out of memory");
         if (!file.errorString().empty())
             return failure(file.errorString());
         return failure(path + ": cannot write the PDF");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "core/pdf/pdf_strings.h"
 
@@ -58,6 +59,7 @@ void PdfDocument::beginPage() {
     page_ = out_.reserve();
     pageOpen_ = true;
     content_.clear();
+    content_.reserve(256 * 1024);
     markedOwner_.clear();
     textFont_ = -1;
     // Points from the top left corner, y downwards, as the page is drawn.
@@ -69,7 +71,7 @@ void PdfDocument::beginPage() {
 void PdfDocument::endPage() {
     closeMarked();
     const uint32_t contents = out_.reserve();
-    out_.stream(contents, "", content_);
+    out_.stream(contents, {}, std::exchange(content_, {}));
     std::string& parents = scratch_;
     parents.clear();
     parents += '[';

@@ -62,6 +62,9 @@ class PdfDocument {
     // error when that fails (the sink's own failure leaves error empty).
     bool finish(std::string& error);
     bool failed() const { return out_.failed(); }
+    bool outOfMemory() const { return out_.outOfMemory(); }
+    // Stops writing for good (before the file is thrown away).
+    void abandon() { out_.stop(); }
 
   private:
     struct Element {

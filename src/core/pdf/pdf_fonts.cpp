@@ -170,7 +170,7 @@ bool PdfFonts::writeFont(Font& f, std::size_t index, std::string& error) {
     const char* data = hb_blob_get_data(blob, &length);
     const uint32_t program = out.reserve();
     out.stream(program, cff ? "/Subtype /OpenType" : "/Length1 " + std::to_string(length),
-               std::string_view(data, length));
+               std::string(data, length));
     hb_blob_destroy(blob);
     hb_face_destroy(subset);
 
@@ -249,7 +249,7 @@ bool PdfFonts::writeFont(Font& f, std::size_t index, std::string& error) {
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     const uint32_t toUnicode = out.reserve();
-    out.stream(toUnicode, "", cmap);
+    out.stream(toUnicode, {}, std::move(cmap));
 
     out.packed(f.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
                              " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +

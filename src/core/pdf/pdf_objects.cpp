@@ -1,6 +1,9 @@
 #include "core/pdf/pdf_objects.h"
 
+#include <algorithm>
+#include <charconv>
 #include <new>
+#include <system_error>
 
 #include <zlib.h>
 
@@ -56,6 +59,29 @@ PdfObjects::PdfObjects(Sink sink) : sink_(std::move(sink)) {
     out_.reserve(kOutputChunk + 64 * 1024);
     // The binary comment tells transfer programs the file is not text.
     write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    try {
+        writer_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: everything is written as it comes.
+    }
+}
+
+PdfObjects::~PdfObjects() {
+    stop();
+}
+
+void PdfObjects::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.clear();
+        closing_ = true;
+        failed_ = failed_ || !writer_.joinable();
+    }
+    work_.notify_all();
+    room_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
+    failed_ = true;
 }
 
 uint32_t PdfObjects::reserve() {
@@ -63,8 +89,41 @@ uint32_t PdfObjects::reserve() {
     return static_cast<uint32_t>(entries_.size() - 1);
 }
 
-PdfObjects::Entry& PdfObjects::entry(uint32_t number) {
-    return entries_[number];
+void PdfObjects::submit(Job job) {
+    if (!writer_.joinable()) {
+        if (!closing_)
+            writeJob(job);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    constexpr std::size_t kWaiting = 16; // objects handed over, not yet written
+    room_.wait(lock, [this] { return jobs_.size() < kWaiting || closing_; });
+    if (closing_)
+        return;
+    jobs_.push_back(std::move(job));
+    lock.unlock();
+    work_.notify_one();
+}
+
+void PdfObjects::run() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+        if (jobs_.empty())
+            return; // closing, and everything handed over is written
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        room_.notify_one();
+        if (failed_)
+            continue;
+        try {
+            writeJob(job);
+        } catch (const std::bad_alloc&) {
+            outOfMemory_ = true;
+            failed_ = true;
+        }
+    }
 }
 
 void PdfObjects::write(std::string_view bytes) {
@@ -80,37 +139,44 @@ void PdfObjects::flushOutput() {
     out_.clear();
 }
 
-void PdfObjects::object(uint32_t number, std::string_view body) {
-    Entry& e = entry(number);
-    e.kind = Kind::Plain;
-    e.offset = written_ + out_.size();
-    write(std::to_string(number));
-    write(" 0 obj\n");
-    write(body);
-    write("\nendobj\n");
-}
-
-void PdfObjects::stream(uint32_t number, std::string_view entries, std::string_view data) {
-    deflateInto(data, kLevel, compressed_);
-    const std::string& packed = compressed_;
-    Entry& e = entry(number);
-    e.kind = Kind::Plain;
-    e.offset = written_ + out_.size();
-    write(std::to_string(number));
+void PdfObjects::writeJob(const Job& job) {
+    if (offsets_.size() <= job.number)
+        offsets_.resize(job.number + 1024, 0);
+    offsets_[job.number] = written_ + out_.size();
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, job.number).ptr;
+    write(std::string_view(number, static_cast<std::size_t>(end - number)));
+    if (!job.compressed) {
+        write(" 0 obj\n");
+        write(job.data);
+        write("\nendobj\n");
+        return;
+    }
+    deflateInto(job.data, kLevel, compressed_);
     write(" 0 obj\n<< /Length ");
-    write(std::to_string(packed.size()));
+    write(std::to_string(compressed_.size()));
     write(" /Filter /FlateDecode");
-    if (!entries.empty()) {
+    if (!job.entries.empty()) {
         write(" ");
-        write(entries);
+        write(job.entries);
     }
     write(" >>\nstream\n");
-    write(packed);
+    write(compressed_);
     write("\nendstream\nendobj\n");
 }
 
+void PdfObjects::object(uint32_t number, std::string body) {
+    entries_[number].kind = Kind::Plain;
+    submit({number, false, {}, std::move(body)});
+}
+
+void PdfObjects::stream(uint32_t number, std::string entries, std::string data) {
+    entries_[number].kind = Kind::Plain;
+    submit({number, true, std::move(entries), std::move(data)});
+}
+
 void PdfObjects::packed(uint32_t number, std::string_view body) {
-    Entry& e = entry(number);
+    Entry& e = entries_[number];
     e.kind = Kind::Packed;
     e.index = static_cast<uint32_t>(packedNumbers_.size());
     packedNumbers_.push_back(number);
@@ -129,25 +195,36 @@ void PdfObjects::writePacked() {
         return;
     const uint32_t number = reserve();
     for (uint32_t packed : packedNumbers_)
-        entry(packed).offset = number;
+        entries_[packed].stream = number;
     packedHead_ += '\n';
-    const std::string entries = "/Type /ObjStm /N " + std::to_string(packedNumbers_.size()) +
-                                " /First " + std::to_string(packedHead_.size());
+    std::string entries = "/Type /ObjStm /N " + std::to_string(packedNumbers_.size()) + " /First " +
+                          std::to_string(packedHead_.size());
     packedHead_ += packedBodies_;
-    stream(number, entries, packedHead_);
-    packedHead_.clear();
+    std::string data;
+    data.swap(packedHead_);
+    stream(number, std::move(entries), std::move(data));
     packedBodies_.clear();
     packedNumbers_.clear();
 }
 
 bool PdfObjects::finish(uint32_t root, uint32_t info, std::string_view id) {
     writePacked();
+    // Everything handed over is written before the table that says where.
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    work_.notify_all();
+    if (writer_.joinable())
+        writer_.join();
+    if (failed_)
+        return false;
     // The cross-reference stream: a type byte, a four-byte field (offset or
     // object stream) and a two-byte one (index) per object.
     const uint32_t self = reserve();
-    Entry& own = entry(self);
-    own.kind = Kind::Plain;
-    own.offset = written_ + out_.size();
+    entries_[self].kind = Kind::Plain;
+    offsets_.resize(std::max<std::size_t>(offsets_.size(), entries_.size()), 0);
+    offsets_[self] = written_ + out_.size();
     std::string table;
     table.reserve(entries_.size() * 7);
     auto put = [&table](uint64_t value, int bytes) {
@@ -164,22 +241,22 @@ bool PdfObjects::finish(uint32_t root, uint32_t info, std::string_view id) {
             break;
         case Kind::Plain:
             put(1, 1);
-            put(e.offset, 4);
+            put(offsets_[n], 4);
             put(0, 2);
             break;
         case Kind::Packed:
             put(2, 1);
-            put(e.offset, 4);
+            put(e.stream, 4);
             put(e.index, 2);
             break;
         }
     }
-    const uint64_t xref = own.offset;
+    const uint64_t xref = offsets_[self];
     std::string entries = "/Type /XRef /Size " + std::to_string(entries_.size()) +
                           " /W [1 4 2] /Root " + std::to_string(root) + " 0 R /Info " +
                           std::to_string(info) + " 0 R /ID [<" + std::string(id) + "> <" +
                           std::string(id) + ">]";
-    stream(self, entries, table);
+    writeJob({self, true, std::move(entries), std::move(table)});
     write("startxref\n");
     write(std::to_string(xref));
     write("\n%%EOF\n");
