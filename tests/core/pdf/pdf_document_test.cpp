@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_output.h"
+#include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_text.h"
+#include "temp_folder.h"
+
+namespace corvane::pdf {
+namespace {
+
+using corvane::testing::commandOutput;
+using corvane::testing::TempFolder;
+using corvane::testing::writeFile;
+
+constexpr const char* kFamily = "Liberation Sans, DejaVu Sans, sans-serif";
+
+// Draws pages of tagged text rows (Latin, Greek, a character no font has)
+// into document.
+void drawPages(PdfDocument& document, int pages) {
+    TextSetter text(&document, kFamily);
+    for (int page = 0; page < pages; ++page) {
+        text.startPage();
+        document.beginPage();
+        text.beginTag("Table");
+        for (int row = 0; row < 40; ++row) {
+            text.beginTag("TR");
+            const std::string cells[] = {
+                "page " + std::to_string(page + 1) + " row " + std::to_string(row + 1),
+                "AVATAR ops@county.example",
+                "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \U000F0001"};
+            double x = 30;
+            for (const std::string& cell : cells) {
+                text.beginTag("TD");
+                text.draw(text.layOut(cell, 170, 8, false, TextAlign::Left), x, 30 + 18.0 * row);
+                text.endTag("TD");
+                x += 180;
+            }
+            text.endTag("TR");
+        }
+        text.endTag("Table");
+        document.moveTo(30, 20);
+        document.lineTo(560, 20);
+        document.stroke(0.5);
+        text.flush();
+        document.endPage();
+    }
+}
+
+// The file a reader opens without a complaint: every object where the
+// cross-reference stream says, the texts in order, each character once.
+TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
+    TempFolder folder;
+    const std::string path = folder.path() + "doc.pdf";
+    std::string bytes;
+    {
+        PdfInfo info{"A title \u03a9", "An operator", "A subject", "Corvane test",
+                     "D:20261215120000Z"};
+        PdfDocument document(
+            [&bytes](std::string_view b) {
+                bytes.append(b);
+                return true;
+            },
+            595, 842, info);
+        drawPages(document, 30);
+        std::string error;
+        ASSERT_TRUE(document.finish(error)) << error;
+    }
+    writeFile(path, bytes);
+    const std::string info = commandOutput("pdfinfo '" + path + "' 2>&1");
+    EXPECT_NE(info.find("Pages:           30"), std::string::npos) << info;
+    EXPECT_NE(info.find("Title:           A title \u03a9"), std::string::npos) << info;
+    EXPECT_NE(info.find("Tagged:          yes"), std::string::npos) << info;
+    EXPECT_EQ(info.find("rror"), std::string::npos) << info;   // "Syntax Error", "Internal Error"
+    EXPECT_EQ(info.find("arning"), std::string::npos) << info; // "Syntax Warning"
+    const std::string text = commandOutput("pdftotext -raw -f 30 -l 30 '" + path + "' - 2>&1");
+    EXPECT_NE(text.find("page 30 row 40 AVATAR ops@county.example "
+                        "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \U000F0001"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("\u200B"), std::string::npos);
+    const std::string fonts = commandOutput("pdffonts '" + path + "' 2>&1");
+    EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts; // embedded, subset, mapped
+}
+
+// A sink that fails part way (a full disk): the document says so, and the
+// sink is not called again.
+TEST(PdfDocument, StopsAtTheFirstFailedWrite) {
+    std::size_t calls = 0, callsAfterFailure = 0, written = 0;
+    bool failedOnce = false;
+    PdfDocument document(
+        [&](std::string_view b) {
+            ++calls;
+            if (failedOnce)
+                ++callsAfterFailure;
+            if (written + b.size() > 300 * 1024) {
+                failedOnce = true;
+                return false;
+            }
+            written += b.size();
+            return true;
+        },
+        595, 842, PdfInfo{});
+    drawPages(document, 120);
+    std::string error;
+    EXPECT_FALSE(document.finish(error));
+    EXPECT_TRUE(document.failed());
+    EXPECT_TRUE(failedOnce);
+    EXPECT_EQ(callsAfterFailure, 0u);
+    EXPECT_GT(calls, 1u);
+}
+
+} // namespace
+} // namespace corvane::pdf
