@@ -250,9 +250,140 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     shapeKey_.append(text);
     if (auto found = shaped_.find(shapeKey_); found != shaped_.end())
         return found->second.valid ? &found->second : nullptr;
+    ShapedLine line;
+    // A blank alone is shaped as it is; anything longer with a blank is
+    // composed of its pieces.
+    const bool pieces = text.size() > 1 && text.find(' ') != std::string_view::npos;
+    line.valid = (pieces && composeLine(f, font, text, line)) || shapeRun(f, text, line);
+    // Composing used the store: the key again.
+    shapeKey_.assign(reinterpret_cast<const char*>(&font), sizeof font);
+    shapeKey_.append(text);
     if (keep && shaped_.size() > kShapedKept)
         shaped_.clear();
-    ShapedLine& line = keep ? shaped_[shapeKey_] : unkept_;
+    ShapedLine& kept = keep ? shaped_[shapeKey_] : unkept_;
+    kept = std::move(line);
+    return kept.valid ? &kept : nullptr;
+}
+
+namespace {
+
+unsigned firstCharacter(std::string_view text) {
+    std::size_t i = 0;
+    return nextPlainLatin(text, i);
+}
+
+unsigned lastCharacter(std::string_view text) {
+    std::size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+        --i;
+    return nextPlainLatin(text, i);
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+} // namespace
+
+bool TextSetter::composeLine(LineFont& f, int32_t font, std::string_view text, ShapedLine& line) {
+    // A line of words is its words' shapes, each shaped once for the whole
+    // report, set side by side with the blanks between: what HarfBuzz does
+    // across a blank in a Latin text is kerning of the pair on either side
+    // of it, which is measured once per pair and applied as it would be.
+    line = ShapedLine{};
+    double x = 0;
+    unsigned previous = 0; // the last character of the piece before
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = text[i] == ' ' ? i + 1 : std::min(text.find(' ', i), text.size());
+        const std::string_view piece = text.substr(i, end - i);
+        const ShapedLine* shaped = shapeLine(f, font, piece, true);
+        if (shaped == nullptr || shaped->glyphs.empty())
+            return false;
+        PairDelta d;
+        if (previous != 0) {
+            const PairDelta* pair = pairDelta(f, previous, firstCharacter(piece));
+            if (pair == nullptr)
+                return false;
+            d = *pair;
+            line.glyphs.back().x += d.offsetA;
+            x += d.advanceA;
+        }
+        const auto base = static_cast<uint32_t>(i);
+        for (std::size_t g = 0; g < shaped->glyphs.size(); ++g) {
+            const ShapedLine::Glyph& glyph = shaped->glyphs[g];
+            line.glyphs.push_back({glyph.index, x + glyph.x + (g == 0 ? d.offsetB : d.advanceB),
+                                   base + glyph.text, glyph.textLength});
+        }
+        if (shaped->inked) {
+            const double left = x + shaped->inkLeft, right = x + shaped->inkRight;
+            line.inkLeft = line.inked ? std::min(line.inkLeft, left) : left;
+            line.inkRight = line.inked ? std::max(line.inkRight, right) : right;
+            line.inkTop = line.inked ? std::min(line.inkTop, shaped->inkTop) : shaped->inkTop;
+            line.inkBottom =
+                line.inked ? std::max(line.inkBottom, shaped->inkBottom) : shaped->inkBottom;
+            line.inked = true;
+        }
+        x += shaped->advance + d.advanceB;
+        previous = lastCharacter(piece);
+        i = end;
+    }
+    line.advance = x;
+    return true;
+}
+
+const TextSetter::PairDelta* TextSetter::pairDelta(LineFont& f, unsigned a, unsigned b) {
+    const uint32_t key = (a << 16) | b;
+    if (auto found = f.pairs.find(key); found != f.pairs.end())
+        return found->second.valid ? &found->second : nullptr;
+    PairDelta& d = f.pairs[key];
+    // The pair shaped together, against each character shaped alone.
+    hb_glyph_position_t alone[2];
+    hb_codepoint_t glyphs[2];
+    const unsigned codes[2] = {a, b};
+    std::string utf8;
+    auto shape = [&](std::string_view s) {
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf8(buffer_, s.data(), static_cast<int>(s.size()), 0,
+                           static_cast<int>(s.size()));
+        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+        hb_buffer_set_language(buffer_, hb_language_get_default());
+        hb_shape(f.hbFont, buffer_, nullptr, 0);
+        return hb_buffer_get_length(buffer_);
+    };
+    for (int k = 0; k < 2; ++k) {
+        utf8.clear();
+        appendUtf8(utf8, codes[k]);
+        if (shape(utf8) != 1)
+            return nullptr;
+        alone[k] = hb_buffer_get_glyph_positions(buffer_, nullptr)[0];
+        glyphs[k] = hb_buffer_get_glyph_infos(buffer_, nullptr)[0].codepoint;
+    }
+    utf8.clear();
+    appendUtf8(utf8, a);
+    appendUtf8(utf8, b);
+    if (shape(utf8) != 2)
+        return nullptr;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, nullptr);
+    const hb_glyph_position_t* together = hb_buffer_get_glyph_positions(buffer_, nullptr);
+    for (int k = 0; k < 2; ++k)
+        if (info[k].codepoint != glyphs[k] || together[k].y_offset != alone[k].y_offset ||
+            together[k].y_advance != alone[k].y_advance)
+            return nullptr;
+    d.offsetA = (together[0].x_offset - alone[0].x_offset) * f.hbScale;
+    d.advanceA = (together[0].x_advance - alone[0].x_advance) * f.hbScale;
+    d.offsetB = (together[1].x_offset - alone[1].x_offset) * f.hbScale;
+    d.advanceB = (together[1].x_advance - alone[1].x_advance) * f.hbScale;
+    d.valid = true;
+    return &d;
+}
+
+bool TextSetter::shapeRun(LineFont& f, std::string_view text, ShapedLine& line) {
     line = ShapedLine{};
     // Shaped by HarfBuzz with the font Pango uses, as Pango shapes every
     // other text: the same kerning and ligatures on every row.
@@ -271,7 +402,7 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     double x = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (info[i].codepoint == 0)
-            return nullptr; // line.valid stays false
+            return false; // a glyph is missing
         run.push_back({info[i].codepoint, x + position[i].x_offset * f.hbScale,
                        -position[i].y_offset * f.hbScale});
         x += position[i].x_advance * f.hbScale;
@@ -305,8 +436,7 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
             line.inkBottom = extents.y_bearing + extents.height;
         }
     }
-    line.valid = true;
-    return &line;
+    return true;
 }
 
 bool TextSetter::plainLatin(LineFont& f, std::string_view text) {

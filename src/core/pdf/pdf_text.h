@@ -122,6 +122,12 @@ class TextSetter {
         unsigned long index = 0;
         double advance = 0, xBearing = 0, yBearing = 0, width = 0, height = 0;
     };
+    // How shaping two characters together moves them from where each
+    // stands alone (kerning), in points.
+    struct PairDelta {
+        bool valid = false;
+        double offsetA = 0, advanceA = 0, offsetB = 0, advanceB = 0;
+    };
     // The font a one-line Latin text is drawn in at one size: the first
     // font of the family list, as Pango picks it.
     struct LineFont {
@@ -134,7 +140,8 @@ class TextSetter {
         int32_t pdfFont = -2;                  // in out_'s fonts; -2: not added yet
         double height = 0;                     // of one line
         double baseline = 0;
-        std::vector<CharGlyph> chars; // by code point, below kPlainLatinEnd
+        std::vector<CharGlyph> chars;                  // by code point, below kPlainLatinEnd
+        std::unordered_map<uint32_t, PairDelta> pairs; // by the two code points
     };
 
     // A one-line text shaped in a LineFont: its glyphs from the start of
@@ -155,6 +162,9 @@ class TextSetter {
 
     PangoFontDescription* font(double sizePt, bool bold);
     const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text, bool keep = true);
+    bool shapeRun(LineFont& f, std::string_view text, ShapedLine& line);
+    bool composeLine(LineFont& f, int32_t font, std::string_view text, ShapedLine& line);
+    const PairDelta* pairDelta(LineFont& f, unsigned a, unsigned b);
     bool plainLatin(LineFont& f, std::string_view text);
     void forget();
     int32_t lineFont(double sizePt, bool bold);

@@ -63,6 +63,9 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
         {"Fuel & oil < 5 gal, \"east\" wing", 300, true, true},
         {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
         {"AVATAR WAVE To", 300, false, true}, // kerned pairs
+        // Kerned pairs across blanks, runs of blanks, blanks at the ends.
+        {"A Y T A L T 1 1 Y. A r, y", 300, false, true},
+        {" P  A   V\u00c0 \u00ff ", 300, true, true},
         {"", 300, false, true},
         {"Check-in number 40 from the field", 40, false, false}, // wraps
         {"ops@county.example", 300, false, true},
