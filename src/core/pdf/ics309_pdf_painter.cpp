@@ -150,16 +150,16 @@ void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
 
 // ---- Planning: column widths and the one table text size ----
 
-double Ics309PdfPainter::wordWidth(std::string_view word, bool whole) {
+double Ics309PdfPainter::wordWidth(std::string_view word) {
     // The same senders, recipients and words come back on many rows.
     if (auto it = wordWidths_.find(word); it != wordWidths_.end())
         return it->second;
     if (wordWidths_.size() > 100000)
         wordWidths_.clear();
-    // A cell's whole text is laid out again when its page is drawn: its
-    // shape is kept for then.
-    const double width = text_.naturalWidth(word, kTablePt, false, whole);
-    wordWidths_.emplace(word, width);
+    const double width = text_.naturalWidth(word, kTablePt, false);
+    // A whole text of several words is seldom seen twice.
+    if (word.find(' ') == std::string_view::npos)
+        wordWidths_.emplace(word, width);
     return width;
 }
 
@@ -278,7 +278,7 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     std::array<double, kColumns> narrowest{};
     std::array<double, kColumns> widest{};
     auto longestWord = [&](std::size_t column, std::string_view text) {
-        const double whole = wordWidth(text, true);
+        const double whole = wordWidth(text);
         widest[column] = std::max(widest[column], whole);
         if (!table_[column].wraps) {
             narrowest[column] = std::max(narrowest[column], whole);
@@ -291,8 +291,7 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
                 end = text.size();
             if (end > start)
                 narrowest[column] =
-                    std::max(narrowest[column], wordWidth(text.substr(start, end - start),
-                                                          end - start == text.size()));
+                    std::max(narrowest[column], wordWidth(text.substr(start, end - start)));
             start = end + 1;
         }
     };

@@ -92,7 +92,7 @@ class Ics309PdfPainter {
     bool pageFits(const Ics309Page& page, double pt);
     void planColumns(const std::array<double, kColumns>& narrowest,
                      const std::array<double, kColumns>& widest);
-    double wordWidth(std::string_view word, bool whole);
+    double wordWidth(std::string_view word);
 
     // Sheet by sheet drawing of one page.
     void startSheet(const Ics309Page& page, bool continued);

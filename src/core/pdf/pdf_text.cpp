@@ -191,6 +191,8 @@ int32_t TextSetter::lineFont(double sizePt, bool bold) {
         return -1;
     }
     f.chars.resize(kPlainLatinEnd);
+    f.beforeBlank.resize(kPlainLatinEnd);
+    f.afterBlank.resize(kPlainLatinEnd);
     // HarfBuzz's positions in the font's scale, to points: the advance of a
     // letter both know.
     {
@@ -202,6 +204,7 @@ int32_t TextSetter::lineFont(double sizePt, bool bold) {
         }
         f.hbScale = x.advance / advance;
     }
+    f.blank.valid = shapeRun(f, " ", f.blank);
     lineFonts_.push_back(std::move(f));
     return static_cast<int32_t>(lineFonts_.size() - 1);
 }
@@ -241,28 +244,26 @@ const TextSetter::CharGlyph& TextSetter::charGlyph(LineFont& f, unsigned code) {
 }
 
 const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
-                                                    std::string_view text, bool keep) {
+                                                    std::string_view text) {
     // The same senders, recipients and words come back on many rows, and a
-    // report's texts are measured before they are drawn. The words of a
-    // text, measured once while planning, are not kept: they would push the
-    // whole texts out of the store before they are drawn.
-    shapeKey_.assign(reinterpret_cast<const char*>(&font), sizeof font);
-    shapeKey_.append(text);
-    if (auto found = shaped_.find(shapeKey_); found != shaped_.end())
+    // report's texts are measured before they are drawn: a word (a text
+    // without blanks) is shaped once and kept. Anything longer with a
+    // blank in it is composed of its pieces, and not kept: composing it
+    // again from its kept pieces costs less than keeping every line.
+    if (text.size() > 1 && text.find(' ') != std::string_view::npos) {
+        if (composeLine(f, font, text, unkept_)) {
+            unkept_.valid = true;
+            return &unkept_;
+        }
+        // Not composable: shaped whole, as a word is.
+    }
+    if (auto found = f.words.find(text); found != f.words.end())
         return found->second.valid ? &found->second : nullptr;
-    ShapedLine line;
-    // A blank alone is shaped as it is; anything longer with a blank is
-    // composed of its pieces.
-    const bool pieces = text.size() > 1 && text.find(' ') != std::string_view::npos;
-    line.valid = (pieces && composeLine(f, font, text, line)) || shapeRun(f, text, line);
-    // Composing used the store: the key again.
-    shapeKey_.assign(reinterpret_cast<const char*>(&font), sizeof font);
-    shapeKey_.append(text);
-    if (keep && shaped_.size() > kShapedKept)
-        shaped_.clear();
-    ShapedLine& kept = keep ? shaped_[shapeKey_] : unkept_;
-    kept = std::move(line);
-    return kept.valid ? &kept : nullptr;
+    if (f.words.size() > kShapedKept)
+        f.words.clear();
+    ShapedLine& line = f.words[std::string(text)];
+    line.valid = shapeRun(f, text, line);
+    return line.valid ? &line : nullptr;
 }
 
 namespace {
@@ -301,8 +302,8 @@ bool TextSetter::composeLine(LineFont& f, int32_t font, std::string_view text, S
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t end = text[i] == ' ' ? i + 1 : std::min(text.find(' ', i), text.size());
         const std::string_view piece = text.substr(i, end - i);
-        const ShapedLine* shaped = shapeLine(f, font, piece, true);
-        if (shaped == nullptr || shaped->glyphs.empty())
+        const ShapedLine* shaped = piece == " " ? &f.blank : shapeLine(f, font, piece);
+        if (shaped == nullptr || !shaped->valid || shaped->glyphs.empty())
             return false;
         PairDelta d;
         if (previous != 0) {
@@ -337,10 +338,22 @@ bool TextSetter::composeLine(LineFont& f, int32_t font, std::string_view text, S
 }
 
 const TextSetter::PairDelta* TextSetter::pairDelta(LineFont& f, unsigned a, unsigned b) {
-    const uint32_t key = (a << 16) | b;
-    if (auto found = f.pairs.find(key); found != f.pairs.end())
-        return found->second.valid ? &found->second : nullptr;
-    PairDelta& d = f.pairs[key];
+    // Pieces are words and blanks: every pair has a blank on one side.
+    PairDelta* d = nullptr;
+    if (b == ' ' && a < kPlainLatinEnd)
+        d = &f.beforeBlank[a];
+    else if (a == ' ' && b < kPlainLatinEnd)
+        d = &f.afterBlank[b];
+    if (d == nullptr)
+        return nullptr;
+    if (!d->looked)
+        *d = shapePair(f, a, b);
+    return d->valid ? d : nullptr;
+}
+
+TextSetter::PairDelta TextSetter::shapePair(LineFont& f, unsigned a, unsigned b) {
+    PairDelta d;
+    d.looked = true;
     // The pair shaped together, against each character shaped alone.
     hb_glyph_position_t alone[2];
     hb_codepoint_t glyphs[2];
@@ -360,7 +373,7 @@ const TextSetter::PairDelta* TextSetter::pairDelta(LineFont& f, unsigned a, unsi
         utf8.clear();
         appendUtf8(utf8, codes[k]);
         if (shape(utf8) != 1)
-            return nullptr;
+            return d;
         alone[k] = hb_buffer_get_glyph_positions(buffer_, nullptr)[0];
         glyphs[k] = hb_buffer_get_glyph_infos(buffer_, nullptr)[0].codepoint;
     }
@@ -368,19 +381,19 @@ const TextSetter::PairDelta* TextSetter::pairDelta(LineFont& f, unsigned a, unsi
     appendUtf8(utf8, a);
     appendUtf8(utf8, b);
     if (shape(utf8) != 2)
-        return nullptr;
+        return d;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, nullptr);
     const hb_glyph_position_t* together = hb_buffer_get_glyph_positions(buffer_, nullptr);
     for (int k = 0; k < 2; ++k)
         if (info[k].codepoint != glyphs[k] || together[k].y_offset != alone[k].y_offset ||
             together[k].y_advance != alone[k].y_advance)
-            return nullptr;
+            return d;
     d.offsetA = (together[0].x_offset - alone[0].x_offset) * f.hbScale;
     d.advanceA = (together[0].x_advance - alone[0].x_advance) * f.hbScale;
     d.offsetB = (together[1].x_offset - alone[1].x_offset) * f.hbScale;
     d.advanceB = (together[1].x_advance - alone[1].x_advance) * f.hbScale;
     d.valid = true;
-    return &d;
+    return d;
 }
 
 bool TextSetter::shapeRun(LineFont& f, std::string_view text, ShapedLine& line) {
@@ -571,11 +584,11 @@ double TextSetter::height(std::string_view text, double width, double sizePt, bo
     return h;
 }
 
-double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold, bool keep) {
+double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {
     if (const int32_t index = lineFont(sizePt, bold); index >= 0) {
         LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
         if (plainLatin(f, text))
-            if (const ShapedLine* shaped = shapeLine(f, index, text, keep))
+            if (const ShapedLine* shaped = shapeLine(f, index, text))
                 return shaped->advance;
     }
     PangoLayout* layout = pango_layout_new(context_);
