@@ -6,7 +6,7 @@
 #include "command_output.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_text.h"
-#include "temp_folder.h"
+#include "report_fixtures.h"
 
 namespace corvane::pdf {
 namespace {
@@ -19,8 +19,8 @@ constexpr const char* kFamily = "Liberation Sans, DejaVu Sans, sans-serif";
 
 // Draws pages of tagged text rows (Latin, Greek, a character no font has)
 // into document.
-void drawPages(PdfDocument& document, int pages) {
-    TextSetter text(&document, kFamily);
+void drawPages(PdfDocument& document, int pages, const char* family = kFamily) {
+    TextSetter text(&document, family);
     for (int page = 0; page < pages; ++page) {
         text.startPage();
         document.beginPage();
@@ -53,7 +53,7 @@ void drawPages(PdfDocument& document, int pages) {
 // cross-reference stream says, the texts in order, each character once.
 TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
     TempFolder folder;
-    const std::string path = folder.path() + "doc.pdf";
+    const std::string path = folder.file("doc.pdf");
     std::string bytes;
     {
         PdfInfo info{"A title \u03a9", "An operator", "A subject", "Corvane test",
@@ -84,6 +84,43 @@ TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
     const std::string fonts = commandOutput("pdffonts '" + path + "' 2>&1");
     EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts; // embedded, subset, mapped
+}
+
+// Fonts with PostScript outlines (OpenType CFF) are embedded as such, where
+// one is installed (Debian's URW fonts, which come with Ghostscript).
+TEST(PdfDocument, EmbedsOpenTypeCffFonts) {
+    const std::string family =
+        commandOutput("fc-list ':fontformat=CFF:lang=el' family 2>/dev/null | "
+                      "grep -v , | sort | head -n 1");
+    if (family.empty())
+        GTEST_SKIP() << "no OpenType CFF font with Greek is installed";
+    TempFolder folder;
+    const std::string path = folder.file("cff.pdf");
+    std::string bytes;
+    {
+        PdfDocument document(
+            [&bytes](std::string_view b) {
+                bytes.append(b);
+                return true;
+            },
+            595, 842, PdfInfo{});
+        drawPages(document, 2, family.substr(0, family.find('\n')).c_str());
+        std::string error;
+        ASSERT_TRUE(document.finish(error)) << error;
+    }
+    writeFile(path, bytes);
+    const std::string fonts = commandOutput("pdffonts '" + path + "' 2>&1");
+    EXPECT_NE(fonts.find("CID Type 0C (OT)"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
+    const std::string text = commandOutput("pdftotext -raw -f 2 -l 2 '" + path + "' - 2>&1");
+    EXPECT_NE(text.find("page 2 row 40 AVATAR ops@county.example "
+                        "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1"),
+              std::string::npos)
+        << text;
+    // Drawn, not just listed: the page renders with ink where the rows are.
+    const std::string pixels =
+        commandOutput("pdftoppm -r 20 -gray -f 1 -l 1 '" + path + "' 2>/dev/null | tail -c 20000");
+    EXPECT_NE(pixels.find_first_not_of('\xff'), std::string::npos);
 }
 
 // A sink that fails part way (a full disk): the document says so, and the
