@@ -75,7 +75,6 @@ void PdfObjects::stop() {
         std::lock_guard lock(mutex_);
         jobs_.clear();
         closing_ = true;
-        failed_ = failed_ || !writer_.joinable();
     }
     work_.notify_all();
     room_.notify_all();
