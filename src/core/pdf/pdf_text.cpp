@@ -360,13 +360,7 @@ TextSetter::PairDelta TextSetter::shapePair(LineFont& f, unsigned a, unsigned b)
     const unsigned codes[2] = {a, b};
     std::string utf8;
     auto shape = [&](std::string_view s) {
-        hb_buffer_clear_contents(buffer_);
-        hb_buffer_add_utf8(buffer_, s.data(), static_cast<int>(s.size()), 0,
-                           static_cast<int>(s.size()));
-        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
-        hb_buffer_set_language(buffer_, hb_language_get_default());
-        hb_shape(f.hbFont, buffer_, nullptr, 0);
+        shapeLatin(f, s);
         return hb_buffer_get_length(buffer_);
     };
     for (int k = 0; k < 2; ++k) {
@@ -396,8 +390,7 @@ TextSetter::PairDelta TextSetter::shapePair(LineFont& f, unsigned a, unsigned b)
     return d;
 }
 
-bool TextSetter::shapeRun(LineFont& f, std::string_view text, ShapedLine& line) {
-    line = ShapedLine{};
+void TextSetter::shapeLatin(LineFont& f, std::string_view text) {
     // Shaped by HarfBuzz with the font Pango uses, as Pango shapes every
     // other text: the same kerning and ligatures on every row.
     hb_buffer_clear_contents(buffer_);
@@ -407,6 +400,11 @@ bool TextSetter::shapeRun(LineFont& f, std::string_view text, ShapedLine& line) 
     hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
     hb_buffer_set_language(buffer_, hb_language_get_default());
     hb_shape(f.hbFont, buffer_, nullptr, 0);
+}
+
+bool TextSetter::shapeRun(LineFont& f, std::string_view text, ShapedLine& line) {
+    line = ShapedLine{};
+    shapeLatin(f, text);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer_, &count);

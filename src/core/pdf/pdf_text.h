@@ -173,6 +173,7 @@ class TextSetter {
 
     PangoFontDescription* font(double sizePt, bool bold);
     const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text);
+    void shapeLatin(LineFont& f, std::string_view text); // into buffer_
     bool shapeRun(LineFont& f, std::string_view text, ShapedLine& line);
     bool composeLine(LineFont& f, int32_t font, std::string_view text, ShapedLine& line);
     const PairDelta* pairDelta(LineFont& f, unsigned a, unsigned b);

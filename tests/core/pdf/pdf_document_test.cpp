@@ -49,32 +49,38 @@ void drawPages(PdfDocument& document, int pages, const char* family = kFamily) {
     }
 }
 
+// Writes a document of pages rows to path; the writer's error, if any.
+std::string writeDocument(const std::string& path, int pages, const PdfInfo& info = {},
+                          const char* family = kFamily) {
+    std::string bytes;
+    std::string error;
+    PdfDocument document(
+        [&bytes](std::string_view b) {
+            bytes.append(b);
+            return true;
+        },
+        595, 842, info);
+    drawPages(document, pages, family);
+    if (!document.finish(error))
+        return error.empty() ? "the writer failed" : error;
+    writeFile(path, bytes);
+    return {};
+}
+
 // The file a reader opens without a complaint: every object where the
 // cross-reference stream says, the texts in order, each character once.
 TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
     TempFolder folder;
     const std::string path = folder.file("doc.pdf");
-    std::string bytes;
-    {
-        PdfInfo info{"A title \u03a9", "An operator", "A subject", "Corvane test",
-                     "D:20261215120000Z"};
-        PdfDocument document(
-            [&bytes](std::string_view b) {
-                bytes.append(b);
-                return true;
-            },
-            595, 842, info);
-        drawPages(document, 30);
-        std::string error;
-        ASSERT_TRUE(document.finish(error)) << error;
-    }
-    writeFile(path, bytes);
-    const std::string info = commandOutput("pdfinfo '" + path + "' 2>&1");
-    EXPECT_NE(info.find("Pages:           30"), std::string::npos) << info;
-    EXPECT_NE(info.find("Title:           A title \u03a9"), std::string::npos) << info;
-    EXPECT_NE(info.find("Tagged:          yes"), std::string::npos) << info;
-    EXPECT_EQ(info.find("rror"), std::string::npos) << info;   // "Syntax Error", "Internal Error"
-    EXPECT_EQ(info.find("arning"), std::string::npos) << info; // "Syntax Warning"
+    const PdfInfo info{"A title \u03a9", "An operator", "A subject", "Corvane test",
+                       "D:20261215120000Z"};
+    ASSERT_EQ(writeDocument(path, 30, info), "");
+    const std::string shown = commandOutput("pdfinfo '" + path + "' 2>&1");
+    EXPECT_NE(shown.find("Pages:           30"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Title:           A title \u03a9"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Tagged:          yes"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("rror"), std::string::npos) << shown;   // "Syntax Error", "Internal Error"
+    EXPECT_EQ(shown.find("arning"), std::string::npos) << shown; // "Syntax Warning"
     const std::string text = commandOutput("pdftotext -raw -f 30 -l 30 '" + path + "' - 2>&1");
     EXPECT_NE(text.find("page 30 row 40 AVATAR ops@county.example "
                         "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \U000F0001"),
@@ -96,19 +102,8 @@ TEST(PdfDocument, EmbedsOpenTypeCffFonts) {
         GTEST_SKIP() << "no OpenType CFF font with Greek is installed";
     TempFolder folder;
     const std::string path = folder.file("cff.pdf");
-    std::string bytes;
-    {
-        PdfDocument document(
-            [&bytes](std::string_view b) {
-                bytes.append(b);
-                return true;
-            },
-            595, 842, PdfInfo{});
-        drawPages(document, 2, family.substr(0, family.find('\n')).c_str());
-        std::string error;
-        ASSERT_TRUE(document.finish(error)) << error;
-    }
-    writeFile(path, bytes);
+    const std::string name = family.substr(0, family.find('\n'));
+    ASSERT_EQ(writeDocument(path, 2, {}, name.c_str()), "");
     const std::string fonts = commandOutput("pdffonts '" + path + "' 2>&1");
     EXPECT_NE(fonts.find("CID Type 0C (OT)"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;
