@@ -33,7 +33,9 @@ void appendGlyph(std::string& out, uint32_t index) {
 }
 
 std::string reference(uint32_t object) {
-    return std::to_string(object) + " 0 R";
+    std::string out;
+    appendReference(out, object);
+    return out;
 }
 
 } // namespace
@@ -338,8 +340,8 @@ bool PdfDocument::finish(std::string& error) {
     if (!infoTexts_.creationDate.empty())
         info += " /CreationDate (" + infoTexts_.creationDate + ")";
     info += " >>";
-    // The document information may not be in an object stream for readers
-    // of PDF 1.4 and before to find it; it is small.
+    // The document information stays outside the object streams, where
+    // readers of older PDF versions look for it; it is small.
     out_.object(info_, info);
 
     // The file's identifier: a hash of what makes it this report.
