@@ -462,7 +462,7 @@ bool TextSetter::plainLatin(LineFont& f, std::string_view text) {
 }
 
 bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
-                            TextAlign align, TextBlock& block) {
+                            TextAlign align, TextBlock& block, bool forDrawing) {
     const int32_t index = lineFont(sizePt, bold);
     if (index < 0)
         return false;
@@ -477,10 +477,12 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
     const bool inked = shaped->inked;
     const double inkLeft = shaped->inkLeft, inkRight = shaped->inkRight;
     const double inkTop = shaped->inkTop, inkBottom = shaped->inkBottom;
-    const auto textAt = static_cast<uint32_t>(glyphText_.size());
-    glyphText_.append(text);
-    for (const ShapedLine::Glyph& g : shaped->glyphs)
-        glyphs_.push_back({g.index, g.x, 0, textAt + g.text, g.textLength});
+    if (forDrawing) {
+        const auto textAt = static_cast<uint32_t>(glyphText_.size());
+        glyphText_.append(text);
+        for (const ShapedLine::Glyph& g : shaped->glyphs)
+            glyphs_.push_back({g.index, g.x, 0, textAt + g.text, g.textLength});
+    }
     block.layout = nullptr;
     block.width = width;
     block.lineWidth = x;
@@ -574,12 +576,10 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
 
 double TextSetter::height(std::string_view text, double width, double sizePt, bool bold,
                           TextAlign align) {
-    const std::size_t kept = glyphs_.size();
-    const std::size_t keptText = glyphText_.size();
-    const double h = layOut(text, width, sizePt, bold, align).height;
-    glyphs_.resize(kept);
-    glyphText_.resize(keptText);
-    return h;
+    // A line of the glyph table is measured without keeping its glyphs.
+    if (TextBlock line; layOutLine(text, std::max(width, 1.0), sizePt, bold, align, line, false))
+        return line.height;
+    return layOut(text, width, sizePt, bold, align).height;
 }
 
 double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {

@@ -182,8 +182,9 @@ class TextSetter {
     void forget();
     int32_t lineFont(double sizePt, bool bold);
     const CharGlyph& charGlyph(LineFont& f, unsigned code);
+    // forDrawing: the glyphs are kept in glyphs_ for draw (else only measured).
     bool layOutLine(std::string_view text, double width, double sizePt, bool bold, TextAlign align,
-                    TextBlock& block);
+                    TextBlock& block, bool forDrawing = true);
 
     int32_t pdfFont(LineFont& f);
     void showLayout(PangoLayout* layout, double x, double y);
