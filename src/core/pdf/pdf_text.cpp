@@ -296,7 +296,11 @@ bool TextSetter::composeLine(LineFont& f, int32_t font, std::string_view text, S
     // report, set side by side with the blanks between: what HarfBuzz does
     // across a blank in a Latin text is kerning of the pair on either side
     // of it, which is measured once per pair and applied as it would be.
+    // line is reused from text to text: its glyphs keep their room.
+    std::vector<ShapedLine::Glyph> room = std::move(line.glyphs);
+    room.clear();
     line = ShapedLine{};
+    line.glyphs = std::move(room);
     double x = 0;
     unsigned previous = 0; // the last character of the piece before
     for (std::size_t i = 0; i < text.size();) {
