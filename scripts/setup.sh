@@ -28,6 +28,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 # the code to; a release without them gets its own default.
 check_choices=("clang-14 clang" "libclang-rt-14-dev libclang-rt-dev"
     "clang-format-14 clang-format" "clang-tidy-14 clang-tidy"
+    llvm          # llvm-symbolizer, which the sanitizers' reports need (else they warn)
     dpkg-dev file) # and cpack's Debian package
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
 # no longer do): Corvane then makes its PDFs with its own writer. The FAT
