@@ -21,13 +21,14 @@ fi
 # (Liberation Sans for Arial, DejaVu, Droid Sans Fallback for Chinese,
 # Japanese and Korean names, Symbola for symbols and emoji).
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libcairo2-dev libpango1.0-dev poppler-utils xvfb xauth python3
+    qt6-base-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev zlib1g-dev poppler-utils xvfb xauth python3
     fonts-liberation fonts-dejavu-core fonts-droid-fallback fonts-symbola)
 # Each line: the versions to try, first offered first. clang-format and
 # clang-tidy 14 are the versions the formatting and clang-tidy stages hold
 # the code to; a release without them gets its own default.
 check_choices=("clang-14 clang" "libclang-rt-14-dev libclang-rt-dev"
     "clang-format-14 clang-format" "clang-tidy-14 clang-tidy"
+    llvm          # llvm-symbolizer, which the sanitizers' reports need (else they warn)
     dpkg-dev file) # and cpack's Debian package
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
 # no longer do): Corvane then makes its PDFs with its own writer. The FAT

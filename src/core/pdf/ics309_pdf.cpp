@@ -6,53 +6,15 @@
 #include <memory>
 #include <new>
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include "core/io/atomic_file.h"
 #include "core/pdf/ics309_pages.h"
 #include "core/pdf/ics309_pdf_painter.h"
+#include "core/pdf/pdf_document.h"
 #include "version.h"
 
 namespace corvane {
 
 namespace {
-
-// cairo hands its output over in small pieces; they are gathered here and
-// written to the file in large ones.
-class PdfSink {
-  public:
-    explicit PdfSink(AtomicFile& file) : file_(file) { buffer_.reserve(kChunk); }
-
-    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
-        auto* sink = static_cast<PdfSink*>(closure);
-        sink->buffer_.append(reinterpret_cast<const char*>(data), length);
-        if (sink->buffer_.size() >= kChunk && !sink->flush())
-            return CAIRO_STATUS_WRITE_ERROR;
-        return CAIRO_STATUS_SUCCESS;
-    }
-
-    bool flush() {
-        if (failed_)
-            return false;
-        failed_ = !file_.write(buffer_);
-        buffer_.clear();
-        return !failed_;
-    }
-
-  private:
-    static constexpr std::size_t kChunk = 64 * 1024;
-    AtomicFile& file_;
-    std::string buffer_;
-    bool failed_ = false;
-};
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 
 bool cancelled(const std::atomic<bool>* cancel) {
     return cancel != nullptr && cancel->load(std::memory_order_relaxed);
@@ -86,32 +48,26 @@ std::string missingGlyphsWarning(const std::vector<uint32_t>& characters) {
 
 namespace {
 
-void setMetadata(cairo_surface_t* surface, const Ics309Header& header) {
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "ICS 309 Communications Log");
-    if (!header.operatorName.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR,
-                                       header.operatorName.c_str());
-    std::string subject;
+pdf::PdfInfo documentInfo(const Ics309Header& header) {
+    pdf::PdfInfo info;
+    info.title = "ICS 309 Communications Log";
+    info.author = header.operatorName;
     if (!header.taskNumber.empty())
-        subject = "Task # " + header.taskNumber;
+        info.subject = "Task # " + header.taskNumber;
     if (!header.taskName.empty())
-        subject += (subject.empty() ? "" : ": ") + header.taskName;
-    if (!subject.empty())
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject.c_str());
-    const std::string creator = std::string("Corvane ") + kVersionText;
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
-    // ISO 8601 with the zone, as the PDF's CreationDate wants it.
+        info.subject += (info.subject.empty() ? "" : ": ") + header.taskName;
+    info.creator = std::string("Corvane ") + kVersionText;
+    // The local time with its offset from UTC, as a PDF date.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char date[40];
     char zone[8];
-    if (std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local) > 0 &&
-        std::strftime(zone, sizeof zone, "%z", &local) == 5) {
-        std::string iso = date;
-        iso += std::string(zone, 3) + ":" + std::string(zone + 3, 2);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, iso.c_str());
-    }
+    if (std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &local) > 0 &&
+        std::strftime(zone, sizeof zone, "%z", &local) == 5)
+        info.creationDate = std::string(date) + zone[0] + std::string(zone + 1, 2) + "'" +
+                            std::string(zone + 3, 2) + "'";
+    return info;
 }
 
 // Most texts without a glyph means no usable font at all (fontconfig finds
@@ -135,60 +91,56 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
         result.error = file.errorString();
         return result;
     }
-    PdfSink sink(file);
     const PdfPageSize size = pageSizeFor(paper);
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_pdf_surface_create_for_stream(&PdfSink::write, &sink, size.widthPt, size.heightPt));
-    setMetadata(surface.get(), pages.header());
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    pdf::PdfDocument document([&file](std::string_view bytes) { return file.write(bytes); },
+                              size.widthPt, size.heightPt, documentInfo(pages.header()));
 
     auto failure = [&](const std::string& reason) {
         // The temporary file goes; the previous PDF, if any, stays as it was.
+        document.abandon();
         file.discard();
         result.ok = false;
         result.error = reason;
         return result;
     };
-    auto cairoFailure = [&](cairo_status_t status) {
+    auto writeFailure = [&]() {
+        document.abandon();
+        if (document.outOfMemory())
+            return failure("out of memory");
         if (!file.errorString().empty())
             return failure(file.errorString());
-        if (status == CAIRO_STATUS_NO_MEMORY)
-            return failure("out of memory");
-        return failure(path + ": cannot write the PDF (" + cairo_status_to_string(status) + ")");
+        return failure(path + ": cannot write the PDF");
     };
 
-    {
-        pdf::Ics309PdfPainter painter(cr.get(), pages, size);
-        painter.planReport(pages);
-        if (fontsUnusable(painter.text()))
-            return failure(kNoFontsError);
-        Ics309Page page;
-        while (pages.next(page)) {
-            if (cancelled(cancel))
-                return failure(path + ": cancelled");
-            painter.drawPage(page);
-            if (cairo_status_t status = cairo_status(cr.get()); status != CAIRO_STATUS_SUCCESS)
-                return cairoFailure(status);
-        }
-        if (fontsUnusable(painter.text()))
-            return failure(kNoFontsError);
-        const pdf::PdfLayoutStats& stats = painter.stats();
-        result.sheets = stats.sheets;
-        result.tablePt = stats.tablePt;
-        result.continuedPages = stats.continuedPages;
-        result.overflowingTexts = stats.overflowingTexts + stats.overflowingSheets;
-        result.recipientsDrawn = stats.recipientsDrawn;
-        const auto& missing = painter.text().missingCharacters();
-        result.missingCharacters.assign(missing.begin(), missing.end());
+    pdf::Ics309PdfPainter painter(document, pages, size);
+    painter.planReport(pages);
+    if (fontsUnusable(painter.text()))
+        return failure(kNoFontsError);
+    Ics309Page page;
+    while (pages.next(page)) {
+        if (cancelled(cancel))
+            return failure(path + ": cancelled");
+        painter.drawPage(page);
+        if (document.failed())
+            return writeFailure();
     }
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    if (cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-        return cairoFailure(status);
-    surface.reset();
+    if (fontsUnusable(painter.text()))
+        return failure(kNoFontsError);
+    const pdf::PdfLayoutStats& stats = painter.stats();
+    result.sheets = stats.sheets;
+    result.tablePt = stats.tablePt;
+    result.continuedPages = stats.continuedPages;
+    result.overflowingTexts = stats.overflowingTexts + stats.overflowingSheets;
+    result.recipientsDrawn = stats.recipientsDrawn;
+    const auto& missing = painter.text().missingCharacters();
+    result.missingCharacters.assign(missing.begin(), missing.end());
+
+    std::string error;
+    if (!document.finish(error))
+        return error.empty() ? writeFailure() : failure(path + ": " + error);
     if (cancelled(cancel))
         return failure(path + ": cancelled");
-    if (!sink.flush() || !file.commit())
+    if (!file.commit())
         return failure(file.errorString());
     result.ok = true;
     return result;

@@ -26,8 +26,8 @@ constexpr double kNarrowestCell = 0.06;
 
 } // namespace
 
-Ics309PdfPainter::Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPageSize size)
-    : cr_(cr), text_(cr, kFontFamily) {
+Ics309PdfPainter::Ics309PdfPainter(PdfDocument& out, const Ics309Pages& pages, PdfPageSize size)
+    : out_(out), text_(&out, kFontFamily) {
     left_ = kMargin;
     top_ = kMargin;
     formWidth_ = size.widthPt - 2 * kMargin;
@@ -150,16 +150,16 @@ void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
 
 // ---- Planning: column widths and the one table text size ----
 
-double Ics309PdfPainter::wordWidth(std::string_view word, bool whole) {
+double Ics309PdfPainter::wordWidth(std::string_view word) {
     // The same senders, recipients and words come back on many rows.
     if (auto it = wordWidths_.find(word); it != wordWidths_.end())
         return it->second;
     if (wordWidths_.size() > 100000)
         wordWidths_.clear();
-    // A cell's whole text is laid out again when its page is drawn: its
-    // shape is kept for then.
-    const double width = text_.naturalWidth(word, kTablePt, false, whole);
-    wordWidths_.emplace(word, width);
+    const double width = text_.naturalWidth(word, kTablePt, false);
+    // A whole text of several words is seldom seen twice.
+    if (word.find(' ') == std::string_view::npos)
+        wordWidths_.emplace(word, width);
     return width;
 }
 
@@ -278,7 +278,7 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     std::array<double, kColumns> narrowest{};
     std::array<double, kColumns> widest{};
     auto longestWord = [&](std::size_t column, std::string_view text) {
-        const double whole = wordWidth(text, true);
+        const double whole = wordWidth(text);
         widest[column] = std::max(widest[column], whole);
         if (!table_[column].wraps) {
             narrowest[column] = std::max(narrowest[column], whole);
@@ -291,8 +291,7 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
                 end = text.size();
             if (end > start)
                 narrowest[column] =
-                    std::max(narrowest[column], wordWidth(text.substr(start, end - start),
-                                                          end - start == text.size()));
+                    std::max(narrowest[column], wordWidth(text.substr(start, end - start)));
             start = end + 1;
         }
     };
@@ -488,8 +487,8 @@ void Ics309PdfPainter::drawPage(const Ics309Page& page) {
 }
 
 void Ics309PdfPainter::rule(double x0, double y0, double x1, double y1) {
-    cairo_move_to(cr_, x0, y0);
-    cairo_line_to(cr_, x1, y1);
+    out_.moveTo(x0, y0);
+    out_.lineTo(x1, y1);
 }
 
 void Ics309PdfPainter::drawBlock(const TextBlock& block, double x, double y) {
@@ -551,13 +550,11 @@ void Ics309PdfPainter::drawSheet() {
     // the sheet goes into one path, stroked once, and the texts are shown
     // last, one run per font: a few large drawing operations per sheet
     // instead of hundreds of small ones.
+    out_.beginPage();
     double y = top_;
     for (const Band& band : headerBands_)
         y += band.height;
-    cairo_set_source_rgb(cr_, kLogGrey, kLogGrey, kLogGrey);
-    cairo_rectangle(cr_, left_, y, formWidth_, logBand_.height);
-    cairo_fill(cr_);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
+    out_.fillRect(left_, y, formWidth_, logBand_.height, kLogGrey);
     // The tagged PDF's structure, in reading order: the header block, the
     // LOG table with its heading row, the footer.
     y = top_;
@@ -598,16 +595,14 @@ void Ics309PdfPainter::drawSheet() {
         y = drawBand(band, y, true, "P");
     y = drawBand(generatedBand_, y, false, "P");
     text_.endTag("Div");
-    cairo_set_line_width(cr_, kRuleWidth);
-    cairo_stroke(cr_);
+    out_.stroke(kRuleWidth);
     text_.flush();
 
-    cairo_set_line_width(cr_, kFrameWidth);
-    cairo_rectangle(cr_, left_, top_, formWidth_, y - top_);
-    cairo_stroke(cr_);
+    out_.rectangle(left_, top_, formWidth_, y - top_);
+    out_.stroke(kFrameWidth);
     if (y > bottom_ + 0.5)
         ++stats_.overflowingSheets;
-    cairo_show_page(cr_);
+    out_.endPage();
     ++stats_.sheets;
 }
 

@@ -10,11 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <cairo.h>
-
 #include "core/pdf/ics309_pages.h"
 #include "core/pdf/ics309_pdf.h"
 #include "core/pdf/ics309_pdf_forms.h"
+#include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_text.h"
 
 namespace corvane::pdf {
@@ -29,7 +28,7 @@ struct PdfLayoutStats {
     int32_t continuedPages = 0;    // report pages that needed more than one sheet
 };
 
-// Draws report pages onto a cairo PDF surface. Each page is the form of the
+// Draws report pages into a PdfDocument. Each page is the form of the
 // HTML document: the header bands, the LOG bar, the table heading, the
 // page's rows and blank rows, "Page i of N" with "ICS 309", and the generated
 // line. The form variant (classic or numbered, ics309_pdf_forms.h) says what
@@ -50,13 +49,13 @@ class Ics309PdfPainter {
     static constexpr double kFloorPt = 6.0;                   // the smallest table text drawn
     static constexpr std::size_t kColumns = kMaxTableColumns; // the most a form has
 
-    Ics309PdfPainter(cairo_t* cr, const Ics309Pages& pages, PdfPageSize size);
+    Ics309PdfPainter(PdfDocument& out, const Ics309Pages& pages, PdfPageSize size);
 
     // Plans column widths and the table text size from every page of the
     // report. pages is a fresh walk over the same report as the painter's.
     void planReport(Ics309Pages& pages);
 
-    // Draws page onto one sheet or more; every sheet is ended by cairo_show_page.
+    // Draws page onto one sheet or more.
     void drawPage(const Ics309Page& page);
 
     const PdfLayoutStats& stats() const { return stats_; }
@@ -93,7 +92,7 @@ class Ics309PdfPainter {
     bool pageFits(const Ics309Page& page, double pt);
     void planColumns(const std::array<double, kColumns>& narrowest,
                      const std::array<double, kColumns>& widest);
-    double wordWidth(std::string_view word, bool whole);
+    double wordWidth(std::string_view word);
 
     // Sheet by sheet drawing of one page.
     void startSheet(const Ics309Page& page, bool continued);
@@ -116,7 +115,7 @@ class Ics309PdfPainter {
     static double padFor(double pt);
     std::vector<double> edgesFor(const std::vector<int32_t>& widths) const;
 
-    cairo_t* cr_;
+    PdfDocument& out_;
     TextSetter text_;
     double left_ = 0, top_ = 0, formWidth_ = 0, bottom_ = 0;
     std::unique_ptr<Ics309FormVariant> form_;

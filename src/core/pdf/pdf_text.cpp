@@ -65,7 +65,7 @@ std::string_view printableText(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
-TextSetter::TextSetter(cairo_t* cr, const char* family) : cr_(cr) {
+TextSetter::TextSetter(PdfDocument* out, const char* family) : out_(out) {
     PangoFontMap* fontMap = pango_cairo_font_map_get_default();
     context_ = pango_font_map_create_context(fontMap);
     // One layout unit is one point, and glyphs are placed exactly as the
@@ -110,26 +110,27 @@ void TextSetter::startPage() {
     if (kept_.size() > kKeptLayouts)
         forget();
     glyphs_.clear();
+    glyphText_.clear();
 }
 
 void TextSetter::flush() {
+    if (out_ == nullptr) {
+        queued_.clear();
+        queuedGlyphs_.clear();
+        return;
+    }
     std::size_t shown = 0; // glyphs of queuedGlyphs_ shown so far
     for (std::size_t k = 0; k < queued_.size(); ++k) {
         const Queued& text = queued_[k];
         if (text.tag != nullptr) {
             if (text.begin)
-                cairo_tag_begin(cr_, text.tag, nullptr);
+                out_->beginTag(text.tag);
             else
-                cairo_tag_end(cr_, text.tag);
+                out_->endTag();
             continue;
         }
         if (text.layout != nullptr) {
-            if (text.missingGlyphs) {
-                showWithMissingGlyphs(text.layout, text.x, text.y);
-                continue;
-            }
-            cairo_move_to(cr_, text.x, text.y);
-            pango_cairo_show_layout(cr_, text.layout);
+            showLayout(text.layout, text.x, text.y);
             continue;
         }
         // Up to the last of the glyph runs in this font that follow.
@@ -137,13 +138,21 @@ void TextSetter::flush() {
         while (k + 1 < queued_.size() && queued_[k + 1].layout == nullptr &&
                queued_[k + 1].tag == nullptr && queued_[k + 1].font == text.font)
             end = queued_[++k].end;
-        cairo_set_scaled_font(cr_, lineFonts_[static_cast<std::size_t>(text.font)].scaled);
-        cairo_show_glyphs(cr_, queuedGlyphs_.data() + shown, static_cast<int>(end - shown));
+        LineFont& f = lineFonts_[static_cast<std::size_t>(text.font)];
+        const int32_t font = pdfFont(f);
+        if (font >= 0)
+            out_->showGlyphs(font, static_cast<double>(f.sizeUnits) / PANGO_SCALE,
+                             queuedGlyphs_.data() + shown, end - shown, glyphText_);
         shown = end;
     }
     queued_.clear();
     queuedGlyphs_.clear();
-    cairo_new_path(cr_);
+}
+
+int32_t TextSetter::pdfFont(LineFont& f) {
+    if (f.pdfFont == -2)
+        f.pdfFont = out_->fonts().font(hb_font_get_face(f.hbFont));
+    return f.pdfFont;
 }
 
 int32_t TextSetter::lineFont(double sizePt, bool bold) {
@@ -182,6 +191,8 @@ int32_t TextSetter::lineFont(double sizePt, bool bold) {
         return -1;
     }
     f.chars.resize(kPlainLatinEnd);
+    f.beforeBlank.resize(kPlainLatinEnd);
+    f.afterBlank.resize(kPlainLatinEnd);
     // HarfBuzz's positions in the font's scale, to points: the advance of a
     // letter both know.
     {
@@ -193,6 +204,7 @@ int32_t TextSetter::lineFont(double sizePt, bool bold) {
         }
         f.hbScale = x.advance / advance;
     }
+    f.blank.valid = shapeRun(f, " ", f.blank);
     lineFonts_.push_back(std::move(f));
     return static_cast<int32_t>(lineFonts_.size() - 1);
 }
@@ -232,19 +244,157 @@ const TextSetter::CharGlyph& TextSetter::charGlyph(LineFont& f, unsigned code) {
 }
 
 const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
-                                                    std::string_view text, bool keep) {
+                                                    std::string_view text) {
     // The same senders, recipients and words come back on many rows, and a
-    // report's texts are measured before they are drawn. The words of a
-    // text, measured once while planning, are not kept: they would push the
-    // whole texts out of the store before they are drawn.
-    shapeKey_.assign(reinterpret_cast<const char*>(&font), sizeof font);
-    shapeKey_.append(text);
-    if (auto found = shaped_.find(shapeKey_); found != shaped_.end())
+    // report's texts are measured before they are drawn: a word (a text
+    // without blanks) is shaped once and kept. Anything longer with a
+    // blank in it is composed of its pieces, and not kept: composing it
+    // again from its kept pieces costs less than keeping every line.
+    if (text.size() > 1 && text.find(' ') != std::string_view::npos) {
+        if (composeLine(f, font, text, unkept_)) {
+            unkept_.valid = true;
+            return &unkept_;
+        }
+        // Not composable: shaped whole, as a word is.
+    }
+    if (auto found = f.words.find(text); found != f.words.end())
         return found->second.valid ? &found->second : nullptr;
-    if (keep && shaped_.size() > kShapedKept)
-        shaped_.clear();
-    ShapedLine& line = keep ? shaped_[shapeKey_] : unkept_;
+    if (f.words.size() > kShapedKept)
+        f.words.clear();
+    ShapedLine& line = f.words[std::string(text)];
+    line.valid = shapeRun(f, text, line);
+    return line.valid ? &line : nullptr;
+}
+
+namespace {
+
+unsigned firstCharacter(std::string_view text) {
+    std::size_t i = 0;
+    return nextPlainLatin(text, i);
+}
+
+unsigned lastCharacter(std::string_view text) {
+    std::size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+        --i;
+    return nextPlainLatin(text, i);
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+} // namespace
+
+bool TextSetter::composeLine(LineFont& f, int32_t font, std::string_view text, ShapedLine& line) {
+    // A line of words is its words' shapes, each shaped once for the whole
+    // report, set side by side with the blanks between: what HarfBuzz does
+    // across a blank in a Latin text is kerning of the pair on either side
+    // of it, which is measured once per pair and applied as it would be.
+    // line is reused from text to text: its glyphs keep their room.
+    std::vector<ShapedLine::Glyph> room = std::move(line.glyphs);
+    room.clear();
     line = ShapedLine{};
+    line.glyphs = std::move(room);
+    double x = 0;
+    unsigned previous = 0; // the last character of the piece before
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = text[i] == ' ' ? i + 1 : std::min(text.find(' ', i), text.size());
+        const std::string_view piece = text.substr(i, end - i);
+        const ShapedLine* shaped = piece == " " ? &f.blank : shapeLine(f, font, piece);
+        if (shaped == nullptr || !shaped->valid || shaped->glyphs.empty())
+            return false;
+        PairDelta d;
+        if (previous != 0) {
+            const PairDelta* pair = pairDelta(f, previous, firstCharacter(piece));
+            if (pair == nullptr)
+                return false;
+            d = *pair;
+            line.glyphs.back().x += d.offsetA;
+            x += d.advanceA;
+        }
+        const auto base = static_cast<uint32_t>(i);
+        for (std::size_t g = 0; g < shaped->glyphs.size(); ++g) {
+            const ShapedLine::Glyph& glyph = shaped->glyphs[g];
+            line.glyphs.push_back({glyph.index, x + glyph.x + (g == 0 ? d.offsetB : d.advanceB),
+                                   base + glyph.text, glyph.textLength});
+        }
+        if (shaped->inked) {
+            const double left = x + shaped->inkLeft, right = x + shaped->inkRight;
+            line.inkLeft = line.inked ? std::min(line.inkLeft, left) : left;
+            line.inkRight = line.inked ? std::max(line.inkRight, right) : right;
+            line.inkTop = line.inked ? std::min(line.inkTop, shaped->inkTop) : shaped->inkTop;
+            line.inkBottom =
+                line.inked ? std::max(line.inkBottom, shaped->inkBottom) : shaped->inkBottom;
+            line.inked = true;
+        }
+        x += shaped->advance + d.advanceB;
+        previous = lastCharacter(piece);
+        i = end;
+    }
+    line.advance = x;
+    return true;
+}
+
+const TextSetter::PairDelta* TextSetter::pairDelta(LineFont& f, unsigned a, unsigned b) {
+    // Pieces are words and blanks: every pair has a blank on one side.
+    PairDelta* d = nullptr;
+    if (b == ' ' && a < kPlainLatinEnd)
+        d = &f.beforeBlank[a];
+    else if (a == ' ' && b < kPlainLatinEnd)
+        d = &f.afterBlank[b];
+    if (d == nullptr)
+        return nullptr;
+    if (!d->looked)
+        *d = shapePair(f, a, b);
+    return d->valid ? d : nullptr;
+}
+
+TextSetter::PairDelta TextSetter::shapePair(LineFont& f, unsigned a, unsigned b) {
+    PairDelta d;
+    d.looked = true;
+    // The pair shaped together, against each character shaped alone.
+    hb_glyph_position_t alone[2];
+    hb_codepoint_t glyphs[2];
+    const unsigned codes[2] = {a, b};
+    std::string utf8;
+    auto shape = [&](std::string_view s) {
+        shapeLatin(f, s);
+        return hb_buffer_get_length(buffer_);
+    };
+    for (int k = 0; k < 2; ++k) {
+        utf8.clear();
+        appendUtf8(utf8, codes[k]);
+        if (shape(utf8) != 1)
+            return d;
+        alone[k] = hb_buffer_get_glyph_positions(buffer_, nullptr)[0];
+        glyphs[k] = hb_buffer_get_glyph_infos(buffer_, nullptr)[0].codepoint;
+    }
+    utf8.clear();
+    appendUtf8(utf8, a);
+    appendUtf8(utf8, b);
+    if (shape(utf8) != 2)
+        return d;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, nullptr);
+    const hb_glyph_position_t* together = hb_buffer_get_glyph_positions(buffer_, nullptr);
+    for (int k = 0; k < 2; ++k)
+        if (info[k].codepoint != glyphs[k] || together[k].y_offset != alone[k].y_offset ||
+            together[k].y_advance != alone[k].y_advance)
+            return d;
+    d.offsetA = (together[0].x_offset - alone[0].x_offset) * f.hbScale;
+    d.advanceA = (together[0].x_advance - alone[0].x_advance) * f.hbScale;
+    d.offsetB = (together[1].x_offset - alone[1].x_offset) * f.hbScale;
+    d.advanceB = (together[1].x_advance - alone[1].x_advance) * f.hbScale;
+    d.valid = true;
+    return d;
+}
+
+void TextSetter::shapeLatin(LineFont& f, std::string_view text) {
     // Shaped by HarfBuzz with the font Pango uses, as Pango shapes every
     // other text: the same kerning and ligatures on every row.
     hb_buffer_clear_contents(buffer_);
@@ -254,6 +404,11 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
     hb_buffer_set_language(buffer_, hb_language_get_default());
     hb_shape(f.hbFont, buffer_, nullptr, 0);
+}
+
+bool TextSetter::shapeRun(LineFont& f, std::string_view text, ShapedLine& line) {
+    line = ShapedLine{};
+    shapeLatin(f, text);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer_, &count);
@@ -262,15 +417,29 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
     double x = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (info[i].codepoint == 0)
-            return nullptr; // line.valid stays false
+            return false; // a glyph is missing
         run.push_back({info[i].codepoint, x + position[i].x_offset * f.hbScale,
                        -position[i].y_offset * f.hbScale});
         x += position[i].x_advance * f.hbScale;
     }
     line.advance = x;
     line.glyphs.reserve(count);
-    for (const cairo_glyph_t& g : run)
-        line.glyphs.push_back({g.index, g.x});
+    // Each glyph stands for the characters of its cluster, the first glyph
+    // of a cluster for all of them.
+    for (unsigned i = 0; i < count; ++i) {
+        const uint32_t cluster = info[i].cluster;
+        uint32_t length = 0;
+        if (i == 0 || info[i - 1].cluster != cluster) {
+            uint32_t next = static_cast<uint32_t>(text.size());
+            for (unsigned k = i + 1; k < count; ++k)
+                if (info[k].cluster != cluster) {
+                    next = info[k].cluster;
+                    break;
+                }
+            length = next > cluster ? next - cluster : 0;
+        }
+        line.glyphs.push_back({static_cast<uint32_t>(run[i].index), run[i].x, cluster, length});
+    }
     if (count > 0) {
         cairo_text_extents_t extents;
         cairo_scaled_font_glyph_extents(f.scaled, run.data(), static_cast<int>(count), &extents);
@@ -282,8 +451,7 @@ const TextSetter::ShapedLine* TextSetter::shapeLine(LineFont& f, int32_t font,
             line.inkBottom = extents.y_bearing + extents.height;
         }
     }
-    line.valid = true;
-    return &line;
+    return true;
 }
 
 bool TextSetter::plainLatin(LineFont& f, std::string_view text) {
@@ -298,7 +466,7 @@ bool TextSetter::plainLatin(LineFont& f, std::string_view text) {
 }
 
 bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, bool bold,
-                            TextAlign align, TextBlock& block) {
+                            TextAlign align, TextBlock& block, bool forDrawing) {
     const int32_t index = lineFont(sizePt, bold);
     if (index < 0)
         return false;
@@ -313,8 +481,12 @@ bool TextSetter::layOutLine(std::string_view text, double width, double sizePt, 
     const bool inked = shaped->inked;
     const double inkLeft = shaped->inkLeft, inkRight = shaped->inkRight;
     const double inkTop = shaped->inkTop, inkBottom = shaped->inkBottom;
-    for (const ShapedLine::Glyph& g : shaped->glyphs)
-        glyphs_.push_back({g.index, g.x, 0});
+    if (forDrawing) {
+        const auto textAt = static_cast<uint32_t>(glyphText_.size());
+        glyphText_.append(text);
+        for (const ShapedLine::Glyph& g : shaped->glyphs)
+            glyphs_.push_back({g.index, g.x, 0, textAt + g.text, g.textLength});
+    }
     block.layout = nullptr;
     block.width = width;
     block.lineWidth = x;
@@ -401,28 +573,24 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
         block.overflows = left < -0.25 || right > width + 0.25;
     }
     ++textsLaidOut_;
-    if (pango_layout_get_unknown_glyphs_count(layout) > 0) {
-        block.missingGlyphs = true;
-        ++textsWithMissing_;
-        noteMissing(layout);
-    }
+    noteMissing(layout, block);
     kept_.emplace(key_, block);
     return block;
 }
 
 double TextSetter::height(std::string_view text, double width, double sizePt, bool bold,
                           TextAlign align) {
-    const std::size_t kept = glyphs_.size();
-    const double h = layOut(text, width, sizePt, bold, align).height;
-    glyphs_.resize(kept);
-    return h;
+    // A line of the glyph table is measured without keeping its glyphs.
+    if (TextBlock line; layOutLine(text, std::max(width, 1.0), sizePt, bold, align, line, false))
+        return line.height;
+    return layOut(text, width, sizePt, bold, align).height;
 }
 
-double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold, bool keep) {
+double TextSetter::naturalWidth(std::string_view text, double sizePt, bool bold) {
     if (const int32_t index = lineFont(sizePt, bold); index >= 0) {
         LineFont& f = lineFonts_[static_cast<std::size_t>(index)];
         if (plainLatin(f, text))
-            if (const ShapedLine* shaped = shapeLine(f, index, text, keep))
+            if (const ShapedLine* shaped = shapeLine(f, index, text))
                 return shaped->advance;
     }
     PangoLayout* layout = pango_layout_new(context_);
@@ -450,10 +618,10 @@ void TextSetter::draw(const TextBlock& block, double x, double y) {
     const double dy = y + block.baseline;
     const std::size_t at = queuedGlyphs_.size();
     queuedGlyphs_.resize(at + block.glyphCount);
-    const cairo_glyph_t* from = glyphs_.data() + block.firstGlyph;
-    cairo_glyph_t* to = queuedGlyphs_.data() + at;
+    const PlacedGlyph* from = glyphs_.data() + block.firstGlyph;
+    PlacedGlyph* to = queuedGlyphs_.data() + at;
     for (uint32_t i = 0; i < block.glyphCount; ++i)
-        to[i] = {from[i].index, from[i].x + dx, from[i].y + dy};
+        to[i] = {from[i].index, from[i].x + dx, from[i].y + dy, from[i].text, from[i].textLength};
     queued_.push_back({nullptr, false, nullptr, 0, 0, block.font, queuedGlyphs_.size()});
 }
 
@@ -465,46 +633,118 @@ void TextSetter::endTag(const char* name) {
     queued_.push_back({nullptr, false, name, 0, 0, -1, queuedGlyphs_.size(), false});
 }
 
-void TextSetter::noteMissing(PangoLayout* layout) {
+bool TextSetter::drawable(PangoFont* font) {
+    if (font == nullptr)
+        return false;
+    hb_font_t* hb = pango_font_get_hb_font(font);
+    if (hb == nullptr)
+        return false;
+    hb_face_t* face = hb_font_get_face(hb);
+    auto found = drawableFaces_.find(face);
+    if (found == drawableFaces_.end())
+        found = drawableFaces_.emplace(face, PdfFonts::hasOutlines(face)).first;
+    return found->second;
+}
+
+void TextSetter::noteMissing(PangoLayout* layout, TextBlock& block) {
+    // A character no font has, or only a font without outlines (a colour
+    // or bitmap font, which a PDF cannot embed), shows as a box.
+    const bool unknown = pango_layout_get_unknown_glyphs_count(layout) > 0;
+    const char* text = pango_layout_get_text(layout);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
         const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (run == nullptr)
             continue;
+        const bool boxes = !drawable(run->item->analysis.font);
+        if (!unknown && !boxes)
+            continue;
         for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
             const PangoGlyph glyph = run->glyphs->glyphs[g].glyph;
-            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 && missing_.size() < kMissingKept)
-                missing_.insert(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+            uint32_t code = 0;
+            if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) {
+                code = glyph & ~PANGO_GLYPH_UNKNOWN_FLAG;
+            } else if (boxes && glyph != PANGO_GLYPH_EMPTY) {
+                code = g_utf8_get_char(text + run->item->offset + run->glyphs->log_clusters[g]);
+            } else {
+                continue;
+            }
+            block.missingGlyphs = true;
+            if (missing_.size() < kMissingKept)
+                missing_.insert(code);
         }
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
+    if (block.missingGlyphs)
+        ++textsWithMissing_;
 }
 
-void TextSetter::showWithMissingGlyphs(PangoLayout* layout, double x, double y) {
-    // Pango would draw a missing character as a box of its hex digits, and
-    // the digits would be what a reader copies out of the PDF. Drawn here as
-    // the font's own "missing" glyph instead, with the real character as the
-    // text behind it.
+void TextSetter::showLayout(PangoLayout* layout, double x, double y) {
+    // Each run of the layout in its font, glyph by glyph as Pango placed
+    // them. A character without a glyph is drawn as the font's "missing"
+    // box, with the real character as the text behind it (not the box of
+    // hex digits Pango would draw, whose digits a reader would copy out).
     const char* text = pango_layout_get_text(layout);
+    const std::string_view whole(text);
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     do {
-        PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
         if (run == nullptr)
             continue;
         PangoRectangle logical;
         pango_layout_iter_get_run_extents(iter, nullptr, &logical);
-        const int baseline = pango_layout_iter_get_baseline(iter);
-        PangoGlyphString* glyphs = pango_glyph_string_copy(run->glyphs);
-        for (int g = 0; g < glyphs->num_glyphs; ++g)
-            if ((glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
-                glyphs->glyphs[g].glyph = 0;
-        PangoGlyphItem item{};
-        item.item = run->item;
-        item.glyphs = glyphs;
-        cairo_move_to(cr_, x + static_cast<double>(logical.x) / PANGO_SCALE,
-                      y + static_cast<double>(baseline) / PANGO_SCALE);
-        pango_cairo_show_glyph_item(cr_, text, &item);
-        pango_glyph_string_free(glyphs);
+        const double baseline =
+            y + static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+        double pen = x + static_cast<double>(logical.x) / PANGO_SCALE;
+        PangoFont* pangoFont = run->item->analysis.font;
+        double size = 0;
+        if (pangoFont != nullptr) {
+            PangoFontDescription* d = pango_font_describe_with_absolute_size(pangoFont);
+            size = static_cast<double>(pango_font_description_get_size(d)) / PANGO_SCALE;
+            pango_font_description_free(d);
+        }
+        int32_t font = -1;
+        const bool boxes = !drawable(pangoFont);
+        if (!boxes) {
+            font = out_->fonts().font(hb_font_get_face(pango_font_get_hb_font(pangoFont)));
+        } else if (const int32_t line = lineFont(size > 0 ? size : 8.0, false); line >= 0) {
+            // The boxes of a font the PDF cannot hold: the first font's.
+            font = pdfFont(lineFonts_[static_cast<std::size_t>(line)]);
+            if (size <= 0)
+                size = 8.0;
+        }
+        if (font < 0 || size <= 0)
+            continue;
+        const PangoGlyphString* glyphs = run->glyphs;
+        const auto itemStart = static_cast<uint32_t>(run->item->offset);
+        const auto itemEnd = static_cast<uint32_t>(run->item->offset + run->item->length);
+        runGlyphs_.clear();
+        for (int g = 0; g < glyphs->num_glyphs; ++g) {
+            const PangoGlyphInfo& info = glyphs->glyphs[g];
+            const double gx = pen + static_cast<double>(info.geometry.x_offset) / PANGO_SCALE;
+            const double gy = baseline + static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
+            pen += static_cast<double>(info.geometry.width) / PANGO_SCALE;
+            if (info.glyph == PANGO_GLYPH_EMPTY || info.glyph == PANGO_GLYPH_INVALID_INPUT)
+                continue;
+            // The characters of the glyph's cluster, for its first glyph.
+            const uint32_t cluster = itemStart + static_cast<uint32_t>(glyphs->log_clusters[g]);
+            bool first = true;
+            uint32_t next = itemEnd;
+            for (int k = 0; k < glyphs->num_glyphs; ++k) {
+                const uint32_t other = itemStart + static_cast<uint32_t>(glyphs->log_clusters[k]);
+                if (other == cluster && k < g)
+                    first = false;
+                if (other > cluster && other < next)
+                    next = other;
+            }
+            const std::string_view chars = whole.substr(cluster, next - cluster);
+            if (chars == "\u200B")
+                continue; // the break opportunity after an at sign: nothing to show or copy
+            const bool missing = boxes || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+            runGlyphs_.push_back({missing ? 0u : static_cast<uint32_t>(info.glyph), gx, gy, cluster,
+                                  first ? next - cluster : 0});
+        }
+        out_->showGlyphs(font, size, runGlyphs_.data(), runGlyphs_.size(), whole);
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
 }

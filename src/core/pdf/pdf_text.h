@@ -12,6 +12,8 @@
 #include <hb.h>
 #include <pango/pangocairo.h>
 
+#include "core/pdf/pdf_document.h"
+
 namespace corvane::pdf {
 
 enum class TextAlign { Left, Center, Right };
@@ -49,7 +51,7 @@ struct TextBlock {
     double lineWidth = 0; // of the widest line, as set
 };
 
-// Lays texts out for one cairo context and draws them. A text laid out once
+// Lays texts out and draws them into a PdfDocument. A text laid out once
 // in a given box and style is kept and reused (a report repeats its header on
 // every page, and the same senders and recipients on many rows); the store of
 // kept layouts is emptied between pages once it holds more than a bound, and
@@ -57,7 +59,8 @@ struct TextBlock {
 class TextSetter {
   public:
     // family: a Pango family list such as "Liberation Sans, DejaVu Sans".
-    TextSetter(cairo_t* cr, const char* family);
+    // out: where flush draws; null to measure only.
+    TextSetter(PdfDocument* out, const char* family);
     ~TextSetter();
     TextSetter(const TextSetter&) = delete;
     TextSetter& operator=(const TextSetter&) = delete;
@@ -78,10 +81,8 @@ class TextSetter {
     // The height layOut would give, keeping nothing for drawing.
     double height(std::string_view text, double width, double sizePt, bool bold, TextAlign align);
 
-    // The width of text set on one line, unwrapped. keep: the text will be
-    // laid out again (a whole cell's text, not a word of it), so its shape
-    // is kept for then.
-    double naturalWidth(std::string_view text, double sizePt, bool bold, bool keep = true);
+    // The width of text set on one line, unwrapped.
+    double naturalWidth(std::string_view text, double sizePt, bool bold);
 
     // The height of one line of text at that size (a blank row's line).
     double lineHeight(double sizePt, bool bold);
@@ -119,6 +120,34 @@ class TextSetter {
         unsigned long index = 0;
         double advance = 0, xBearing = 0, yBearing = 0, width = 0, height = 0;
     };
+    // A one-line text shaped in a LineFont: its glyphs from the start of
+    // the line, its advance and its ink's bounds.
+    struct ShapedLine {
+        struct Glyph {
+            uint32_t index;
+            double x;
+            uint32_t text, textLength; // the characters it stands for, in the text
+        };
+        bool valid = false;
+        std::vector<Glyph> glyphs;
+        double advance = 0;
+        bool inked = false;
+        double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
+    };
+    // Looked up by string_view: no string made for a word already shaped.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    // How shaping two characters together moves them from where each
+    // stands alone (kerning), in points.
+    struct PairDelta {
+        bool looked = false;
+        bool valid = false;
+        double offsetA = 0, advanceA = 0, offsetB = 0, advanceB = 0;
+    };
     // The font a one-line Latin text is drawn in at one size: the first
     // font of the family list, as Pango picks it.
     struct LineFont {
@@ -128,36 +157,41 @@ class TextSetter {
         cairo_scaled_font_t* scaled = nullptr; // owned by pangoFont
         hb_font_t* hbFont = nullptr;           // owned by pangoFont
         double hbScale = 0;                    // HarfBuzz units to points
+        int32_t pdfFont = -2;                  // in out_'s fonts; -2: not added yet
         double height = 0;                     // of one line
         double baseline = 0;
         std::vector<CharGlyph> chars; // by code point, below kPlainLatinEnd
+        // Kerning across a blank: of each character with a blank after it,
+        // and of a blank with each character after it (below kPlainLatinEnd).
+        std::vector<PairDelta> beforeBlank, afterBlank;
+        ShapedLine blank; // a blank alone
+        // The words shaped in this font (texts without blanks).
+        std::unordered_map<std::string, ShapedLine, TextHash, std::equal_to<>> words;
     };
 
-    // A one-line text shaped in a LineFont: its glyphs from the start of
-    // the line, its advance and its ink's bounds.
-    struct ShapedLine {
-        struct Glyph {
-            unsigned long index;
-            double x;
-        };
-        bool valid = false;
-        std::vector<Glyph> glyphs;
-        double advance = 0;
-        bool inked = false;
-        double inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;
-    };
     static constexpr std::size_t kShapedKept = 20000;
 
     PangoFontDescription* font(double sizePt, bool bold);
-    const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text, bool keep = true);
+    const ShapedLine* shapeLine(LineFont& f, int32_t font, std::string_view text);
+    void shapeLatin(LineFont& f, std::string_view text); // into buffer_
+    bool shapeRun(LineFont& f, std::string_view text, ShapedLine& line);
+    bool composeLine(LineFont& f, int32_t font, std::string_view text, ShapedLine& line);
+    const PairDelta* pairDelta(LineFont& f, unsigned a, unsigned b);
+    PairDelta shapePair(LineFont& f, unsigned a, unsigned b);
     bool plainLatin(LineFont& f, std::string_view text);
     void forget();
     int32_t lineFont(double sizePt, bool bold);
     const CharGlyph& charGlyph(LineFont& f, unsigned code);
+    // forDrawing: the glyphs are kept in glyphs_ for draw (else only measured).
     bool layOutLine(std::string_view text, double width, double sizePt, bool bold, TextAlign align,
-                    TextBlock& block);
+                    TextBlock& block, bool forDrawing = true);
 
-    cairo_t* cr_;
+    int32_t pdfFont(LineFont& f);
+    void showLayout(PangoLayout* layout, double x, double y);
+    void noteMissing(PangoLayout* layout, TextBlock& block);
+    bool drawable(PangoFont* font);
+
+    PdfDocument* out_;
     PangoContext* context_ = nullptr;
     PangoFontDescription* regular_ = nullptr;
     PangoFontDescription* bold_ = nullptr;
@@ -175,18 +209,19 @@ class TextSetter {
         std::size_t end; // of its glyphs in queuedGlyphs_
         bool begin = false;
     };
+    // Characters of the texts of the current page, which the glyphs of
+    // glyphs_ and queuedGlyphs_ stand for.
+    std::string glyphText_;
 
     std::vector<LineFont> lineFonts_;
     hb_buffer_t* buffer_ = nullptr;
-    std::unordered_map<std::string, ShapedLine> shaped_;
-    std::string shapeKey_;
     std::vector<cairo_glyph_t> shapeScratch_;
-    ShapedLine unkept_;          // a shape not worth keeping (a word measured once)
+    ShapedLine unkept_;          // the last line composed of kept words
     std::vector<Queued> queued_; // in the order drawn, which is the reading order
-    std::vector<cairo_glyph_t> queuedGlyphs_;
-    std::vector<cairo_glyph_t> glyphs_; // the glyph runs of the current page
-    void showWithMissingGlyphs(PangoLayout* layout, double x, double y);
-    void noteMissing(PangoLayout* layout);
+    std::vector<PlacedGlyph> queuedGlyphs_;
+    std::vector<PlacedGlyph> glyphs_; // the glyph runs of the current page
+    std::vector<PlacedGlyph> runGlyphs_;
+    std::unordered_map<hb_face_t*, bool> drawableFaces_;
 
     std::set<uint32_t> missing_;
     int textsWithMissing_ = 0;

@@ -4,21 +4,20 @@
 #include <memory>
 #include <string>
 
-#include <cairo-pdf.h>
-
 #include "core/pdf/pdf_text.h"
 
 namespace corvane::pdf {
 namespace {
 
+// A document written nowhere, for the setter to draw into.
 struct Surface {
-    Surface() : surface(cairo_pdf_surface_create(nullptr, 595, 842)), cr(cairo_create(surface)) {}
+    PdfDocument document{[](std::string_view) { return true; }, 595, 842, PdfInfo{}};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
     ~Surface() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
-    cairo_surface_t* surface;
-    cairo_t* cr;
 };
 
 constexpr const char* kFamily = "Liberation Sans, DejaVu Sans, sans-serif";
@@ -64,6 +63,9 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
         {"Fuel & oil < 5 gal, \"east\" wing", 300, true, true},
         {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
         {"AVATAR WAVE To", 300, false, true}, // kerned pairs
+        // Kerned pairs across blanks, runs of blanks, blanks at the ends.
+        {"A Y T A L T 1 1 Y. A r, y", 300, false, true},
+        {" P  A   V\u00c0 \u00ff ", 300, true, true},
         {"", 300, false, true},
         {"Check-in number 40 from the field", 40, false, false}, // wraps
         {"ops@county.example", 300, false, true},
@@ -74,7 +76,7 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
         {"e\u0301", 300, false, false},                                          // combining mark
     };
     Surface s;
-    TextSetter setter(s.cr, kFamily);
+    TextSetter setter(&s.document, kFamily);
     setter.startPage();
     for (double pt : {8.0, 6.25}) {
         for (const Case& c : cases) {
@@ -92,8 +94,11 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
             setter.draw(block, 20, 20);
         }
     }
+    s.document.beginPage();
     setter.flush();
-    EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
+    s.document.endPage();
+    std::string error;
+    EXPECT_TRUE(s.document.finish(error)) << error;
     EXPECT_TRUE(setter.missingCharacters().empty());
 }
 
@@ -103,7 +108,7 @@ TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
 // leaves its cell, whichever font draws them.
 TEST(TextSetter, BlocksHoldTheInkOfTheirMarks) {
     Surface s;
-    TextSetter setter(s.cr, kFamily);
+    TextSetter setter(&s.document, kFamily);
     setter.startPage();
     for (const char* text : {"q\u0356\u0356 p\u0353", "\u00c5\u0301\u0302\u0303 \u1e68",
                              "g\u0316\u0317\u0318\u0319 over \u00d1\u0308\u0308"}) {
@@ -121,8 +126,11 @@ TEST(TextSetter, BlocksHoldTheInkOfTheirMarks) {
             setter.draw(block, 20, 20);
         }
     }
+    s.document.beginPage();
     setter.flush();
-    EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS);
+    s.document.endPage();
+    std::string error;
+    EXPECT_TRUE(s.document.finish(error)) << error;
 }
 
 } // namespace

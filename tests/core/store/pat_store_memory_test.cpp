@@ -11,7 +11,8 @@
 #include "core/store/store_load.h"
 #include "store_test_files.h"
 
-// AddressSanitizer brings its own operator new, which wins over this one.
+// A sanitizer build keeps the sanitizer's allocator, which cannot be made to
+// fail here: the test is skipped there.
 #if defined(__SANITIZE_ADDRESS__)
 #define CORVANE_OWN_OPERATOR_NEW_IGNORED 1
 #elif defined(__has_feature)
@@ -23,9 +24,13 @@
 namespace {
 
 bool refuseLargeBlocks = false;
-constexpr std::size_t kLargeBlock = 32 * 1024; // the mailbox reader's buffers are larger
 
 } // namespace
+
+// Not in a sanitizer build: there the sanitizer's allocator would still serve
+// some forms of new (the nothrow one) and these would free its blocks.
+#ifndef CORVANE_OWN_OPERATOR_NEW_IGNORED
+constexpr std::size_t kLargeBlock = 32 * 1024; // the mailbox reader's buffers are larger
 
 void* operator new(std::size_t size) {
     if (refuseLargeBlocks && size >= kLargeBlock)
@@ -42,6 +47,7 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
+#endif
 
 namespace corvane {
 namespace {
