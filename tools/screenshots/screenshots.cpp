@@ -30,7 +30,7 @@
 #include <QWidget>
 
 #include "core/datetime/date_serial.h"
-#include "core/run/activity_log.h"
+#include "core/log/activity_log.h"
 #include "core/settings/program_settings.h"
 #include "core/settings/settings_file.h"
 #include "gui/dialogs/call_sign_dialog.h"
