@@ -554,6 +554,18 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
     PangoRectangle ink;
     PangoRectangle logical;
     pango_layout_get_extents(layout, &ink, &logical);
+    // A glyph's ink may reach past its advance (marks wider than a narrow
+    // letter, at the start or end of a line). Such a text is laid out
+    // narrower by what hangs out, and moved right by what hangs out on the
+    // left, so that the ink stays in the box.
+    for (int attempt = 0; attempt < 3 && ink.width > 0; ++attempt) {
+        const int over = std::max(0, -ink.x) + std::max(0, ink.x + ink.width - widthUnits);
+        const int narrower = pango_layout_get_width(layout) - over;
+        if (over <= PANGO_SCALE / 4 || narrower < PANGO_SCALE)
+            break;
+        pango_layout_set_width(layout, narrower);
+        pango_layout_get_extents(layout, &ink, &logical);
+    }
     TextBlock block;
     block.layout = layout;
     block.width = width;
@@ -570,7 +582,8 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
         const double bottom = top + static_cast<double>(ink.height) / PANGO_SCALE;
         block.top = std::max(0.0, -top - 0.01);
         block.height = std::max(block.height, bottom - 0.01) + block.top;
-        block.overflows = left < -0.25 || right > width + 0.25;
+        block.left = std::max(0.0, -left);
+        block.overflows = left + block.left < -0.25 || right + block.left > width + 0.25;
     }
     ++textsLaidOut_;
     noteMissing(layout, block);
@@ -610,8 +623,8 @@ double TextSetter::lineHeight(double sizePt, bool bold) {
 
 void TextSetter::draw(const TextBlock& block, double x, double y) {
     if (block.layout != nullptr) {
-        queued_.push_back({block.layout, block.missingGlyphs, nullptr, x, y + block.top, -1,
-                           queuedGlyphs_.size()});
+        queued_.push_back({block.layout, block.missingGlyphs, nullptr, x + block.left,
+                           y + block.top, -1, queuedGlyphs_.size()});
         return;
     }
     const double dx = x + block.xOffset;

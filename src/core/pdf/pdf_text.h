@@ -47,6 +47,7 @@ struct TextBlock {
     // drawn above the line stay inside it, and whether a character has no
     // glyph in any font.
     double top = 0;
+    double left = 0; // and moved right, so that ink left of the line's start stays in
     bool missingGlyphs = false;
     double lineWidth = 0; // of the widest line, as set
 };

@@ -133,5 +133,27 @@ TEST(TextSetter, BlocksHoldTheInkOfTheirMarks) {
     EXPECT_TRUE(s.document.finish(error)) << error;
 }
 
+// A letter whose marks are wider than it (Greek iota with dialytika and
+// tonos) at the start or end of a wrapped line: the text is laid out so that
+// its ink stays in the box, whatever the box width.
+TEST(TextSetter, InkPastALinesEndsStaysInTheBox) {
+    Surface s;
+    TextSetter setter(&s.document, kFamily);
+    setter.startPage();
+    const std::string text = "\u0390\u03bb \u0390\u03bb \u0390 7 \u0390\u03bb \u0390 "
+                             "K0TEST 20- Subject & <b> \u0390";
+    for (double box = 30; box <= 300; box += 7.25) {
+        SCOPED_TRACE("box " + std::to_string(box));
+        const TextBlock block = setter.layOut(text, box, 8, false, TextAlign::Left);
+        ASSERT_NE(block.layout, nullptr);
+        PangoRectangle ink;
+        pango_layout_get_extents(block.layout, &ink, nullptr);
+        const double left = static_cast<double>(ink.x) / PANGO_SCALE + block.left;
+        EXPECT_GE(left, -0.25);
+        EXPECT_LE(left + static_cast<double>(ink.width) / PANGO_SCALE, box + 0.25);
+        EXPECT_FALSE(block.overflows);
+    }
+}
+
 } // namespace
 } // namespace corvane::pdf
