@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/io/file_system.h"
+#include "core/io/folder_path.h"
 #include "core/io/regular_file.h"
 #include "core/store/pat_date.h"
 #include "core/store/pat_header.h"
@@ -25,13 +26,9 @@ constexpr FolderFlag kFolderFlags[4] = {FolderFlag::Inbox, FolderFlag::Outbox,
 // files cost one read; longer blocks are read on up to kPatHeaderLimit.
 constexpr std::size_t kFirstRead = 4096;
 
-std::string joinPath(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    // As for RMS Express's paths, an empty folder stands for the root.
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
+// As for RMS Express's paths, an empty folder stands for the root.
+std::string pathIn(const std::string& folder, std::string_view name) {
+    return joinPath(folder.empty() ? std::string("/") : folder, std::string(name));
 }
 
 // The kept texts of one load, in large blocks that the list keeps alive.
@@ -116,7 +113,7 @@ class MessageFileReader {
     std::string read(const std::string& folder, std::string_view name, FileKind kind) {
         if (!mayBeRegular(kind))
             return "not a regular file";
-        const std::string path = joinPath(folder, name);
+        const std::string path = pathIn(folder, name);
         if (kind != FileKind::Regular) {
             // A link or an unknown kind: look before opening, so that a
             // device is never opened.
@@ -167,7 +164,7 @@ class MailboxLoader {
     explicit MailboxLoader(PatMailboxLoad& load) : load_(load) {}
 
     void readFolder(const std::string& mailbox, int folderIndex) {
-        const std::string folder = joinPath(mailbox, kPatFolderNames[folderIndex]);
+        const std::string folder = pathIn(mailbox, kPatFolderNames[folderIndex]);
         // A missing folder (or a file in its place) is no error: Pat makes
         // them as it needs them.
         const FileKind kind = fileKind(folder);
@@ -209,7 +206,7 @@ class MailboxLoader {
   private:
     void skip(const std::string& folder, std::string_view name, const std::string& reason) {
         if (++load_.filesSkipped <= kPatSkipLinesShown)
-            load_.logLines.push_back("Skipped " + joinPath(folder, name) + ": " + reason + ".");
+            load_.logLines.push_back("Skipped " + pathIn(folder, name) + ": " + reason + ".");
     }
 
     std::string_view keep(std::string_view text) {
@@ -246,14 +243,14 @@ class MailboxLoader {
 
 bool holdsPatFolders(const std::string& folder) {
     for (const char* name : kPatFolderNames)
-        if (isFolder(joinPath(folder, name)))
+        if (isFolder(pathIn(folder, name)))
             return true;
     return false;
 }
 
 std::string findPatMailbox(const std::string& installFolder, const std::string& callSign,
                            std::vector<std::string>& pathsTried) {
-    std::string withCallSign = joinPath(installFolder, callSign);
+    std::string withCallSign = pathIn(installFolder, callSign);
     pathsTried.push_back(withCallSign);
     if (holdsPatFolders(withCallSign))
         return withCallSign;
