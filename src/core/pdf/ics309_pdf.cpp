@@ -1,11 +1,13 @@
 #include "core/pdf/ics309_pdf.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <new>
 
+#include "core/datetime/date_serial.h"
 #include "core/io/atomic_file.h"
 #include "core/pdf/ics309_pages.h"
 #include "core/pdf/ics309_pdf_painter.h"
@@ -57,16 +59,23 @@ pdf::PdfInfo documentInfo(const Ics309Header& header) {
     if (!header.taskName.empty())
         info.subject += (info.subject.empty() ? "" : ": ") + header.taskName;
     info.creator = std::string("Corvane ") + kVersionText;
-    // The local time with its offset from UTC, as a PDF date.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[40];
-    char zone[8];
-    if (std::strftime(date, sizeof date, "D:%Y%m%d%H%M%S", &local) > 0 &&
-        std::strftime(zone, sizeof zone, "%z", &local) == 5)
-        info.creationDate = std::string(date) + zone[0] + std::string(zone + 1, 2) + "'" +
-                            std::string(zone + 3, 2) + "'";
+    // The local time with its offset from UTC, as a PDF date
+    // ("D:20261215143000+01'00'"), the zone's rules in force now.
+    const DateSerial utc = currentUtcSerial();
+    const DateSerial local = utcToLocal(utc);
+    if (utc > 0 && local > 0) {
+        int32_t year = 0, month = 0, day = 0;
+        splitDate(local, year, month, day);
+        const auto seconds = static_cast<int64_t>(std::fmod(std::floor(local), 86400.0));
+        const auto offset = static_cast<int64_t>(std::llround((local - utc) / 60.0)); // minutes
+        const int64_t size = std::llabs(offset);
+        char date[48];
+        std::snprintf(date, sizeof date, "D:%04d%02d%02d%02d%02d%02d%c%02d'%02d'", year, month, day,
+                      static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                      static_cast<int>(seconds % 60), offset < 0 ? '-' : '+',
+                      static_cast<int>(size / 60), static_cast<int>(size % 60));
+        info.creationDate = date;
+    }
     return info;
 }
 
