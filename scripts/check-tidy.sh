@@ -21,7 +21,9 @@ if [ ! -f "$build/compile_commands.json" ]; then
     exit 2
 fi
 cd "$root"
-mapfile -t files < <(git ls-files 'src/core/*.cpp')
+# The Windows implementations of core/io are not in this build's compile
+# commands (the Windows cross-build compiles them); everything else is.
+mapfile -t files < <(git ls-files 'src/core/*.cpp' | grep -v '^src/core/io/windows/')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # One clang-tidy per core, each on its share of the files.
