@@ -22,7 +22,7 @@ constexpr int kLevel = 1;
 
 } // namespace
 
-void deflateInto(std::string_view data, int level, std::string& out) {
+bool deflateInto(std::string_view data, int level, std::string& out) {
     // One compressor for the whole run: setting one up takes a quarter of a
     // megabyte, which would be fresh memory for every stream of every page.
     struct Compressor {
@@ -53,6 +53,7 @@ void deflateInto(std::string_view data, int level, std::string& out) {
     c.z.avail_out = static_cast<uInt>(out.size());
     const int status = deflate(&c.z, Z_FINISH);
     out.resize(status == Z_STREAM_END ? c.z.total_out : 0);
+    return status == Z_STREAM_END;
 }
 
 PdfObjects::PdfObjects(Sink sink) : sink_(std::move(sink)) {
@@ -139,6 +140,11 @@ void PdfObjects::flushOutput() {
 }
 
 void PdfObjects::writeJob(const Job& job) {
+    // A stream zlib cannot compress fails the file: it is never written in part.
+    if (job.compressed && !deflateInto(job.data, kLevel, compressed_)) {
+        failed_ = true;
+        return;
+    }
     if (offsets_.size() <= job.number)
         offsets_.resize(job.number + 1024, 0);
     offsets_[job.number] = written_ + out_.size();
@@ -151,7 +157,6 @@ void PdfObjects::writeJob(const Job& job) {
         write("\nendobj\n");
         return;
     }
-    deflateInto(job.data, kLevel, compressed_);
     write(" 0 obj\n<< /Length ");
     write(std::to_string(compressed_.size()));
     write(" /Filter /FlateDecode");

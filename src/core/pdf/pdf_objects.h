@@ -90,7 +90,7 @@ class PdfObjects {
     std::thread writer_;
 };
 
-// zlib's Flate of data into out (replaced).
-void deflateInto(std::string_view data, int level, std::string& out);
+// zlib's Flate of data into out (replaced); false when zlib fails.
+bool deflateInto(std::string_view data, int level, std::string& out);
 
 } // namespace corvane::pdf
