@@ -48,17 +48,18 @@ mirror_for() {
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] || continue
         awk -v s="$suite" '
-            function check() { if (found && uri != "" && !done) { print uri; done = 1 } found = 0; uri = "" }
+            function check() { if (found && binary && uri != "" && !done) { print uri; done = 1 } found = 0; binary = 0; uri = "" }
             /^[ \t]*$/ { check(); next }
             /^[ \t]*#/ { next }
+            tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") binary = 1 }
             tolower($1) == "uris:" { uri = $2 }
             tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == s) found = 1 }
             END { check() }' "$f"
     done
 }
 [ -n "$codename" ] || skip "cannot tell this system's release (no VERSION_CODENAME in /etc/os-release)"
-mirror=$(mirror_for "$codename" | head -n 1)
-security=$(mirror_for "$codename-security" | head -n 1)
+mirror=$(mirror_for "$codename" | sed -n 1p)
+security=$(mirror_for "$codename-security" | sed -n 1p)
 [ -n "$mirror" ] || skip "apt's sources name no mirror for $codename"
 mirror=${mirror%/}
 security=${security%/}
