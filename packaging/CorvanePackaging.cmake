@@ -78,7 +78,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation, fonts-dejavu-core, fonts-droid-fallback, fonts-symbola")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wkhtmltopdf")
+# poppler-utils: pdftotext checks that the converter kept every word on the paper.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wkhtmltopdf, poppler-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 
 include(CPack)

@@ -1,5 +1,8 @@
 #include "core/pdf/ics309_numbered_form.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "core/datetime/date_format.h"
 #include "core/datetime/time_mode.h"
 #include "core/text/store_text.h"
@@ -80,12 +83,31 @@ Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
     h.netName = decodeStoreText(settings.icsNetName);
     const std::string operatorName = decodeStoreText(settings.icsOperatorName);
     const std::string callSign = decodeStoreText(settings.callSign);
-    const std::string station =
-        settings.icsStationId.empty() ? callSign : decodeStoreText(settings.icsStationId);
-    h.radioOperator = nameAndCall(operatorName, station);
+    // Box 4 is the radio operator: the call sign, or the station's id where
+    // no call sign is set.
+    const std::string call = callSign.empty() ? decodeStoreText(settings.icsStationId) : callSign;
+    h.radioOperator = nameAndCall(operatorName, call);
     h.preparedBy = settings.icsPreparedBy.empty() ? nameAndCall(operatorName, callSign)
                                                   : decodeStoreText(settings.icsPreparedBy);
+    h.timeHeading = numbered::kTimeHead;
+    if (isLocalTime(settings.timeMode) && span.localOffset) {
+        h.zonePerRow = span.offsetChanges;
+        if (!h.zonePerRow) // on a line of its own (U+2028), so that the zone stays whole
+            h.timeHeading += "\u2028" + zoneText(*span.localOffset);
+    }
     return h;
+}
+
+int32_t localOffsetMinutes(DateSerial utc) {
+    return static_cast<int32_t>(std::lround((utcToLocal(utc) - utc) / 60.0));
+}
+
+std::string zoneText(int32_t offsetMinutes) {
+    const int32_t magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    char text[16];
+    std::snprintf(text, sizeof text, "UTC%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
+                  magnitude / 60 % 100, magnitude % 60);
+    return text;
 }
 
 std::string numberedPageText(int32_t number, int32_t count) {

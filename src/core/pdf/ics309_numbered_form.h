@@ -61,8 +61,13 @@ struct Ics309NumberedHeader {
     std::string periodFrom;    // box 2: "From: " and the start
     std::string periodTo;      // box 2: "To: " and the end, then the period text in brackets
     std::string netName;       // box 3
-    std::string radioOperator; // box 4: operator name, station id (or call sign)
+    std::string radioOperator; // box 4: operator name, call sign (or station id)
     std::string preparedBy;    // box 6: icsPreparedBy, or operator name and call sign
+    // The Time column's heading: in local time it names the zone on a
+    // second line ("UTC-05:00") when every message has the same offset;
+    // otherwise each time names its own (zonePerRow).
+    std::string timeHeading;
+    bool zonePerRow = false;
 };
 
 // The earliest and latest message times (UTC) of the report's selection;
@@ -70,7 +75,17 @@ struct Ics309NumberedHeader {
 struct Ics309TimeSpan {
     std::optional<DateSerial> earliest;
     std::optional<DateSerial> latest;
+    // The local zone's offset from UTC in minutes at the first message, and
+    // whether another message has another (a summer-time change).
+    std::optional<int32_t> localOffset;
+    bool offsetChanges = false;
 };
+
+// A local time's offset from UTC in minutes, at the instant utc.
+int32_t localOffsetMinutes(DateSerial utc);
+
+// "UTC-05:00", "UTC+01:00".
+std::string zoneText(int32_t offsetMinutes);
 
 // Box 2's limits in force: the filter's start and end where set, otherwise
 // the earliest or latest message time, in the report's time mode ("Z" after

@@ -4,6 +4,7 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
+#include "core/datetime/time_mode.h"
 #include "core/text/store_text.h"
 
 namespace corvane {
@@ -84,6 +85,13 @@ Ics309TimeSpan Ics309Pages::timeSpan() const {
             span.earliest = t;
         if (!span.latest || t > *span.latest)
             span.latest = t;
+        if (isLocalTime(settings_.timeMode)) {
+            const int32_t offset = localOffsetMinutes(t);
+            if (!span.localOffset)
+                span.localOffset = offset;
+            else if (*span.localOffset != offset)
+                span.offsetChanges = true;
+        }
     }
     return span;
 }
@@ -111,6 +119,10 @@ void Ics309Pages::addRow(Ics309Page& page, const MessageEntry& entry, std::size_
     Ics309Row row;
     std::string& time = page.newText();
     appendEntryTime(time, entry.dateTime, settings_.timeMode);
+    if (layout_ == FormLayout::Numbered && numberedHeader_.zonePerRow) {
+        time += ' ';
+        time += zoneText(localOffsetMinutes(entry.dateTime));
+    }
     row.time = time;
     row.messageId = decoded(page, entry.messageId);
     row.sender = decoded(page, entry.sender);
@@ -198,6 +210,7 @@ bool Ics309Pages::next(Ics309Page& page) {
     // The prepared date and time are read separately, as the page is made.
     page.datePrepared = formatDateSerial("%z", currentLocalSerial());
     page.timePrepared = formatDateSerial("%h", currentLocalSerial());
+    page.isoDatePrepared = formatDateSerial("%g", currentLocalSerial());
     double used = 0;
     next_ = walk(next_, &page, used);
     while (used + 1 <= rowsPerPage_) {

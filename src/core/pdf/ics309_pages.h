@@ -61,9 +61,10 @@ struct Ics309Row {
 struct Ics309Page {
     int32_t number = 0; // 1..count
     int32_t count = 0;
-    std::string datePrepared; // "%z" of the local time as the page is made
-    std::string timePrepared; // "%h"
-    std::string generated;    // "%G", for the footer line
+    std::string datePrepared;    // "%z" of the local time as the page is made
+    std::string timePrepared;    // "%h"
+    std::string isoDatePrepared; // "%g", the date as the rows give it
+    std::string generated;       // "%G", for the footer line
     std::vector<Ics309Row> rows;
     int32_t blankRows = 0;
 

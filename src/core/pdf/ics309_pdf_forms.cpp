@@ -21,11 +21,11 @@ std::string generatedLine(const Ics309Page& page) {
     return generated;
 }
 
-std::string pageText(const Ics309Page& page, bool continued) {
+std::string pageText(const Ics309Page& page, int32_t sheet, int32_t sheets) {
     std::string text = numberedPageText(page.number, page.count);
-    // The footer of a sheet that continues the page says so.
-    if (continued)
-        text += " (continued)";
+    // A page over several sheets numbers them, so that a missing one shows.
+    if (sheets > 1)
+        text += ", sheet " + std::to_string(sheet) + " of " + std::to_string(sheets);
     return text;
 }
 
@@ -36,8 +36,8 @@ class ClassicForm : public Ics309FormVariant {
     explicit ClassicForm(const Ics309Pages& pages) : pages_(pages) {
         const Ics309Widths& w = pages.widths();
         columns_ = {{"TIME", R, w.timeHead, false},
-                    {"FROM", L, w.column, true},
-                    {"TO", L, w.column, true},
+                    {"FROM", L, w.column, true, true},
+                    {"TO", L, w.column, true, true},
                     {"SUBJECT", L, w.subject, true}};
         listColumn_ = 2;
     }
@@ -46,16 +46,16 @@ class ClassicForm : public Ics309FormVariant {
         return {row.time, row.sender, std::string_view(), row.subject};
     }
 
-    FormSheet sheet(const Ics309Page& page, bool continued) const override {
+    FormSheet sheet(const Ics309Page& page, int32_t number, int32_t sheets) const override {
         const Ics309Widths& w = pages_.widths();
         const Ics309Header& h = pages_.header();
         FormSheet sheet;
         sheet.header.push_back({{w.third, w.third, w.third},
                                 {{"COMMUNICATIONS LOG", kBigPt, true, L},
                                  {"TASK # " + h.taskNumber, kBigPt, true, L},
-                                 {"DATE PREPARED: " + page.datePrepared + std::string(kLineBreak) +
-                                      "TIME PREPARED: " + page.timePrepared,
-                                  kFormPt, false, L}}});
+                                 // Two lines, read as two elements.
+                                 {"TIME PREPARED: " + page.timePrepared, kFormPt, false, L,
+                                  "DATE PREPARED: " + page.datePrepared}}});
         sheet.header.push_back({{w.half, w.half},
                                 {{"OPERATIONAL PERIOD # " + h.operationalPeriod, kFormPt, false, L},
                                  {"TASK NAME: " + h.taskName, kFormPt, false, L}}});
@@ -65,7 +65,7 @@ class ClassicForm : public Ics309FormVariant {
         sheet.logBar = {{1}, {{"LOG", kFormPt, true, C}}};
         sheet.footer.push_back(
             {{w.pageCell, w.column},
-             {{pageText(page, continued), kFormPt, false, L}, {"ICS 309", kFormPt, true, C}}});
+             {{pageText(page, number, sheets), kFormPt, false, L}, {"ICS 309", kFormPt, true, C}}});
         sheet.generated = {{1}, {{generatedLine(page), kFormPt, false, R}}};
         return sheet;
     }
@@ -80,9 +80,12 @@ class NumberedForm : public Ics309FormVariant {
   public:
     explicit NumberedForm(const Ics309Pages& pages) : pages_(pages) {
         const auto& c = pages.numberedWidths().columns;
-        columns_ = {{numbered::kTimeHead, R, c[0], false}, {numbered::kCallHead, L, c[1], true},
-                    {numbered::kMsgHead, L, c[2], true},   {numbered::kCallHead, L, c[3], true},
-                    {numbered::kMsgHead, L, c[4], true},   {numbered::kMessageHead, L, c[5], true}};
+        columns_ = {{pages.numberedHeader().timeHeading, R, c[0], false},
+                    {numbered::kCallHead, L, c[1], true, true},
+                    {numbered::kMsgHead, L, c[2], true},
+                    {numbered::kCallHead, L, c[3], true, true},
+                    {numbered::kMsgHead, L, c[4], true},
+                    {numbered::kMessageHead, L, c[5], true}};
         listColumn_ = 3;
         groups_ = {{"", 0, 0}, {numbered::kFromHead, 1, 2}, {numbered::kToHead, 3, 4}, {"", 5, 5}};
     }
@@ -93,13 +96,12 @@ class NumberedForm : public Ics309FormVariant {
                 std::string_view(), std::string_view(), row.subject};
     }
 
-    FormSheet sheet(const Ics309Page& page, bool continued) const override {
+    FormSheet sheet(const Ics309Page& page, int32_t number, int32_t sheets) const override {
         const Ics309NumberedWidths& w = pages_.numberedWidths();
         const Ics309NumberedHeader& h = pages_.numberedHeader();
         auto box = [](std::string_view title, const std::string& value) {
-            return FormCell{std::string(title) + std::string(kLineBreak) +
-                                (value.empty() ? std::string(" ") : value),
-                            kFormPt, false, L};
+            return FormCell{value.empty() ? std::string(" ") : value, kFormPt, false, L,
+                            std::string(title)};
         };
         FormSheet sheet;
         sheet.header.push_back(
@@ -114,8 +116,9 @@ class NumberedForm : public Ics309FormVariant {
         sheet.footer.push_back(
             {{w.half, w.quarter, w.quarter},
              {box(numbered::kPreparedByBox, h.preparedBy),
-              box(numbered::kPreparedBox, page.datePrepared + " " + page.timePrepared),
-              box(numbered::kPageBox, pageText(page, continued))}});
+              box(numbered::kPreparedBox, page.isoDatePrepared + " " + page.timePrepared),
+              box(numbered::kPageBox, pageText(page, number, sheets))}});
+        sheet.footerAtFoot = true;
         sheet.generated = {{1, 3},
                            {{std::string(numbered::kFormName), kFormPt, true, L},
                             {generatedLine(page), kFormPt, false, R}}};

@@ -22,13 +22,15 @@ inline constexpr double kBigPt = 10.0; // <big> of the title and TASK #
 inline constexpr double kFormPt = 8.0; // every other text of the form
 
 // One column of the LOG table: its heading, how its texts sit in the cell,
-// its share of the form (the HTML's width in pixels) and whether its texts
-// may wrap at blanks (a time is never broken).
+// its share of the form (the HTML's width in pixels), whether its texts
+// may wrap at blanks (a time is never broken) and whether they are addresses
+// (which break after an at sign or a dot, ics309_address_breaks.h).
 struct TableColumn {
     std::string_view heading;
     TextAlign align;
     int32_t share;
     bool wraps;
+    bool addresses = false;
 };
 
 // A heading over several columns (FROM over its call sign and message number).
@@ -38,11 +40,14 @@ struct HeadingGroup {
     std::size_t last;
 };
 
+// A cell of a band; a numbered box has its title above its value, each
+// read as an element of its own.
 struct FormCell {
     std::string text;
     double pt;
     bool bold;
     TextAlign align;
+    std::string title = {};
 };
 
 // A band of boxes across the form, with the widths of the HTML in pixels.
@@ -57,6 +62,9 @@ struct FormSheet {
     FormBand logBar;
     std::vector<FormBand> footer;
     FormBand generated;
+    // The footer stands at the foot of the sheet, the table's columns
+    // running down to it, as on the paper form; else right under the rows.
+    bool footerAtFoot = false;
 };
 
 class Ics309FormVariant {
@@ -72,8 +80,9 @@ class Ics309FormVariant {
     // The texts of row's cells; the list column's stays empty.
     virtual std::array<std::string_view, kMaxTableColumns>
     cellTexts(const Ics309Row& row) const = 0;
-    // The bands of a sheet of page; continued: a further sheet of the page.
-    virtual FormSheet sheet(const Ics309Page& page, bool continued) const = 0;
+    // The bands of sheet (1..sheets) of page: a page whose rows do not fit
+    // one sheet goes on over further sheets, each numbered in the footer.
+    virtual FormSheet sheet(const Ics309Page& page, int32_t sheet, int32_t sheets) const = 0;
 
   protected:
     std::vector<TableColumn> columns_;

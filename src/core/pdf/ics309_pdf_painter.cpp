@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/pdf/ics309_address_breaks.h"
 #include "version.h"
 
 namespace corvane::pdf {
@@ -23,6 +24,18 @@ constexpr double kLogGrey = 210.0 / 255.0; // the LOG bar's rgb(210,210,210)
 // No cell narrower than this share of the form, whatever the widths say, so
 // that every cell can hold a few characters.
 constexpr double kNarrowestCell = 0.06;
+// The message column keeps this share of the form while the other columns
+// shrink (when they can), so that a subject never goes a word a line.
+constexpr double kMessageShare = 1.0 / 3.0;
+// and gives up at most down to this share where the addresses need it.
+constexpr double kMessageFloorShare = 1.0 / 4.0;
+// The continuing message's subject says so; never broken inside.
+constexpr std::string_view kContinued = "(continued)";
+// The table's headings, for the tags: a column's, and a group's over two.
+constexpr const char* kColumnHeading = "TH /A << /O /Table /Scope /Column >>";
+constexpr const char* kGroupHeading = "TH /A << /O /Table /Scope /Column /ColSpan 2 >>";
+// A line the form breaks must fit Pango's box with a little to spare.
+constexpr double kBreakSlack = 0.5;
 
 } // namespace
 
@@ -74,13 +87,18 @@ std::vector<double> Ics309PdfPainter::edgesFor(const std::vector<int32_t>& width
 void Ics309PdfPainter::layOutBand(Band& band, const FormBand& form) {
     band.edges = edgesFor(form.widths);
     band.cells.clear();
+    band.titles.clear();
     band.height = 0;
     std::size_t i = 0;
     for (const FormCell& cell : form.cells) {
         const double pad = padFor(cell.pt);
         const double inner = band.edges[i + 1] - band.edges[i] - 2 * pad;
+        band.titles.push_back(cell.title.empty()
+                                  ? TextBlock{}
+                                  : text_.layOut(cell.title, inner, cell.pt, false, cell.align));
         band.cells.push_back(text_.layOut(cell.text, inner, cell.pt, cell.bold, cell.align));
-        band.height = std::max(band.height, band.cells.back().height + 2 * pad);
+        band.height =
+            std::max(band.height, band.titles.back().height + band.cells.back().height + 2 * pad);
         ++i;
     }
 }
@@ -136,7 +154,7 @@ double Ics309PdfPainter::lineHeight(double pt) {
 }
 
 void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
-    const FormSheet sheet = form_->sheet(page, continued_);
+    const FormSheet sheet = form_->sheet(page, sheetsOfPage_ + 1, sheetsTotal_);
     headerBands_.resize(sheet.header.size());
     for (std::size_t i = 0; i < sheet.header.size(); ++i)
         layOutBand(headerBands_[i], sheet.header[i]);
@@ -146,6 +164,7 @@ void Ics309PdfPainter::layOutForm(const Ics309Page& page) {
     for (std::size_t i = 0; i < sheet.footer.size(); ++i)
         layOutBand(footerBands_[i], sheet.footer[i]);
     layOutBand(generatedBand_, sheet.generated);
+    footerAtFoot_ = sheet.footerAtFoot;
 }
 
 // ---- Planning: column widths and the one table text size ----
@@ -164,49 +183,48 @@ double Ics309PdfPainter::wordWidth(std::string_view word) {
 }
 
 void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest,
+                                   const std::array<double, kColumns>& floor,
                                    const std::array<double, kColumns>& widest) {
     // As a browser lays out a table: the form's shares stand when they leave
-    // every column its narrowest width (its longest piece that cannot be
-    // broken); otherwise each column gets its narrowest width and the rest is
-    // shared by the form's proportions. A piece wider than the whole form
-    // can give it is broken: the widest columns are capped first.
+    // every column its narrowest width (its longest piece that is not
+    // broken, a whole address); otherwise each column gets its narrowest
+    // width and the rest is shared by the form's proportions. When the
+    // narrowest widths with the message's third exceed the form, every
+    // column shrinks by its share instead (shrinkColumns).
     std::array<double, kColumns> share{};
     std::array<double, kColumns> need{};
+    std::array<double, kColumns> least{};
+    std::array<double, kColumns> most{};
     double shareSum = 0;
+    const double pad2 = 2 * padFor(kTablePt) + 0.5; // half a point to spare for rounding
     for (std::size_t i = 0; i < columnCount_; ++i) {
         share[i] = columns_[i + 1] - columns_[i];
         shareSum += share[i];
-        // Half a point to spare: the fast path and Pango may round apart.
-        need[i] = narrowest[i] + 2 * padFor(kTablePt) + 0.5;
+        need[i] = narrowest[i] + pad2;
+        least[i] = std::min(need[i], floor[i] + pad2);
+        most[i] = std::max(need[i], widest[i] + pad2);
     }
     bool sharesHold = true;
     for (std::size_t i = 0; i < columnCount_; ++i)
         sharesHold = sharesHold && share[i] >= need[i];
     if (sharesHold)
         return;
-    double needSum = 0;
-    for (double n : need)
-        needSum += n;
+    const std::size_t message = columnCount_ - 1;
+    const double messageWants =
+        std::max(need[message], std::min(most[message], kMessageShare * formWidth_));
+    double needSum = messageWants;
+    for (std::size_t i = 0; i < message; ++i)
+        needSum += need[i];
+    std::array<double, kColumns> width = need;
     if (needSum > formWidth_) {
-        // The cap c with the sum of min(need, c) equal to the form's width.
-        double lo = 0, hi = formWidth_;
-        for (int step = 0; step < 50; ++step) {
-            const double c = (lo + hi) / 2;
-            double sum = 0;
-            for (double n : need)
-                sum += std::min(n, c);
-            (sum > formWidth_ ? hi : lo) = c;
-        }
-        needSum = 0;
-        for (double& n : need) {
-            n = std::min(n, lo);
-            needSum += n;
-        }
+        shrinkColumns(need, least, messageWants, width);
+        needSum = formWidth_;
+    } else {
+        width[message] = messageWants;
     }
     // The rest by the form's proportions, but no column wider than its
     // longest line while another could still use the room: a time column
     // never takes width the subjects need.
-    std::array<double, kColumns> width = need;
     std::array<bool, kColumns> full{};
     double rest = std::max(0.0, formWidth_ - needSum);
     for (std::size_t round = 0; round < columnCount_ && rest > 0.01; ++round) {
@@ -220,10 +238,9 @@ void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest
         for (std::size_t i = 0; i < columnCount_; ++i) {
             if (full[i])
                 continue;
-            const double most = widest[i] + 2 * padFor(kTablePt) + 0.5;
             double add = rest * share[i] / open;
-            if (width[i] + add >= most) {
-                add = std::max(0.0, most - width[i]);
+            if (width[i] + add >= most[i]) {
+                add = std::max(0.0, most[i] - width[i]);
                 full[i] = true;
             }
             width[i] += add;
@@ -243,6 +260,89 @@ void Ics309PdfPainter::planColumns(const std::array<double, kColumns>& narrowest
     columns_ = edges;
 }
 
+void Ics309PdfPainter::shrinkColumns(const std::array<double, kColumns>& need,
+                                     const std::array<double, kColumns>& least, double messageWants,
+                                     std::array<double, kColumns>& width) {
+    // The columns that do not wrap (the time) keep their width. The others
+    // give up width in steps, each column by its share of what has to go:
+    // from the width that holds their longest piece whole (a whole address)
+    // at full size to the width that holds it whole at the smallest size
+    // (so that a page set smaller still shows each address on one line),
+    // while the message keeps its third of the form; then the message goes
+    // down to a quarter; then the addresses down to their longest piece
+    // between breaks. Only when even those exceed the form does every
+    // column shrink below them in proportion, pieces breaking inside as a
+    // last resort.
+    const std::size_t message = columnCount_ - 1;
+    const double scale = kFloorPt / kTablePt;
+    const double floorPad = 2 * padFor(kFloorPt) + kBreakSlack + 0.01;
+    const double messageFloor =
+        std::max(least[message], std::min(messageWants, kMessageFloorShare * formWidth_));
+    std::array<double, kColumns> fit{};
+    double fixed = 0, needSum = 0, fitSum = 0, leastSum = 0;
+    for (std::size_t i = 0; i < message; ++i) {
+        if (!table_[i].wraps) {
+            fixed += need[i];
+            continue;
+        }
+        fit[i] = table_[i].addresses
+                     ? std::clamp((need[i] - 2 * padFor(kTablePt) - 0.5) * scale + floorPad,
+                                  least[i], need[i])
+                     : need[i];
+        needSum += need[i];
+        fitSum += fit[i];
+        leastSum += least[i];
+    }
+    // Between two steps: from (to) at room == total of from, to at total of to.
+    auto between = [&](const std::array<double, kColumns>& from,
+                       const std::array<double, kColumns>& to, double fromSum, double toSum,
+                       double room) {
+        const double t =
+            fromSum > toSum ? std::clamp((room - toSum) / (fromSum - toSum), 0.0, 1.0) : 1.0;
+        for (std::size_t i = 0; i < message; ++i)
+            if (table_[i].wraps)
+                width[i] = to[i] + (from[i] - to[i]) * t;
+    };
+    const double open = formWidth_ - fixed;
+    double messageWidth = messageWants;
+    if (open - messageWants >= fitSum) {
+        between(need, fit, needSum, fitSum, open - messageWants);
+    } else if (open - messageFloor >= fitSum) {
+        between(fit, fit, fitSum, fitSum, 0);
+    } else if (open - messageFloor - fit[listColumn_] >= leastSum - least[listColumn_]) {
+        // The recipients' column keeps them whole at the smallest size the
+        // longest: it holds several a row, each line of it counts again.
+        std::array<double, kColumns> keepList = least;
+        keepList[listColumn_] = fit[listColumn_];
+        between(fit, keepList, fitSum, leastSum - least[listColumn_] + fit[listColumn_],
+                open - messageFloor);
+    } else if (open - messageFloor >= leastSum) {
+        between(fit, least, fitSum, leastSum, open - messageFloor);
+    } else {
+        messageWidth = least[message];
+        const double room = std::max(0.0, open - messageWidth);
+        for (std::size_t i = 0; i < message; ++i)
+            if (table_[i].wraps)
+                width[i] = least[i] * std::min(1.0, room / std::max(leastSum, 1.0));
+    }
+    double used = 0;
+    for (std::size_t i = 0; i < message; ++i) {
+        if (!table_[i].wraps)
+            width[i] = need[i];
+        used += width[i];
+    }
+    width[message] = std::max(messageWidth < messageWants ? messageFloor : 0.0, formWidth_ - used);
+}
+
+std::string_view Ics309PdfPainter::shown(std::size_t column, std::string_view text, double pt) {
+    if (!table_[column].addresses)
+        return text;
+    const MeasureText measure = [&](std::string_view piece) {
+        return text_.naturalWidth(piece, pt, false);
+    };
+    return breakAddress(text, inner(column, pt) - kBreakSlack, measure, breakScratch_);
+}
+
 double Ics309PdfPainter::measureRow(const Ics309Page& page, const Ics309Row& row, double pt,
                                     double limit) {
     const double pad2 = 2 * padFor(pt);
@@ -250,11 +350,12 @@ double Ics309PdfPainter::measureRow(const Ics309Page& page, const Ics309Row& row
     double height = 0;
     for (std::size_t c = 0; c < columnCount_; ++c)
         if (c != listColumn_)
-            height =
-                std::max(height, text_.height(texts[c], inner(c, pt), pt, false, table_[c].align));
+            height = std::max(height, text_.height(shown(c, texts[c], pt), inner(c, pt), pt, false,
+                                                   table_[c].align));
     double list = 0;
     for (std::string_view address : page.recipients(row)) {
-        list += text_.height(address, inner(listColumn_, pt), pt, false, TextAlign::Left);
+        list += text_.height(shown(listColumn_, address, pt), inner(listColumn_, pt), pt, false,
+                             TextAlign::Left);
         if (list + pad2 > limit)
             return list + pad2; // enough to know it does not fit
     }
@@ -276,7 +377,9 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     Ics309Page page;
     // The columns: every text's longest unbreakable piece, over the report.
     std::array<double, kColumns> narrowest{};
+    std::array<double, kColumns> floor{};
     std::array<double, kColumns> widest{};
+    const MeasureText measure = [&](std::string_view piece) { return wordWidth(piece); };
     auto longestWord = [&](std::size_t column, std::string_view text) {
         const double whole = wordWidth(text);
         widest[column] = std::max(widest[column], whole);
@@ -284,6 +387,8 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
             narrowest[column] = std::max(narrowest[column], whole);
             return;
         }
+        if (table_[column].addresses)
+            floor[column] = std::max(floor[column], widestAddressPiece(text, measure));
         std::size_t start = 0;
         while (start < text.size()) {
             std::size_t end = text.find(' ', start);
@@ -307,35 +412,51 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     }
     // A heading stays on one line, as in the HTML: its column is never
     // narrower than it, even when no row fills the column.
+    // The subject's "(continued)" is never broken either.
+    const std::size_t message = columnCount_ - 1;
+    narrowest[message] = std::max(narrowest[message], wordWidth(kContinued));
     for (std::size_t c = 0; c < columnCount_; ++c) {
         const double heading = text_.naturalWidth(table_[c].heading, kFormPt, true);
         narrowest[c] = std::max(narrowest[c], heading);
         widest[c] = std::max(widest[c], heading);
+        // Only addresses break between pieces; the rest at blanks.
+        floor[c] = table_[c].addresses ? std::max(floor[c], heading) : narrowest[c];
     }
     wordWidths_.clear();
     wordWidths_.rehash(0);
-    planColumns(narrowest, widest);
+    planColumns(narrowest, floor, widest);
 
-    // The table text size: the largest, in quarter points, at which every
-    // page fits its sheet. A page that does not fit even at the floor goes on
-    // over further sheets at the report's size and does not lower it.
+    // Each page's table text size: the largest, in quarter points, at which
+    // the page fits its sheet. A page that does not fit even at the floor
+    // goes on over further sheets at the full size.
     pages.rewind();
-    tablePt_ = kTablePt;
+    pagePt_.clear();
+    stats_.tablePt = kTablePt;
     while (pages.next(page)) {
         text_.startPage();
+        sheetsOfPage_ = 0;
+        sheetsTotal_ = 1;
         layOutForm(page);
-        if (pageFits(page, tablePt_) || !pageFits(page, kFloorPt))
-            continue;
-        int lo = static_cast<int>(kFloorPt * 4); // fits
-        int hi = static_cast<int>(tablePt_ * 4); // does not
-        while (hi - lo > 1) {
-            const int mid = (lo + hi) / 2;
-            (pageFits(page, mid / 4.0) ? lo : hi) = mid;
+        double pt = kTablePt;
+        bool overfull = false;
+        if (pageFits(page, kTablePt)) {
+            // the full size
+        } else if (!pageFits(page, kFloorPt)) {
+            overfull = true;
+        } else {
+            int lo = static_cast<int>(kFloorPt * 4); // fits
+            int hi = static_cast<int>(kTablePt * 4); // does not
+            while (hi - lo > 1) {
+                const int mid = (lo + hi) / 2;
+                (pageFits(page, mid / 4.0) ? lo : hi) = mid;
+            }
+            pt = lo / 4.0;
         }
-        tablePt_ = lo / 4.0;
+        // Negative: the page goes on over further sheets.
+        pagePt_.push_back(static_cast<float>(overfull ? -pt : pt));
+        stats_.tablePt = std::min(stats_.tablePt, pt);
     }
     pages.rewind();
-    stats_.tablePt = tablePt_;
 }
 
 // ---- Drawing, a sheet at a time ----
@@ -350,7 +471,8 @@ void Ics309PdfPainter::startSheet(const Ics309Page& page, bool continued) {
 }
 
 void Ics309PdfPainter::endSheet() {
-    drawSheet();
+    if (!counting_)
+        drawSheet();
     ++sheetsOfPage_;
 }
 
@@ -364,10 +486,13 @@ void Ics309PdfPainter::layOutRowTexts(Piece& piece, const Ics309Row& row, bool c
         // the sheet before.
         if (continued && c + 1 == columnCount_) {
             continuedText_.assign(text);
-            continuedText_ += continuedText_.empty() ? "(continued)" : " (continued)";
+            if (!continuedText_.empty())
+                continuedText_ += ' ';
+            continuedText_ += kContinued;
             text = continuedText_;
         }
-        piece.cells[c] = text_.layOut(text, inner(c, tablePt_), tablePt_, false, table_[c].align);
+        piece.cells[c] = text_.layOut(shown(c, text, tablePt_), inner(c, tablePt_), tablePt_, false,
+                                      table_[c].align);
     }
 }
 
@@ -391,8 +516,9 @@ bool Ics309PdfPainter::placeShortRow(const Ics309Page& page, const Ics309Row& ro
         double list = 0;
         piece.first = static_cast<uint32_t>(recipients_.size());
         for (std::string_view address : page.recipients(row)) {
-            recipients_.push_back(text_.layOut(address, inner(listColumn_, tablePt_), tablePt_,
-                                               false, TextAlign::Left));
+            recipients_.push_back(text_.layOut(shown(listColumn_, address, tablePt_),
+                                               inner(listColumn_, tablePt_), tablePt_, false,
+                                               TextAlign::Left));
             list += recipients_.back().height;
             ++piece.count;
         }
@@ -434,7 +560,8 @@ void Ics309PdfPainter::placeRow(const Ics309Page& page, const Ics309Row& row) {
     piece.first = static_cast<uint32_t>(recipients_.size());
     for (std::string_view address : page.recipients(row)) {
         TextBlock block =
-            text_.layOut(address, inner(listColumn_, tablePt_), tablePt_, false, TextAlign::Left);
+            text_.layOut(shown(listColumn_, address, tablePt_), inner(listColumn_, tablePt_),
+                         tablePt_, false, TextAlign::Left);
         if (piece.count > 0 && std::max(texts, list + block.height) + pad2 > capacity - used_) {
             piece.height = std::max(texts, list) + pad2;
             pieces_.push_back(piece);
@@ -447,8 +574,8 @@ void Ics309PdfPainter::placeRow(const Ics309Page& page, const Ics309Row& row) {
             texts = pieceHeight(piece);
             list = 0;
             // The sheet's text store was emptied: lay the address out again.
-            block = text_.layOut(address, inner(listColumn_, tablePt_), tablePt_, false,
-                                 TextAlign::Left);
+            block = text_.layOut(shown(listColumn_, address, tablePt_),
+                                 inner(listColumn_, tablePt_), tablePt_, false, TextAlign::Left);
         }
         recipients_.push_back(block);
         ++piece.count;
@@ -472,8 +599,7 @@ void Ics309PdfPainter::placeBlank() {
     used_ += height;
 }
 
-void Ics309PdfPainter::drawPage(const Ics309Page& page) {
-    page_ = &page;
+int32_t Ics309PdfPainter::placePage(const Ics309Page& page) {
     sheetsOfPage_ = 0;
     startSheet(page, false);
     for (const Ics309Row& row : page.rows)
@@ -481,7 +607,31 @@ void Ics309PdfPainter::drawPage(const Ics309Page& page) {
     for (int32_t b = 0; b < page.blankRows; ++b)
         placeBlank();
     endSheet();
-    if (sheetsOfPage_ > 1)
+    return sheetsOfPage_;
+}
+
+void Ics309PdfPainter::drawPage(const Ics309Page& page) {
+    page_ = &page;
+    const auto index = static_cast<std::size_t>(page.number - 1);
+    const double planned = index < pagePt_.size() ? pagePt_[index] : kTablePt;
+    tablePt_ = std::fabs(planned);
+    sheetsTotal_ = 1;
+    if (planned < 0) {
+        // The footers number the page's sheets: count them first, again
+        // while the count's own text changes how many there are.
+        counting_ = true;
+        int32_t guess = 2;
+        for (int round = 0; round < 4; ++round) {
+            sheetsTotal_ = guess;
+            const int32_t counted = placePage(page);
+            if (counted == guess)
+                break;
+            guess = counted;
+        }
+        sheetsTotal_ = guess;
+        counting_ = false;
+    }
+    if (placePage(page) > 1)
         ++stats_.continuedPages;
     page_ = nullptr;
 }
@@ -498,14 +648,25 @@ void Ics309PdfPainter::drawBlock(const TextBlock& block, double x, double y) {
 }
 
 double Ics309PdfPainter::drawBand(const Band& band, double y, bool rules, const char* cellTag,
-                                  std::size_t ruleFrom, std::size_t ruleTo) {
+                                  std::size_t ruleFrom, std::size_t ruleTo,
+                                  const char* const* cellTags) {
     for (std::size_t i = 0; i < band.cells.size(); ++i) {
         const TextBlock& block = band.cells[i];
         const double pad = (band.edges[i + 1] - band.edges[i] - block.width) / 2;
+        const char* tag = cellTags != nullptr ? cellTags[i] : cellTag;
         // Vertically centred in its band, as the form's header cells are.
-        text_.beginTag(cellTag);
-        drawBlock(block, band.edges[i] + pad, y + (band.height - block.height) / 2);
-        text_.endTag(cellTag);
+        double top = y + (band.height - block.height) / 2;
+        if (i < band.titles.size() && band.titles[i].height > 0) {
+            const TextBlock& title = band.titles[i];
+            top = y + (band.height - title.height - block.height) / 2;
+            text_.beginTag("P");
+            drawBlock(title, band.edges[i] + pad, top);
+            text_.endTag("P");
+            top += title.height;
+        }
+        text_.beginTag(tag);
+        drawBlock(block, band.edges[i] + pad, top);
+        text_.endTag(tag);
     }
     if (rules) {
         for (std::size_t i = 1; i + 1 < band.edges.size(); ++i)
@@ -529,10 +690,13 @@ void Ics309PdfPainter::drawPiece(const Piece& piece, double y) {
             if (c != listColumn_) {
                 drawBlock(piece.cells[c], columns_[c] + pad, y + pad);
             } else {
+                // One element a recipient, so that the addresses read apart.
                 double ry = y + pad;
                 for (uint32_t r = 0; r < piece.count; ++r) {
                     const TextBlock& block = recipients_[piece.first + r];
+                    text_.beginTag("P");
                     drawBlock(block, columns_[c] + pad, ry);
+                    text_.endTag("P");
                     ry += block.height;
                 }
             }
@@ -574,12 +738,16 @@ void Ics309PdfPainter::drawSheet() {
         while (to > from && groups[to - 1].first == groups[to - 1].last &&
                groups[to - 1].text.empty())
             --to;
+        // Each heading says which columns it heads.
+        std::vector<const char*> tags;
+        for (const HeadingGroup& group : groups)
+            tags.push_back(group.last > group.first ? kGroupHeading : kColumnHeading);
         text_.beginTag("TR");
-        y = drawBand(groupBand_, y, true, "TH", from, to);
+        y = drawBand(groupBand_, y, true, "TH", from, to, tags.data());
         text_.endTag("TR");
     }
     text_.beginTag("TR");
-    y = drawBand(headingBand_, y, true, "TH");
+    y = drawBand(headingBand_, y, true, kColumnHeading);
     text_.endTag("TR");
     const double rowsTop = y;
     for (const Piece& piece : pieces_) {
@@ -587,6 +755,12 @@ void Ics309PdfPainter::drawSheet() {
         y += piece.height;
     }
     text_.endTag("Table");
+    if (footerAtFoot_) {
+        double footer = generatedBand_.height;
+        for (const Band& band : footerBands_)
+            footer += band.height;
+        y = std::max(y, bottom_ - footer);
+    }
     if (y > rowsTop)
         for (std::size_t i = 1; i + 1 < columns_.size(); ++i)
             rule(columns_[i], rowsTop, columns_[i], y);

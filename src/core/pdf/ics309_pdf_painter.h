@@ -21,7 +21,7 @@ namespace corvane::pdf {
 // What the painter did, for the result and for tests that check the layout.
 struct PdfLayoutStats {
     int32_t sheets = 0;
-    double tablePt = 0;            // the report's one table text size
+    double tablePt = 0;            // the smallest table text size of the report's pages
     int32_t overflowingTexts = 0;  // texts wider than their cell (expected: none)
     int32_t overflowingSheets = 0; // sheets whose content runs past the bottom margin
     int32_t recipientsDrawn = 0;   // recipient texts drawn, over every sheet
@@ -36,13 +36,16 @@ struct PdfLayoutStats {
 // the same for both.
 //
 // The whole report is planned before the first page (planReport): the
-// table's column widths, as a browser gives them to the texts of every page,
-// and one table text size, so that every sheet looks alike. A page whose
-// rows do not fit their sheet even at kFloorPt continues on further sheets at
-// the report's size; each further sheet repeats the form and the continuing
-// message's time, sender and subject, marked "(continued)". Rows are laid
-// out and drawn a sheet at a time: memory is bounded by a sheet, whatever
-// one message holds.
+// table's column widths, as a browser gives them to the texts of every page
+// (planColumns), and each page's table text size: the largest, down to
+// kFloorPt, at which the page fits its sheet. The size is chosen per page, so
+// that one heavy page does not make every other page small; the floor keeps
+// every sheet readable. A page whose rows do not fit their sheet even at
+// kFloorPt continues on further sheets at kTablePt; each further sheet
+// repeats the form and the continuing message's time, sender and subject,
+// marked "(continued)", and the footers number the page's sheets ("Page 95 of
+// 1414, sheet 2 of 3"). Rows are laid out and drawn a sheet at a time: memory
+// is bounded by a sheet, whatever one message holds.
 class Ics309PdfPainter {
   public:
     static constexpr double kTablePt = 8.0;                   // table text when every page fits
@@ -65,6 +68,7 @@ class Ics309PdfPainter {
     struct Band {
         std::vector<double> edges; // x of each cell's left side, and the right side last
         std::vector<TextBlock> cells;
+        std::vector<TextBlock> titles; // above the cells' texts; height 0 for none
         double height = 0;
     };
     // A band of the LOG table on a sheet: a message row or the part of one
@@ -90,13 +94,28 @@ class Ics309PdfPainter {
     // known to be (measuring only, nothing kept).
     double measureRow(const Ics309Page& page, const Ics309Row& row, double pt, double limit);
     bool pageFits(const Ics309Page& page, double pt);
+    // narrowest: each column's longest piece that is not broken (a whole
+    // address); floor: the longest piece an address may break into; widest:
+    // the longest text.
     void planColumns(const std::array<double, kColumns>& narrowest,
+                     const std::array<double, kColumns>& floor,
                      const std::array<double, kColumns>& widest);
+    // planColumns when the narrowest widths exceed the form: width from need
+    // (narrowest) down towards least (the floors).
+    void shrinkColumns(const std::array<double, kColumns>& need,
+                       const std::array<double, kColumns>& least, double messageWants,
+                       std::array<double, kColumns>& width);
+    // The text of column as it is laid out at pt: an address with its
+    // breaks (valid until the next call).
+    std::string_view shown(std::size_t column, std::string_view text, double pt);
     double wordWidth(std::string_view word);
 
     // Sheet by sheet drawing of one page.
     void startSheet(const Ics309Page& page, bool continued);
     void endSheet();
+    // Places page's rows on its sheets, drawing them unless counting_;
+    // returns the sheets it took.
+    int32_t placePage(const Ics309Page& page);
     void layOutRowTexts(Piece& piece, const Ics309Row& row, bool continued);
     void placeRow(const Ics309Page& page, const Ics309Row& row);
     bool placeShortRow(const Ics309Page& page, const Ics309Row& row);
@@ -106,8 +125,10 @@ class Ics309PdfPainter {
     void drawSheet();
     // cellTag: the structure element of each cell's text ("P", "TH").
     // ruleFrom, ruleTo: the cells whose bottom is ruled (all by default).
+    // cellTags: a tag for each cell instead of cellTag.
     double drawBand(const Band& band, double y, bool rules, const char* cellTag,
-                    std::size_t ruleFrom = 0, std::size_t ruleTo = SIZE_MAX);
+                    std::size_t ruleFrom = 0, std::size_t ruleTo = SIZE_MAX,
+                    const char* const* cellTags = nullptr);
     void drawPiece(const Piece& piece, double y);
     void drawBlock(const TextBlock& block, double x, double y);
     void rule(double x0, double y0, double x1, double y1);
@@ -125,8 +146,11 @@ class Ics309PdfPainter {
 
     std::vector<Band> headerBands_, footerBands_;
     Band logBand_, groupBand_, headingBand_, generatedBand_; // groupBand_: may have no cells
+    bool footerAtFoot_ = false;
     std::vector<double> columns_; // the LOG table's cell edges, for the whole report
-    double tablePt_ = kTablePt;
+    double tablePt_ = kTablePt;   // of the page being drawn
+    std::vector<float> pagePt_;   // per report page, from planReport
+    std::string breakScratch_;
     // Looked up by string_view: no string made for a word already measured.
     struct WordHash {
         using is_transparent = void;
@@ -141,6 +165,8 @@ class Ics309PdfPainter {
     const Ics309Page* page_ = nullptr;
     bool continued_ = false;
     int32_t sheetsOfPage_ = 0;
+    int32_t sheetsTotal_ = 1; // of the page being drawn
+    bool counting_ = false;   // placing the page's rows only to count its sheets
     double used_ = 0;
     std::vector<Piece> pieces_;
     std::vector<TextBlock> recipients_;

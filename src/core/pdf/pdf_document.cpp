@@ -1,8 +1,11 @@
 #include "core/pdf/pdf_document.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include "core/pdf/pdf_strings.h"
@@ -36,6 +39,88 @@ std::string reference(uint32_t object) {
     std::string out;
     appendReference(out, object);
     return out;
+}
+
+// A role's name: up to the blank before its further entries.
+std::string_view roleName(const char* role) {
+    const char* blank = std::strchr(role, ' ');
+    return blank == nullptr ? std::string_view(role)
+                            : std::string_view(role, static_cast<std::size_t>(blank - role));
+}
+
+void appendXmlEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+}
+
+// A PDF date ("D:20261215143000+01'00'") as XMP writes it
+// ("2026-12-15T14:30:00+01:00"); empty when it is not of that form.
+std::string xmpDate(std::string_view pdf) {
+    if (pdf.size() < 16 || pdf.substr(0, 2) != "D:")
+        return {};
+    const std::string_view d = pdf.substr(2);
+    std::string out = std::string(d.substr(0, 4)) + "-" + std::string(d.substr(4, 2)) + "-" +
+                      std::string(d.substr(6, 2)) + "T" + std::string(d.substr(8, 2)) + ":" +
+                      std::string(d.substr(10, 2)) + ":" + std::string(d.substr(12, 2));
+    const std::string_view zone = d.substr(14);
+    if (zone.starts_with("Z"))
+        out += "Z";
+    else if (zone.size() >= 6 && (zone[0] == '+' || zone[0] == '-'))
+        out += std::string(zone.substr(0, 3)) + ":" + std::string(zone.substr(4, 2));
+    return out;
+}
+
+// The document information again as XMP metadata, where newer readers look.
+std::string xmpPacket(const PdfInfo& info) {
+    std::string x = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                    "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                    "<rdf:Description rdf:about=\"\" "
+                    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                    "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+                    "xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n";
+    auto alt = [&x](const char* key, const std::string& value) {
+        if (value.empty())
+            return;
+        x += std::string("<") + key + "><rdf:Alt><rdf:li xml:lang=\"x-default\">";
+        appendXmlEscaped(x, value);
+        x += std::string("</rdf:li></rdf:Alt></") + key + ">\n";
+    };
+    auto simple = [&x](const char* key, const std::string& value) {
+        if (value.empty())
+            return;
+        x += std::string("<") + key + ">";
+        appendXmlEscaped(x, value);
+        x += std::string("</") + key + ">\n";
+    };
+    alt("dc:title", info.title);
+    if (!info.author.empty()) {
+        x += "<dc:creator><rdf:Seq><rdf:li>";
+        appendXmlEscaped(x, info.author);
+        x += "</rdf:li></rdf:Seq></dc:creator>\n";
+    }
+    alt("dc:description", info.subject);
+    simple("xmp:CreatorTool", info.creator);
+    simple("pdf:Producer", info.creator);
+    simple("xmp:CreateDate", xmpDate(info.creationDate));
+    x += "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    return x;
 }
 
 } // namespace
@@ -192,7 +277,7 @@ void PdfDocument::openMarked() {
         e.kids += " >> ";
     }
     content_ += '/';
-    content_ += e.role;
+    content_ += roleName(e.role);
     content_ += " << /MCID ";
     appendInt(content_, mcid);
     content_ += " >> BDC\n";
@@ -323,8 +408,10 @@ bool PdfDocument::finish(std::string& error) {
     out_.packed(structRoot_, "<< /Type /StructTreeRoot /K " + reference(root.object) +
                                  " /ParentTree " + reference(parentTree) + " /ParentTreeNextKey " +
                                  std::to_string(parentArrays_.size()) + " >>");
+    const uint32_t metadata = out_.reserve();
+    out_.stream(metadata, "/Type /Metadata /Subtype /XML", xmpPacket(infoTexts_));
     out_.packed(catalog_, "<< /Type /Catalog /Pages " + reference(pages_) + " /StructTreeRoot " +
-                              reference(structRoot_) +
+                              reference(structRoot_) + " /Metadata " + reference(metadata) +
                               " /MarkInfo << /Marked true >> /Lang (en-US)"
                               " /ViewerPreferences << /DisplayDocTitle true >> >>");
 
@@ -344,11 +431,16 @@ bool PdfDocument::finish(std::string& error) {
     // readers of older PDF versions look for it; it is small.
     out_.object(info_, info);
 
-    // The file's identifier: a hash of what makes it this report.
+    // The file's identifier, unique to this file: a hash of what makes it
+    // this report, and a random number with the time it was written.
     const auto hash = static_cast<unsigned long long>(
         std::hash<std::string>{}(info + std::to_string(pageObjects_.size()) + kids));
+    std::random_device device;
+    std::mt19937_64 random(
+        (static_cast<uint64_t>(device()) << 32 | device()) ^
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     char id[40];
-    std::snprintf(id, sizeof id, "%016llX%016llX", hash, hash ^ 0x5A5A5A5A5A5A5A5AULL);
+    std::snprintf(id, sizeof id, "%016llX%016llX", hash, static_cast<unsigned long long>(random()));
     return out_.finish(catalog_, info_, id);
 }
 

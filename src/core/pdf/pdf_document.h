@@ -54,7 +54,8 @@ class PdfDocument {
                     std::string_view text);
 
     // A structure element around what is drawn until its endTag. role must
-    // outlive the page (a string literal).
+    // outlive the page (a string literal); a blank may follow it with more of
+    // the element's entries ("TH /A << /O /Table /Scope /Column >>").
     void beginTag(const char* role);
     void endTag();
 

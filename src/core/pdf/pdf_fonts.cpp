@@ -151,7 +151,9 @@ bool PdfFonts::writeFont(Font& f, std::size_t index, std::string& error) {
     for (std::size_t g = 0; g < f.used.size(); ++g)
         if (f.used[g] != 0)
             hb_set_add(glyphs, static_cast<hb_codepoint_t>(g));
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // The "missing" box (glyph 0) keeps its outline: a character no font
+    // has prints as a box, not as blank space.
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
     // A PDF shows glyphs by index: the shaping tables have no use there.
     hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (hb_tag_t tag :

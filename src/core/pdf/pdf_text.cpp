@@ -525,8 +525,10 @@ PangoFontDescription* TextSetter::font(double sizePt, bool bold) {
 TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt, bool bold,
                              TextAlign align) {
     width = std::max(width, 1.0);
-    if (TextBlock line; layOutLine(text, width, sizePt, bold, align, line))
+    if (TextBlock line; layOutLine(text, width, sizePt, bold, align, line)) {
+        ++textsLaidOut_; // every glyph found: counts against the missing ones
         return line;
+    }
     const int widthUnits = static_cast<int>(width * PANGO_SCALE);
     const int sizeUnits = static_cast<int>(std::lround(sizePt * PANGO_SCALE));
     const char style = static_cast<char>((bold ? 4 : 0) | static_cast<int>(align));

@@ -12,6 +12,8 @@
 #include "core/io/file_system.h"
 #include "core/io/user_folders.h"
 #include "core/log/activity_log.h"
+#include "core/pdf/pdf_check.h"
+#include "core/reports/converter_pdf_check.h"
 
 namespace corvane {
 
@@ -182,6 +184,18 @@ PdfMakerOutcome ConverterPdfMaker::make(const PdfJob& job) {
         if (!detail.empty())
             failure += " (" + detail + ")";
         return outcome(PdfMakerOutcome::Status::Failed, failure);
+    }
+    // The converter cuts a text it cannot fit off at the paper's edge and
+    // still succeeds: such a PDF is not the report.
+    // (Only a complete PDF is read: the run refuses anything else after.)
+    if (!checkPdfFile(job.outputPath).complete)
+        return outcome(PdfMakerOutcome::Status::Made, {});
+    const TextPastPaper past = checkTextOnPaper(job.outputPath);
+    if (!past.checked) {
+        logMessage("  Text past the paper's edge not checked: %s\n", past.reason.c_str());
+    } else if (past.words > 0) {
+        logMessage("  Words past the paper's edge = %d on %d sheets\n", past.words, past.sheets);
+        return outcome(PdfMakerOutcome::Status::Failed, textPastPaperError(past));
     }
     return outcome(PdfMakerOutcome::Status::Made, {});
 }

@@ -27,10 +27,39 @@ void box(ReportBuffer& out, int32_t width, std::string_view title, std::string_v
     out.append("</td>");
 }
 
+// The log's band: its columns fixed to the form's widths, so that a long
+// text wraps in its cell (a word wider than the cell broken inside) rather
+// than widening the table past the paper.
+constexpr const char* kLogOpen =
+    "<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" "
+    "frame=\"void\" style=\"font-family:Arial;width:100%%;table-layout:fixed;\">\n";
+constexpr const char* kLogCell = "<td style=\"width:%dpx;word-wrap:break-word\">";
+
 void heading(ReportBuffer& out, std::string_view text, const char* span) {
-    out.appendFormatted("<td%s align=\"center\" style=\"white-space:nowrap\"><b>", span);
+    out.appendFormatted("<td%s align=\"center\" style=\"word-wrap:break-word\"><b>", span);
+    // A line separator (the Time heading's zone) is a line break.
+    constexpr std::string_view kLineSeparator = "\u2028";
+    for (std::size_t at; (at = text.find(kLineSeparator)) != std::string_view::npos;) {
+        out.appendEscaped(text.substr(0, at));
+        out.append("<br>");
+        text.remove_prefix(at + kLineSeparator.size());
+    }
     out.appendEscaped(text);
     out.append("</b></td>");
+}
+
+// An address, with a break opportunity after each at sign and dot: where it
+// is wider than its cell it breaks there first.
+void appendAddress(ReportBuffer& out, std::string_view address) {
+    std::size_t begin = 0;
+    for (std::size_t at = 0; at + 1 < address.size(); ++at) {
+        if (address[at] != '@' && address[at] != '.')
+            continue;
+        out.appendEscaped(address.substr(begin, at + 1 - begin));
+        out.append("<wbr>");
+        begin = at + 1;
+    }
+    out.appendEscaped(address.substr(begin));
 }
 
 } // namespace
@@ -98,9 +127,12 @@ void NumberedHtmlWriter::writeHeader(ReportBuffer& out) const {
     out.append("</b></td></tr>\n");
 
     // The log: FROM and TO each over a call sign and a message number.
-    out.appendFormatted(kBandOpen, kCellPadding);
-    out.append("<tr>");
-    heading(out, numbered::kTimeHead, " rowspan=\"2\"");
+    out.appendFormatted(kLogOpen, kCellPadding);
+    out.append("<colgroup>");
+    for (int32_t width : w.columns)
+        out.appendFormatted("<col style=\"width:%dpx\">", width);
+    out.append("</colgroup>\n<tr>");
+    heading(out, h.timeHeading, " rowspan=\"2\"");
     heading(out, numbered::kFromHead, " colspan=\"2\"");
     heading(out, numbered::kToHead, " colspan=\"2\"");
     heading(out, numbered::kMessageHead, " rowspan=\"2\"");
@@ -114,23 +146,27 @@ void NumberedHtmlWriter::writeHeader(ReportBuffer& out) const {
 void NumberedHtmlWriter::writeRow(ReportBuffer& out, const Ics309Page& page,
                                   const Ics309Row& row) const {
     const auto& c = pages_.numberedWidths().columns;
-    out.appendFormatted("<tr><td style=\"width:%dpx;white-space:nowrap\" align=\"right\">", c[0]);
+    // A time breaks at its blanks only where its cell is too narrow.
+    out.appendFormatted("<tr><td style=\"width:%dpx;word-wrap:break-word\" align=\"right\">", c[0]);
     out.appendEscaped(row.time);
-    out.appendFormatted("</td><td style=\"width:%dpx;white-space:nowrap\">", c[1]);
-    out.appendEscaped(row.sender);
-    out.appendFormatted("</td><td style=\"width:%dpx;white-space:nowrap\">", c[2]);
+    out.append("</td>");
+    out.appendFormatted(kLogCell, c[1]);
+    appendAddress(out, row.sender);
+    out.append("</td>");
+    out.appendFormatted(kLogCell, c[2]);
     out.appendEscaped(row.messageId);
-    out.appendFormatted("</td><td style=\"width:%dpx;white-space:nowrap\">", c[3]);
+    out.append("</td>");
+    out.appendFormatted(kLogCell, c[3]);
     bool first = true;
     for (std::string_view address : page.recipients(row)) {
         if (!first)
             out.append("<br>");
         first = false;
-        out.appendEscaped(address);
+        appendAddress(out, address);
     }
     // TO Msg # is the receiving station's to fill in by hand.
     out.appendFormatted("</td><td style=\"width:%dpx\">&nbsp;</td>", c[4]);
-    out.appendFormatted("<td style=\"width:%dpx;white-space:nowrap\">", c[5]);
+    out.appendFormatted(kLogCell, c[5]);
     out.appendEscaped(row.subject);
     out.append("</td></tr>\n");
 }
@@ -140,7 +176,7 @@ void NumberedHtmlWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) 
     out.appendFormatted(kBandOpen, kCellPadding);
     out.append("<tr>");
     box(out, w.half, numbered::kPreparedByBox, pages_.numberedHeader().preparedBy);
-    box(out, w.quarter, numbered::kPreparedBox, page.datePrepared + " " + page.timePrepared);
+    box(out, w.quarter, numbered::kPreparedBox, page.isoDatePrepared + " " + page.timePrepared);
     out.appendFormatted("<td style=\"width:%dpx\" valign=\"top\"><small>", w.quarter);
     out.appendEscaped(numbered::kPageBox);
     out.append("</small><br>");

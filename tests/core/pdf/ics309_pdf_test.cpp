@@ -11,6 +11,7 @@
 
 #include "command_output.h"
 #include "core/pdf/ics309_pdf.h"
+#include "core/reports/converter_pdf_check.h"
 #include "core/reports/ics309_document.h"
 #include "report_fixtures.h"
 
@@ -213,10 +214,11 @@ bool addressCharacter(char c) {
            c == '_';
 }
 
-// Every address comes out whole on one line, once each and in the order
-// given, over all sheets (a reader searching the PDF finds it).
+// Every address comes out whole, once each and in the order given, over all
+// sheets: on one line, or broken only after an at sign, dot or hyphen.
 void expectAllRecipients(const std::string& pdf, const std::vector<FixtureMessage>& messages) {
-    const std::string text = run("pdftotext -raw '" + pdf + "' -");
+    const std::string text =
+        std::regex_replace(run("pdftotext -raw '" + pdf + "' -"), std::regex("([@.-])\n"), "$1");
     std::size_t at = 0;
     for (const FixtureMessage& m : messages) {
         for (const std::string& address : m.recipients) {
@@ -279,10 +281,13 @@ TEST(Ics309Pdf, OverfullPageContinuesOnFurtherSheets) {
     ASSERT_EQ(sheets.size(), static_cast<std::size_t>(result.sheets));
     for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
         const std::string& text = sheets[sheet];
-        for (const char* piece : {"COMMUNICATIONS LOG", "TASK NAME: Flood & Fire", "TIME", "FROM",
-                                  "SUBJECT", "Page 1 of 1", "ICS 309"})
+        const std::string numbers = "Page 1 of 1, sheet " + std::to_string(sheet + 1) + " of " +
+                                    std::to_string(sheets.size());
+        for (const std::string& piece :
+             {std::string("COMMUNICATIONS LOG"), std::string("TASK NAME: Flood & Fire"),
+              std::string("TIME"), std::string("FROM"), std::string("SUBJECT"), numbers,
+              std::string("ICS 309")})
             EXPECT_NE(text.find(piece), std::string::npos) << "sheet " << sheet << ": " << piece;
-        EXPECT_EQ(text.find("(continued)") != std::string::npos, sheet > 0) << sheet;
     }
     expectAllRecipients(pdf, messages);
 }
@@ -309,19 +314,153 @@ TEST(Ics309Pdf, ContinuedMessageRepeatsItsTextsOnEverySheet) {
     EXPECT_EQ(result.overflowingTexts, 0);
     const std::vector<std::string> sheets = sheetsOf(run("pdftotext -raw '" + pdf + "' -"));
     ASSERT_EQ(sheets.size(), static_cast<std::size_t>(result.sheets));
-    for (std::size_t sheet = 1; sheet < sheets.size(); ++sheet) {
+    for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
         const std::string& text = sheets[sheet];
         if (sheet + 1 == sheets.size()) {
             EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
+            EXPECT_EQ(text.find("sheet"), std::string::npos);
             EXPECT_EQ(text.find("(continued)"), std::string::npos);
             continue;
         }
-        EXPECT_NE(text.find("Page 1 of 2 (continued)"), std::string::npos) << sheet;
+        // The sheets of page 1 are numbered; a missing one would show.
+        EXPECT_NE(text.find("Page 1 of 2, sheet " + std::to_string(sheet + 1) + " of " +
+                            std::to_string(sheets.size() - 1)),
+                  std::string::npos)
+            << sheet << text;
+        if (sheet == 0)
+            continue;
         for (const char* piece :
              {"12:07", "coordinator7@example.org", "Shelter roster (continued)"})
             EXPECT_NE(text.find(piece), std::string::npos) << "sheet " << sheet << ": " << piece;
     }
     expectAllRecipients(pdf, messages);
+}
+
+// An address of length characters as county and agency mail gives them:
+// dotted names, hyphenated domains.
+std::string addressOf(std::size_t length, int n) {
+    const std::string domain = length < 32 ? "@eoc.example.net" : "@county-eoc.example.net";
+    const std::string name = "jordan.smith-riverside.";
+    std::string local = "ops" + std::to_string(n) + ".";
+    for (std::size_t i = 0; local.size() + domain.size() < length; ++i)
+        local += name[i % name.size()];
+    return local + domain;
+}
+
+// Thirty messages of a day's traffic with addresses of one length, two
+// recipients each and subjects of 99 bytes.
+std::vector<FixtureMessage> addressStore(std::size_t length) {
+    std::vector<FixtureMessage> messages = numberedMessages(30, 0);
+    for (int n = 1; n <= 30; ++n) {
+        FixtureMessage& m = messages[n - 1];
+        m.sender = addressOf(length, n);
+        m.recipients = {addressOf(length, 100 + n), addressOf(length, 200 + n)};
+        m.subject = "Shelter " + std::to_string(10 + n) +
+                    " status: 140 cots in use, water for two days, generator fuel low, relief "
+                    "at 1800";
+        m.subject.resize(99, '.');
+    }
+    return messages;
+}
+
+// The words pdftotext finds past the paper's edge.
+TextPastPaper textPastPaper(const std::string& pdf) {
+    return findTextPastPaper(run("pdftotext -bbox '" + pdf + "' -"));
+}
+
+// Both forms on both papers keep the classic form's sheet count whatever the
+// address length: the columns share what the form has (an address breaks
+// after its at sign and dots), and no text leaves its cell or the paper.
+TEST(Ics309Pdf, LongAddressesKeepTheSheetCount) {
+    struct Case {
+        std::size_t length;
+        int32_t sheets; // the same for both forms and papers
+    };
+    const Case cases[] = {{20, 2}, {25, 2}, {30, 2}, {35, 2}, {40, 2}, {43, 2}, {45, 2}};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const MessageList list = makeMessageList(addressStore(c.length));
+        for (FormLayout layout : {FormLayout::Classic, FormLayout::Numbered}) {
+            for (PaperSize paper : {PaperSize::A4, PaperSize::Letter}) {
+                SCOPED_TRACE(std::to_string(c.length) + " characters, " +
+                             (layout == FormLayout::Numbered ? "numbered" : "classic") +
+                             (paper == PaperSize::A4 ? ", A4" : ", Letter"));
+                ProgramSettings settings = reportSettings(true, 40);
+                settings.formLayout = layout;
+                const std::string pdf = folder.file("addresses.pdf");
+                const PdfWriteResult result = write(list, settings, pdf, paper);
+                ASSERT_TRUE(result.ok) << result.error;
+                EXPECT_EQ(result.sheets, c.sheets);
+                EXPECT_EQ(result.overflowingTexts, 0);
+                const TextPastPaper past = textPastPaper(pdf);
+                EXPECT_TRUE(past.checked);
+                EXPECT_EQ(past.words, 0);
+            }
+        }
+    }
+}
+
+// A character no installed font has prints as the font's "missing" box:
+// there is ink where it stands, not blank paper.
+TEST(Ics309Pdf, MissingGlyphShowsAsABox) {
+    testing::FixedClock clock(testing::utcTime(2024, 3, 20, 9, 5, 0)); // the same header twice
+    TempFolder folder;
+    auto ink = [&](const std::string& subject) {
+        std::vector<FixtureMessage> messages = numberedMessages(1, 1);
+        messages[0].subject = subject;
+        const std::string pdf = folder.file("glyph.pdf");
+        const PdfWriteResult result =
+            write(makeMessageList(messages), reportSettings(true, 40), pdf);
+        EXPECT_TRUE(result.ok) << result.error;
+        const std::string image = run("pdftoppm -f 1 -l 1 -r 150 -gray '" + pdf + "'");
+        long dark = 0;
+        // A binary PGM: the pixels follow the header's fourth line.
+        std::size_t at = 0;
+        for (int line = 0; line < 3 && at != std::string::npos; ++line)
+            at = image.find('\n', at + 1);
+        for (std::size_t i = at + 1; i < image.size(); ++i)
+            dark += static_cast<unsigned char>(image[i]) < 160;
+        return dark;
+    };
+    const long boxes = ink("Report \xEC\x95\x88\xEB\x85\x95 end"); // Korean, no font has it here
+    const long blanks = ink("Report    end");
+    EXPECT_GT(boxes, blanks + 20) << boxes << " against " << blanks;
+}
+
+// The tags read as words: each recipient an element of its own, a box's
+// title apart from its value, the headings with the columns they head; the
+// document information again as XMP, and an identifier of each file's own.
+TEST(Ics309Pdf, TagsReadAsWords) {
+    TempFolder folder;
+    std::vector<FixtureMessage> messages = numberedMessages(2, 2);
+    messages[0].recipients = {"ops1@example.org", "first.last2@example.org"};
+    const MessageList list = makeMessageList(messages);
+    ProgramSettings settings = reportSettings(true, 40);
+    settings.formLayout = FormLayout::Numbered;
+    settings.icsNetName = "County ARES";
+    const std::string a = folder.file("a.pdf");
+    const std::string b = folder.file("b.pdf");
+    ASSERT_TRUE(write(list, settings, a).ok);
+    ASSERT_TRUE(write(list, settings, b).ok);
+    const std::string text = run("pdfinfo -struct-text '" + a + "'");
+    for (const char* line :
+         {"\"ops1@example.org\"\n", "\"first.last2@example.org\"\n",
+          "\"3. Radio Net Name (for net control) or Position/Tactical Call\"\n",
+          "\"County ARES\"\n", "\"Page 1 of 1\"\n", "/ColSpan 2", "/Scope /Column"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    const std::string meta = run("pdfinfo -meta '" + a + "'");
+    EXPECT_NE(meta.find("<rdf:li xml:lang=\"x-default\">ICS 309 Communications Log</rdf:li>"),
+              std::string::npos)
+        << meta;
+    auto id = [](const std::string& pdf) {
+        std::smatch m;
+        const std::string bytes = readFile(pdf);
+        return std::regex_search(bytes, m, std::regex("/ID *\\[ *<[0-9A-F]+> *<[0-9A-F]+> *\\]"))
+                   ? m[0].str()
+                   : std::string();
+    };
+    EXPECT_FALSE(id(a).empty());
+    EXPECT_NE(id(a), id(b)); // the same report twice: two files, two identifiers
 }
 
 // Greek, Cyrillic and a Windows-1252 store text come out as the window shows

@@ -185,9 +185,10 @@ TEST_P(Ics309Layouts, SameWordsOnEveryPageFromBothMakers) {
          {"COMMUNICATIONS LOG", "1. Incident Name (and activation number)",
           "2. Operational Period (Date/Time)", "4. Radio Operator (Name, Call Sign)",
           "5. Communications Log", "6. Prepared By (Name, Call Sign)", "7. Date & Time Prepared",
-          "Flood & Fire #24-0017", "Ann Lee, EOC-1", "Ann Lee, N0CALL", "County ARES <net>",
-          "ICS 309"})
+          "Flood & Fire #24-0017", "County ARES <net>", "ICS 309"})
         EXPECT_EQ(count(all, title), pages) << title;
+    // Boxes 4 and 6: the operator's name and call sign.
+    EXPECT_EQ(count(all, "Ann Lee, N0CALL"), 2 * pages);
     // Box 2: the limits when on, else the first and last message; local or UTC.
     const char* from =
         store.limits ? (store.timeMode == 2 ? "From: 2024-03-15 04:00" : "From: 2024-03-15 04:00Z")

@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "command_output.h"
 #include "core/log/activity_log.h"
+#include "core/reports/converter_pdf_check.h"
 #include "core/reports/converter_pdf_maker.h"
 #include "core/reports/ics309_report.h"
 #include "report_fixtures.h"
@@ -31,6 +33,7 @@ std::vector<std::string> rawSheets(const std::string& pdf) {
     text = std::regex_replace(text, std::regex("TIME PREPARED: [0-9:]+"), "TIME PREPARED:");
     text = std::regex_replace(text, std::regex(" on [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]+"), "");
     text = std::regex_replace(text, std::regex(" \\(continued\\)"), "");
+    text = std::regex_replace(text, std::regex(", sheet [0-9]+ of [0-9]+"), "");
     std::vector<std::string> sheets;
     std::size_t begin = 0;
     for (std::size_t end; (end = text.find('\f', begin)) != std::string::npos; begin = end + 1)
@@ -145,10 +148,19 @@ TEST(Ics309Makers, BuiltInWriterPrintsWhatTheConverterPrints) {
             options.engine = engine;
             options.pdfPath = home.file(index == 0 ? "builtin.pdf" : "converter.pdf");
             const Ics309Result result = generateIcs309Report(list, settings, options);
+            if (engine == PdfEngine::Converter && c.converterLosesText) {
+                // Text cut off at the paper's edge fails the run, saying so.
+                EXPECT_FALSE(result.ok());
+                EXPECT_NE(result.error.find("past the edge of the paper"), std::string::npos)
+                    << result.error;
+                continue;
+            }
             ASSERT_TRUE(result.ok()) << result.error;
             pdf[index++] = result.pdfPath;
         }
         closeActivityLog();
+        if (c.converterLosesText)
+            continue;
         const std::vector<std::string> builtin = rawSheets(pdf[0]);
         const std::vector<std::string> converter = rawSheets(pdf[1]);
         ASSERT_FALSE(builtin.empty());
@@ -174,8 +186,6 @@ TEST(Ics309Makers, BuiltInWriterPrintsWhatTheConverterPrints) {
         if (oneSheetAPage) {
             EXPECT_EQ(builtin.size(), converter.size());
         }
-        if (c.converterLosesText)
-            continue;
         ASSERT_EQ(builtinPages.size(), converterPages.size());
         // The converter repeats no header on a page's further sheets, the
         // built-in writer does: words are compared where both keep a page
@@ -184,6 +194,69 @@ TEST(Ics309Makers, BuiltInWriterPrintsWhatTheConverterPrints) {
             continue;
         for (std::size_t p = 0; p < builtinPages.size(); ++p) {
             EXPECT_EQ(builtinPages[p], converterPages[p]) << "page " << p + 1;
+        }
+    }
+}
+
+// Addresses of 20 to 45 characters on both forms and both papers: the
+// converter's PDF never has text past the paper's edge. The numbered form's
+// HTML wraps every text in its cell; the classic form's inherited markup may
+// not, and then the run fails saying so rather than losing the text.
+TEST(Ics309Makers, ConverterNeverLosesTextPastThePaper) {
+    if (findConverter("").empty() || run("command -v pdftotext").empty())
+        GTEST_SKIP() << "wkhtmltopdf or pdftotext is not installed";
+    for (std::size_t length : {20, 30, 40, 43, 45}) {
+        std::vector<FixtureMessage> messages;
+        for (int n = 1; n <= 30; ++n) {
+            FixtureMessage m = message(n, 0);
+            auto address = [&](int k) {
+                std::string local = "ops" + std::to_string(k) + ".jordan.smith-riverside";
+                const std::string domain =
+                    length < 32 ? "@eoc.example.net" : "@county-eoc.example.net";
+                local.resize(length - domain.size(), 'x');
+                return local + domain;
+            };
+            m.sender = address(n);
+            m.recipients = {address(100 + n), address(200 + n)};
+            m.subject = "Shelter " + std::to_string(n) +
+                        " status: 140 cots in use, water for two days, generator fuel low, "
+                        "relief at 1800 hours today";
+            m.subject.resize(99, '.');
+            messages.push_back(m);
+        }
+        const MessageList list = makeMessageList(messages);
+        for (FormLayout layout : {FormLayout::Classic, FormLayout::Numbered}) {
+            for (PaperSize paper : {PaperSize::A4, PaperSize::Letter}) {
+                SCOPED_TRACE(std::to_string(length) +
+                             (layout == FormLayout::Numbered ? " numbered" : " classic") +
+                             (paper == PaperSize::A4 ? " A4" : " Letter"));
+                TempFolder home;
+                ProgramSettings settings;
+                settings.programFolder = home.folder();
+                settings.folderMask = 255;
+                settings.noStartLimit = true;
+                settings.noEndLimit = true;
+                settings.timeMode = 1;
+                settings.messagesPerPage = 40;
+                settings.combineRecipients = true;
+                settings.formLayout = layout;
+                settings.paperSize = paper;
+                Ics309Options options;
+                options.engine = PdfEngine::Converter;
+                options.pdfPath = home.file("report.pdf");
+                const Ics309Result result = generateIcs309Report(list, settings, options);
+                if (!result.ok()) {
+                    EXPECT_EQ(layout, FormLayout::Classic) << result.error;
+                    EXPECT_NE(result.error.find("past the edge of the paper"), std::string::npos)
+                        << result.error;
+                    EXPECT_FALSE(std::filesystem::exists(options.pdfPath));
+                    continue;
+                }
+                const TextPastPaper past =
+                    findTextPastPaper(run("pdftotext -bbox '" + result.pdfPath + "' -"));
+                EXPECT_TRUE(past.checked);
+                EXPECT_EQ(past.words, 0);
+            }
         }
     }
 }
