@@ -20,8 +20,8 @@
 #   scripts/windows-deps.sh --prefix      prints the prefix, builds nothing
 #   scripts/windows-deps.sh --status      prints which parts are in the cache
 #
-# Parts: zlib fribidi libunibreak harfbuzz sqlite3 (small, about a minute
-# each) and qtbase (Qt 6 Core, Gui, Widgets, PrintSupport with the windows
+# Parts: zlib fribidi harfbuzz sqlite3 (small, minutes; "small" names them
+# all), libunibreak (on request) and qtbase (Qt 6 Core, Gui, Widgets, PrintSupport with the windows
 # platform plugin and styles: about an hour of two cores; built with nice).
 # Each part holds a lock of its own (flock), so two runs never build the same
 # part at once; the second waits and then finds the stamp.
@@ -32,8 +32,10 @@ cache=${CORVANE_CACHE:-/var/cache/corvane}
 host=x86_64-w64-mingw32
 cc=$host-gcc-posix
 cxx=$host-g++-posix
-small_parts=(zlib fribidi libunibreak harfbuzz sqlite3)
-all_parts=("${small_parts[@]}" qtbase)
+small_parts=(zlib fribidi harfbuzz sqlite3)
+# libunibreak is built only when asked for: Debian's mirror here serves its
+# .dsc but not its source tarball.
+all_parts=("${small_parts[@]}" qtbase libunibreak)
 declare -A source_package=([fribidi]=fribidi [libunibreak]=libunibreak [harfbuzz]=harfbuzz
     [sqlite3]=sqlite3 [qtbase]=qt6-base)
 
@@ -255,8 +257,18 @@ build_part() {
     ) 9>"$dir/locks/$part.lock"
 }
 
-ensure_deb_src
-ensure_tools
+# Asking builds and changes nothing: without a deb-src entry it fails.
+case "${1:-}" in
+--prefix | --status)
+    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Version:' ||
+        die "no deb-src entry: apt cannot name the source versions (run scripts/windows-deps.sh to add one)"
+    command -v "$cxx" >/dev/null || die "MinGW-w64 ($cxx) is not installed"
+    ;;
+*)
+    ensure_deb_src
+    ensure_tools
+    ;;
+esac
 key=$(compute_key)
 dir=$cache/mingw-$key
 prefix=$dir/prefix
