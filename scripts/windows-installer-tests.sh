@@ -5,7 +5,7 @@
 # 1. The Windows libraries of scripts/windows-deps.sh: the small ones are
 #    built when missing (minutes); Qt (about an hour of two cores) only when
 #    CORVANE_BUILD_QT=1, else its absence is reported with the command that
-#    fills the cache.
+#    fills the cache. CORVANE_BUILD_SMALL_DEPS=0 leaves the small ones out.
 # 2. With Qt in the cache: corvane.exe and corvane-cli.exe cross-built on it
 #    (build-windows-full/); without: the core build's corvane-cli.exe alone.
 # 3. The installer and the portable zip (scripts/windows-package.sh, which
@@ -51,7 +51,9 @@ if [ -z "$prefix" ]; then
     skip "the Windows library cache: scripts/windows-deps.sh cannot read Debian's source versions here (no deb-src entry, no network)"
 else
     start=$(date +%s)
-    if "$deps_script" small >"$core_build/windows-deps-small.log" 2>&1; then
+    if [ "${CORVANE_BUILD_SMALL_DEPS:-1}" = 0 ]; then
+        skip "the small Windows libraries: not built (CORVANE_BUILD_SMALL_DEPS=0)"
+    elif "$deps_script" small >"$core_build/windows-deps-small.log" 2>&1; then
         echo "installer: the small Windows libraries are in the cache ($(seconds "$start") s): $prefix"
     else
         skip "some small Windows libraries did not build ($(seconds "$start") s; log: $core_build/windows-deps-small.log)"
@@ -110,6 +112,7 @@ pass "$(basename "$setup") and $(basename "$zipfile") made, every import shipped
 
 # 4. The walk under Wine, in a prefix of its own.
 wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
+PATH=$PATH:/usr/lib/wine # wineserver
 [ -n "$wine" ] || {
     skip "the install under Wine: no wine64"
     finish
@@ -134,8 +137,7 @@ for shortcut in "${shortcuts[@]}"; do
 done
 pass "silent install into a fresh Wine prefix ($(seconds "$start") s)"
 
-# The sample store where RMS Express keeps it, and the installed CLI on it
-# with the default store folder (C:\RMS Express).
+# The sample store where RMS Express keeps it, and the installed CLI on it.
 mkdir -p "$drive_c/RMS Express"
 cp -r "$root/examples/rms-express/N0CALL" "$drive_c/RMS Express/"
 cli=("$wine" "C:\\Program Files\\Corvane\\corvane-cli.exe")
@@ -147,7 +149,8 @@ program_folder=$("$wine" winepath -u "$local_app\\Corvane" 2>/dev/null | tr -d '
 status=0
 (
     cd "$out" &&
-        "${cli[@]}" settings callSign=N0CALL noStartLimit=1 noEndLimit=1 folderMask=127 >/dev/null &&
+        "${cli[@]}" settings 'installFolder=C:\RMS Express' callSign=N0CALL noStartLimit=1 \
+            noEndLimit=1 folderMask=127 >/dev/null &&
         "${cli[@]}" list >windows.list && "${cli[@]}" csv >windows.csv.out &&
         "${cli[@]}" ics309 --no-pdf >windows.ics309.out
 ) 2>"$out/windows.err" || status=1
@@ -194,10 +197,11 @@ fi
 
 # The silent uninstall: the programs go, the user's program folder stays.
 "$wine" "C:\\Program Files\\Corvane\\Uninstall Corvane.exe" /S >/dev/null 2>&1
-# The uninstaller copies itself away and returns at once: wait for its work.
-for _ in $(seq 1 120); do
-    [ -f "$installed/corvane-cli.exe" ] || break
-    "$wine" wineserver --wait 2>/dev/null || sleep 1
+# The uninstaller copies itself away and returns at once: wait for its work
+# (bounded, so that a broken uninstaller fails instead of hanging).
+for _ in $(seq 1 600); do
+    [ -f "$installed/corvane-cli.exe" ] || [ -d "$installed/fonts" ] || break
+    sleep 0.2
 done
 if [ -f "$installed/corvane-cli.exe" ] || [ -d "$installed/fonts" ]; then
     fail "the silent uninstall left the programs in C:\\Program Files\\Corvane"
@@ -219,5 +223,5 @@ if (cd "$folder" && "$wine" ./corvane-cli.exe settings "installFolder=C:\\RMS Ex
 else
     fail "the portable zip's corvane-cli.exe did not write its CSV beside itself"
 fi
-"$wine" wineserver -k >/dev/null 2>&1 || true
+wineserver -k >/dev/null 2>&1 || true
 finish

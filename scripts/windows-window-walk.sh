@@ -31,7 +31,7 @@ xvfb=$!
 program=""
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null
-    "$wine" wineserver -k >/dev/null 2>&1
+    PATH=$PATH:/usr/lib/wine wineserver -k >/dev/null 2>&1
     kill "$xvfb" 2>/dev/null
     wait 2>/dev/null
 }

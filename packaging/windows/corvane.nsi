@@ -6,7 +6,8 @@
 ; uninstall-files.nsh (written by the script) name each file, so that the
 ; uninstaller removes exactly what was installed and never the user's own
 ; files (settings, activity log, reports) in a program folder.
-Unicode true
+; A 64-bit installer: it runs where the 64-bit programs run (Wine64 too).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
