@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# core/io is the one part of the core that talks to the operating system:
-# fails when any other file of src/core includes a POSIX or Windows header.
-# The standard C and C++ headers (<cstdio>, <ctime>, …) are fine.
+# core/io is the one part of Corvane that talks to the operating system:
+# fails when any other file of src/core or src/gui includes a POSIX or Windows
+# header, or reaches files past core/io through <filesystem> or <fstream>
+# (which on Windows convert paths through the C library's code page). The
+# other standard C and C++ headers (<cstdio>, <ctime>, …) are fine; the
+# window may use Qt's own classes for files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -16,10 +19,18 @@ pattern+='io|direct|process|conio|tchar|fileapi|processthreadsapi|synchapi|timez
 pattern+='errhandlingapi|handleapi|jobapi2?|objbase|combaseapi|knownfolders'
 pattern+=')\.h>'
 
-found=$(git ls-files 'src/core/*.cpp' 'src/core/*.h' | grep -v '^src/core/io/' |
-    xargs grep -n -i -E "$pattern" || true)
+sources=$(git ls-files 'src/core/*.cpp' 'src/core/*.h' 'src/gui/*.cpp' 'src/gui/*.h' |
+    grep -v '^src/core/io/')
+found=$(xargs grep -n -i -E "$pattern" <<<"$sources" || true)
 if [ -n "$found" ]; then
-    echo "These files of src/core include a system header; call core/io instead:"
+    echo "These files of src/core or src/gui include a system header; call core/io instead:"
+    echo "$found"
+    exit 1
+fi
+found=$(xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(filesystem|fstream)>' \
+    <<<"$sources" || true)
+if [ -n "$found" ]; then
+    echo "These files of src/core or src/gui use <filesystem> or <fstream>; call core/io instead:"
     echo "$found"
     exit 1
 fi
@@ -30,4 +41,4 @@ if [ -n "$found" ]; then
     echo "$found"
     exit 1
 fi
-echo "src/core outside core/io includes no POSIX or Windows header"
+echo "src/core outside core/io and src/gui include no POSIX or Windows header, <filesystem> or <fstream>"

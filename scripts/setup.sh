@@ -33,7 +33,11 @@ check_choices=("clang-14 clang" "libclang-rt-14-dev libclang-rt-dev"
 # Installed only where the system offers it (Debian 13 and Raspberry Pi OS 13
 # no longer do): Corvane then makes its PDFs with its own writer. The FAT
 # tools give the end-to-end test a case-insensitive folder (else it is skipped).
-optional_packages=(wkhtmltopdf dosfstools fusefat)
+optional_packages=(wkhtmltopdf dosfstools fusefat
+    # Corvane for Windows from here (scripts/windows-tests.sh, windows-deps.sh,
+    # windows-package.sh): MinGW-w64, Wine, NSIS, and what the Wine walk drives.
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 nsis zip unzip
+    ninja-build tcl xdotool imagemagick)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

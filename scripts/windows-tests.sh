@@ -3,7 +3,9 @@
 # the core's GoogleTest suites with Debian's MinGW-w64 into build-windows/,
 # runs the suites under Wine, and runs corvane-cli.exe list, csv and
 # ics309 --no-pdf on the sample store, whose outputs must equal those of the
-# Linux corvane-cli (given as $1) byte for byte, CR LF and all.
+# Linux corvane-cli (given as $1) byte for byte, CR LF and all; then makes
+# the installer and the zip and proves them under Wine
+# (scripts/windows-installer-tests.sh).
 # Installs MinGW-w64, GoogleTest's sources and Wine when missing; when they
 # cannot be installed it says why and exits 77 having run nothing. Otherwise
 # the last line is "windows: N passed, M failed".
@@ -161,6 +163,22 @@ if [ -x "$linux_cli" ]; then
     fi
 else
     echo "corvane-cli.exe end to end: skipped: no Linux corvane-cli at $linux_cli to compare with"
+fi
+# Corvane as Windows users get it: the library cache, the installer and the
+# zip, installed and used under Wine (skips what the cache cannot give yet).
+if [ -x "$linux_cli" ]; then
+    log=$build/installer-tests.log
+    "$root/scripts/windows-installer-tests.sh" "$linux_cli" "$build" 2>&1 | tee "$log"
+    counts=$(sed -n 's/^installer: \([0-9]*\) passed, \([0-9]*\) failed, .*/\1 \2/p' "$log" | tail -1)
+    if [ -z "$counts" ]; then
+        echo "installer tests: no summary line (log: $log)"
+        failed=$((failed + 1))
+    else
+        passed=$((passed + ${counts% *}))
+        failed=$((failed + ${counts#* }))
+    fi
+else
+    echo "installer tests: skipped: no Linux corvane-cli at $linux_cli to compare with"
 fi
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -32,6 +32,16 @@ int usageError(const std::string& message) {
     return kExitUsage;
 }
 
+// A report path the system would take for a device: refused before anything
+// is read or written, as a mistake in the command.
+int refuseDevicePaths(const std::vector<ReportTarget>& targets) {
+    const std::string refusal = deviceNameRefusal(targets);
+    if (refusal.empty())
+        return kExitOk;
+    std::fprintf(stderr, "corvane-cli: %s\n", refusal.c_str());
+    return kExitUsage;
+}
+
 int failure(const std::string& message) {
     std::fprintf(stderr, "corvane-cli: %s\n", message.c_str());
     return kExitFailure;
@@ -131,6 +141,8 @@ int runCsvCommand(CliContext& context) {
         path = defaultCsvLogPath(settings);
     if (path.empty())
         return usageError("the CSV path is empty");
+    if (const int refused = refuseDevicePaths({{path, "CSV file"}}); refused != kExitOk)
+        return refused;
 
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
     const std::optional<StoreLoad> store = loadStoreForReport(context);
@@ -207,16 +219,18 @@ int runIcs309Command(CliContext& context) {
         options.engine = PdfEngine::Converter;
     }
     const ProgramSettings& settings = context.settings;
-    RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
-    const std::optional<StoreLoad> store = loadStoreForReport(context);
-    if (!store)
-        return kExitFailure;
     std::vector<ReportTarget> targets = {
         {options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath, "HTML file"}};
     if (options.makePdf)
         targets.push_back(
             {options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath,
              "PDF file"});
+    if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
+        return refused;
+    RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
+    const std::optional<StoreLoad> store = loadStoreForReport(context);
+    if (!store)
+        return kExitFailure;
     const std::string refusal = ReportGuard(*store, settings).check(targets);
     if (!refusal.empty())
         return failure(refusal);

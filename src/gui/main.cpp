@@ -1,12 +1,9 @@
-#include <csignal>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QSocketNotifier>
 
+#include "core/io/console.h"
+#include "core/io/termination_request.h"
 #include "core/log/activity_log.h"
 #include "core/settings/program_folder.h"
 #include "core/settings/program_settings.h"
@@ -17,42 +14,10 @@
 #include "gui/widgets/program_icon.h"
 #include "version.h"
 
-namespace {
-
-int terminationPipe[2] = {-1, -1};
-
-extern "C" void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
-}
-
-// SIGTERM (a logout, a service stop), SIGHUP (the terminal closed) and SIGINT
-// end the run the way closing the window does: a running converter is
-// stopped, and the buffered activity log still reaches its file.
-void closeOnTerminationSignals(QDialog& window) {
-    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-        char byte;
-        while (::read(terminationPipe[0], &byte, 1) > 0) {
-        }
-        // Whatever dialog is open on top, end the whole run.
-        corvane::gui::requestQuit();
-        window.reject();
-    });
-    // A signal ignored from the start (`nohup corvane &`) stays ignored.
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-        if (std::signal(signal, onTerminationSignal) == SIG_IGN)
-            std::signal(signal, SIG_IGN);
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     // A write beyond the file-size limit (ulimit -f) then fails with "File too
     // large" and is reported, instead of ending the program without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
+    corvane::prepareStandardStreams();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersionText));
@@ -86,7 +51,19 @@ int main(int argc, char* argv[]) {
         return 0;
 
     corvane::gui::CMainDialog mainDialog(settings);
-    closeOnTerminationSignals(mainDialog);
+    // A termination request (a logout, a service stop, the terminal or
+    // console closed, Ctrl+C) ends the run the way closing the window does:
+    // a running converter is stopped, and the buffered activity log still
+    // reaches its file. Whatever dialog is open on top, the whole run ends.
+    const corvane::TerminationWatch terminationWatch([&mainDialog] {
+        QMetaObject::invokeMethod(
+            &mainDialog,
+            [&mainDialog] {
+                corvane::gui::requestQuit();
+                mainDialog.reject();
+            },
+            Qt::QueuedConnection);
+    });
     if (mainDialog.initialise() && !corvane::gui::quitRequested())
         mainDialog.exec();
 

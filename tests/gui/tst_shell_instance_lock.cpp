@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,19 +62,9 @@ void InstanceLockTest::staleLockIsTakenOver() {
     ended.start(QStringLiteral("true"), {});
     QVERIFY(ended.waitForFinished());
     const qint64 deadPid = ended.processId() > 0 ? ended.processId() : 999999;
-    QByteArray contents;
-    {
-        QLockFile probe(path);
-        QVERIFY(probe.tryLock(0));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        contents = file.readAll();
-        probe.unlock();
-    }
-    contents = QByteArray::number(deadPid) + contents.mid(contents.indexOf('\n'));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
+    file.write(QByteArray::number(deadPid) + '\n');
     file.close();
 
     FakeUiServices ui;

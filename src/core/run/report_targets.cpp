@@ -1,5 +1,6 @@
 #include "core/run/report_targets.h"
 
+#include "core/io/device_name.h"
 #include "core/io/path_identity.h"
 #include "core/text/ascii.h"
 
@@ -59,9 +60,21 @@ ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings
         guarded_.push_back({settings.programFolder + "LogFile.txt", "the activity log", false});
 }
 
+std::string deviceNameRefusal(const std::vector<ReportTarget>& targets) {
+    for (const ReportTarget& target : targets) {
+        const std::string device = windowsDeviceName(target.path);
+        if (!device.empty())
+            return "The " + target.role + " " + target.path + " names the Windows device " +
+                   device + ", not a file: the report would be lost; choose another name.";
+    }
+    return {};
+}
+
 std::string ReportGuard::check(const std::vector<ReportTarget>& targets) const {
     if (!storeProblem_.empty())
         return storeProblem_;
+    if (std::string refusal = deviceNameRefusal(targets); !refusal.empty())
+        return refusal;
     // Resolved when the check is made, not when the guard was built: folders
     // may have come or gone since the store was read.
     std::vector<ResolvedPath> guarded;

@@ -14,6 +14,11 @@ struct ReportTarget {
     std::string role;
 };
 
+// Empty when no target names a Windows device (CON, AUX, NUL.csv, …);
+// otherwise one message naming the first that does. A report written there
+// would be lost while the write succeeds.
+std::string deviceNameRefusal(const std::vector<ReportTarget>& targets);
+
 // What no report may replace: the files of the message store (read or
 // looked for), the files inside the store's folders (at any depth, folders
 // still to be made included), the settings file and the activity log. Paths
@@ -35,7 +40,8 @@ class ReportGuard {
 
     // Empty when every target may be written; otherwise one message a user
     // can act on: the store was not read, a target is a guarded file or lies
-    // in a store folder, or two targets are the same file.
+    // in a store folder, names a Windows device (deviceNameRefusal), or two
+    // targets are the same file.
     std::string check(const std::vector<ReportTarget>& targets) const;
 
   private:

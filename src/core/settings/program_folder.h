@@ -10,7 +10,7 @@ namespace corvane {
 // '/': explicitHome when not empty, else $CORVANE_HOME, else the executable's
 // folder when it is writable and not a system folder (a portable install),
 // else $XDG_DATA_HOME/corvane (default ~/.local/share/corvane; on Windows
-// %LOCALAPPDATA%\corvane).
+// %LOCALAPPDATA%\Corvane).
 std::string resolveProgramFolder(const std::string& explicitHome = {});
 
 // resolveProgramFolder for an executable in exeFolder (empty when unknown).

@@ -1,27 +1,34 @@
 #include "core/store/pat_message_file.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <vector>
 
+#include "core/io/file_system.h"
+#include "core/io/folder_path.h"
 #include "core/store/pat_mailbox.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
 
 std::string findPatMessageFile(const std::string& mailbox, std::string_view messageId) {
-    if (mailbox.empty() || messageId.empty() || messageId.find('/') != std::string_view::npos)
+    if (mailbox.empty() || messageId.empty() ||
+        std::any_of(messageId.begin(), messageId.end(), isPathSeparator))
         return {};
     const std::string wanted = std::string(messageId) + ".b2f";
     for (const char* folder : kPatFolderNames) {
-        std::error_code error;
-        const std::filesystem::path dir = std::filesystem::path(mailbox) / folder;
-        for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
-             it.increment(error)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() == wanted.size() && name.compare(0, messageId.size(), messageId) == 0 &&
-                equalsIgnoringAsciiCase(std::string_view(name).substr(messageId.size()), ".b2f") &&
-                it->is_regular_file(error))
-                return it->path().string();
+        const std::string dir = joinPath(mailbox, folder);
+        std::vector<FolderEntry> entries;
+        if (!listFolderEntries(dir, entries))
+            continue;
+        for (const FolderEntry& entry : entries) {
+            const std::string& name = entry.name;
+            if (name.size() != wanted.size() || name.compare(0, messageId.size(), messageId) != 0 ||
+                !equalsIgnoringAsciiCase(std::string_view(name).substr(messageId.size()), ".b2f"))
+                continue;
+            const std::string path = joinPath(dir, name);
+            if (entry.kind == FileKind::Regular ||
+                (entry.kind == FileKind::Unknown && fileKind(path) == FileKind::Regular))
+                return path;
         }
     }
     return {};

@@ -1,16 +1,14 @@
 #include "core/store/store_discovery.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "core/io/file_system.h"
+#include "core/io/folder_path.h"
 #include "core/store/pat_mailbox.h"
 
 namespace corvane {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string upper(std::string text) {
     for (char& c : text)
@@ -19,12 +17,11 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool holdsStore(const fs::path& folder) {
-    std::error_code error;
-    if (fs::is_regular_file(folder / "Data" / "Registry.txt", error))
+bool holdsStore(const std::string& folder) {
+    if (fileKind(joinPath(joinPath(folder, "Data"), "Registry.txt")) == FileKind::Regular)
         return true;
     for (const char* mailbox : kPatFolderNames)
-        if (fs::is_directory(folder / mailbox, error))
+        if (isFolder(joinPath(folder, mailbox)))
             return true;
     return false;
 }
@@ -35,21 +32,18 @@ std::vector<std::string> findStoreCallSigns(const std::string& installFolder) {
     std::vector<std::string> callSigns;
     if (installFolder.empty())
         return callSigns;
-    std::error_code error;
-    fs::directory_iterator it(fs::path(installFolder), error);
-    if (error)
+    std::vector<FolderEntry> entries;
+    if (!listFolderEntries(installFolder, entries))
         return callSigns;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error)
-            break;
-        std::error_code typeError;
-        if (!it->is_directory(typeError))
-            continue;
-        const std::string name = it->path().filename().string();
+    for (const FolderEntry& entry : entries) {
+        const std::string& name = entry.name;
         // RMS Express keeps its own files in "Data"; it is no station.
         if (name.empty() || name.front() == '.' || name == "Data")
             continue;
-        if (holdsStore(it->path()))
+        const std::string folder = joinPath(installFolder, name);
+        const bool folderKind =
+            entry.kind == FileKind::Folder || (entry.kind == FileKind::Unknown && isFolder(folder));
+        if (folderKind && holdsStore(folder))
             callSigns.push_back(name);
     }
     std::sort(callSigns.begin(), callSigns.end(), [](const std::string& a, const std::string& b) {

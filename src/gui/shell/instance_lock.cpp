@@ -18,22 +18,23 @@ struct InstanceLockText {
 } // namespace
 
 ProgramFolderLock::ProgramFolderLock(const QString& programFolder)
-    : path_(QDir(programFolder).filePath(QStringLiteral("corvane.lock"))), lock_(path_) {
-    // Stale only when its process is gone: a long run keeps its lock.
-    lock_.setStaleLockTime(0);
-}
+    : path_(QDir(programFolder).filePath(QStringLiteral("corvane.lock"))),
+      lock_(path_.toStdString()) {}
 
 ProgramFolderLock::Outcome ProgramFolderLock::tryLock() {
-    if (lock_.tryLock(0))
+    switch (lock_.tryLock()) {
+    case InstanceLock::Outcome::Locked:
         return Outcome::Locked;
-    return lock_.error() == QLockFile::LockFailedError ? Outcome::HeldByOther
-                                                       : Outcome::Unavailable;
+    case InstanceLock::Outcome::HeldByOther:
+        return Outcome::HeldByOther;
+    case InstanceLock::Outcome::Unavailable:
+        break;
+    }
+    return Outcome::Unavailable;
 }
 
 qint64 ProgramFolderLock::holderProcess() const {
-    qint64 pid = 0;
-    QString host, application;
-    return lock_.getLockInfo(&pid, &host, &application) ? pid : 0;
+    return lock_.holderProcess();
 }
 
 bool claimProgramFolder(ProgramFolderLock& lock, QWidget* parent) {

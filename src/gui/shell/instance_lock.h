@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
+
+#include "core/io/instance_lock.h"
 
 class QWidget;
 
 namespace corvane::gui {
 
 // One window per program folder: the lock file "corvane.lock" there, held
-// for the whole run. A lock left behind by a program that has ended (a
-// crash, a power cut) is taken over without a word.
+// for the whole run (core/io's InstanceLock: the system drops it when the
+// holder ends, so a lock file left by a crash or a power cut is taken over
+// without a word).
 class ProgramFolderLock {
   public:
     explicit ProgramFolderLock(const QString& programFolder);
@@ -23,7 +25,7 @@ class ProgramFolderLock {
 
   private:
     QString path_;
-    QLockFile lock_;
+    InstanceLock lock_;
 };
 
 // Takes the lock; when another Corvane holds it, tells the user and asks
