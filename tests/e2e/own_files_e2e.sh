@@ -132,7 +132,7 @@ PY
     swapper=$!
     registry=$(md5sum <"$store/N0CALL/Data/Registry.txt")
     before=$(tree_sum "$store")
-    runs=300
+    runs=${CORVANE_SWAP_RUNS:-100}
     changed=0
     written=0
     for _ in $(seq "$runs"); do

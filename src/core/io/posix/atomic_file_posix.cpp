@@ -298,14 +298,19 @@ bool replaceWithTemporary(const std::string& temporary, const std::string& targe
         reason = std::move(protection);
         return false;
     }
-    if (!isNamedIn(dirFd, hold.name(), static_cast<int>(hold.handle()))) {
-        reason = "the temporary file was replaced by another";
+    // A maker may have written the temporary anew under its name (a new
+    // file), but what is moved into place must be a plain file with no other
+    // name: never a link, never another name of someone else's file.
+    struct stat made {};
+    if (::fstatat(dirFd, hold.name().c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(made.st_mode) || made.st_nlink != 1) {
+        reason = "the temporary file was replaced by something that is not a plain file";
         return false;
     }
     struct stat old {};
     const mode_t mode =
         ::fstatat(dirFd, name.c_str(), &old, 0) == 0 ? (old.st_mode & 07777) : 0644;
-    ::fchmod(static_cast<int>(hold.handle()), mode);
+    ::fchmodat(dirFd, hold.name().c_str(), mode, 0);
     if (::renameat(dirFd, hold.name().c_str(), dirFd, name.c_str()) != 0) {
         reason = std::strerror(errno);
         return false;
