@@ -39,7 +39,7 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1 ||
-        !isOwnPlace(handle)) {
+        !windows::isOwnPlace(handle)) {
         file.status = OwnFileStatus::NotOwn;
         file.reason = "it is a link, a file with other names or a file of the message store, not "
                       "a file of Corvane's own";
