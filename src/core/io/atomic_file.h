@@ -109,7 +109,7 @@ class TemporaryHold {
     void release();
 
     std::intptr_t handle() const { return handle_; }
-    std::intptr_t folder() const { return folder_; } // -1 when not made beside a target
+    std::intptr_t folder() const { return folder_; }  // -1 when not made beside a target
     const std::string& name() const { return name_; } // the temporary's name in folder()
 
   private:

@@ -19,8 +19,9 @@ bool needsFirstRun(bool settingsLoaded, const ProgramSettings& settings);
 // file this process writes may be one of their files or lie in their folders.
 void protectStoreOf(const ProgramSettings& settings);
 
-// Protects the stores of settings (protectStoreOf), then opens the activity log of settings.programFolder (emptied or added to) and
-// writes the first lines of a run: the version and the call sign.
+// Protects the stores of settings (protectStoreOf), then opens the activity log of
+// settings.programFolder (emptied or added to) and writes the first lines of a run: the version and
+// the call sign.
 void startRunLog(const ProgramSettings& settings, LogFileMode mode);
 
 // Writes "Program stopping" and closes the activity log.

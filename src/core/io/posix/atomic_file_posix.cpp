@@ -308,8 +308,7 @@ bool replaceWithTemporary(const std::string& temporary, const std::string& targe
         return false;
     }
     struct stat old {};
-    const mode_t mode =
-        ::fstatat(dirFd, name.c_str(), &old, 0) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = ::fstatat(dirFd, name.c_str(), &old, 0) == 0 ? (old.st_mode & 07777) : 0644;
     ::fchmodat(dirFd, hold.name().c_str(), mode, 0);
     if (::renameat(dirFd, hold.name().c_str(), dirFd, name.c_str()) != 0) {
         reason = std::strerror(errno);

@@ -42,7 +42,7 @@ int openWithoutLinks(const std::string& path) {
     const long opened = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
     if (opened >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG))
         return static_cast<int>(opened);
-    // An older kernel (or a filter that forbids the call): one level at a time.
+        // An older kernel (or a filter that forbids the call): one level at a time.
 #endif
     int fd = ::open("/", kFolderFlags);
     std::size_t pos = 1;
@@ -128,14 +128,15 @@ std::string protectionOf(int dirFd, std::string_view name) {
         !nameText.empty() && ::fstatat(dirFd, nameText.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
     for (const std::string& file : places.files) {
         struct stat info {};
-        const bool sameIdentity = exists && ::stat(file.c_str(), &info) == 0 && sameFile(info, target);
+        const bool sameIdentity =
+            exists && ::stat(file.c_str(), &info) == 0 && sameFile(info, target);
         // A store file that is missing must not be created either; a FAT file
         // system takes every spelling of its name for it.
         struct stat folder {};
         const std::string folderPath = folderPartOf(file);
-        const bool sameName =
-            ::stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) == 0 &&
-            sameFile(folder, chain.front()) && equalsIgnoringAsciiCase(name, namePartOf(file));
+        const bool sameName = ::stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) == 0 &&
+                              sameFile(folder, chain.front()) &&
+                              equalsIgnoringAsciiCase(name, namePartOf(file));
         if (sameIdentity || sameName)
             return "it is a file of the message store (" + file + ") and must not be replaced";
     }

@@ -34,10 +34,9 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     // O_NOFOLLOW: a link at the name is never followed. O_NONBLOCK: a FIFO
     // with no reader fails at once (ENXIO) instead of waiting; one with a
     // reader is refused below. Not O_TRUNC: only a file proven ours is emptied.
-    const int fd =
-        ::openat(dirFd, name.c_str(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW,
-                 0666);
+    const int fd = ::openat(
+        dirFd, name.c_str(),
+        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW, 0666);
     const int error = errno;
     ::close(dirFd);
     if (fd < 0) {

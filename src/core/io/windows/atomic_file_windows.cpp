@@ -173,7 +173,8 @@ bool createEmptyTemporaryBeside(const std::string& target, std::string& path, Te
         reason = windows::errorWords(::GetLastError());
         return false;
     }
-    if (std::string protection = windows::protectionOf(folder, std::string_view(target).substr(slash));
+    if (std::string protection =
+            windows::protectionOf(folder, std::string_view(target).substr(slash));
         !protection.empty()) {
         ::CloseHandle(folder);
         reason = std::move(protection);
@@ -217,8 +218,8 @@ bool replaceWithTemporary(const std::string& temporary, const std::string& targe
         std::size_t slash = target.size();
         while (slash > 0 && !isPathSeparator(target[slash - 1]))
             --slash;
-        if (std::string protection = windows::protectionOf(
-                reinterpret_cast<HANDLE>(hold.folder()), std::string_view(target).substr(slash));
+        if (std::string protection = windows::protectionOf(reinterpret_cast<HANDLE>(hold.folder()),
+                                                           std::string_view(target).substr(slash));
             !protection.empty()) {
             reason = std::move(protection);
             return false;
@@ -275,11 +276,10 @@ bool AtomicFile::open() {
         // with other names, never anything but a plain file.
         if (kind != FileKind::Regular && kind != FileKind::Missing)
             return failWith("it is not a regular file");
-        HANDLE named = ::CreateFileW(windows::wide(path_).c_str(), FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                     nullptr);
+        HANDLE named = ::CreateFileW(
+            windows::wide(path_).c_str(), FILE_READ_ATTRIBUTES,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (named != INVALID_HANDLE_VALUE) {
             BY_HANDLE_FILE_INFORMATION info{};
             const bool ours = ::GetFileInformationByHandle(named, &info) &&
@@ -358,11 +358,10 @@ bool AtomicFile::commit() {
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     BY_HANDLE_FILE_INFORMATION now{};
-    const bool same = known && named != INVALID_HANDLE_VALUE &&
-                      ::GetFileInformationByHandle(named, &now) &&
-                      now.dwVolumeSerialNumber == written.dwVolumeSerialNumber &&
-                      now.nFileIndexHigh == written.nFileIndexHigh &&
-                      now.nFileIndexLow == written.nFileIndexLow;
+    const bool same =
+        known && named != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(named, &now) &&
+        now.dwVolumeSerialNumber == written.dwVolumeSerialNumber &&
+        now.nFileIndexHigh == written.nFileIndexHigh && now.nFileIndexLow == written.nFileIndexLow;
     if (named != INVALID_HANDLE_VALUE)
         ::CloseHandle(named);
     if (!same)

@@ -83,10 +83,10 @@ std::string protectionOfPath(const std::wstring& path, const Identity& identity,
         const Look look = lookAt(file);
         const bool sameIdentity = identity.known && look.identity == identity;
         const std::string fileFolder = folderPart(file);
-        const bool sameName = !folderPath.empty() &&
-                              sameText(lookAt(fileFolder.empty() ? "." : fileFolder).finalPath,
-                                       folderPath) &&
-                              equalsIgnoringAsciiCase(name, file.substr(fileFolder.size()));
+        const bool sameName =
+            !folderPath.empty() &&
+            sameText(lookAt(fileFolder.empty() ? "." : fileFolder).finalPath, folderPath) &&
+            equalsIgnoringAsciiCase(name, file.substr(fileFolder.size()));
         if (sameIdentity || sameName)
             return "it is a file of the message store (" + file + ") and must not be replaced";
     }
@@ -106,8 +106,8 @@ HANDLE openFolderPinned(const std::string& folder) {
 std::wstring finalPathOf(HANDLE handle) {
     std::wstring path(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const DWORD n = ::GetFinalPathNameByHandleW(handle, path.data(),
-                                                    static_cast<DWORD>(path.size()), 0);
+        const DWORD n =
+            ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
         if (n == 0)
             return {};
         if (n < path.size()) {

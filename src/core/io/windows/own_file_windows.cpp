@@ -16,11 +16,10 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     // as O_APPEND does. A folder cannot be opened this way at all.
     // FILE_FLAG_OPEN_REPARSE_POINT: a link at the name is opened itself, never
     // followed, and refused below.
-    HANDLE handle = ::CreateFileW(windows::wide(path).c_str(),
-                                  FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                  nullptr);
+    HANDLE handle = ::CreateFileW(
+        windows::wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(windows::wide(path).c_str());
@@ -49,10 +48,10 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     if (empty) {
         // Emptied through a second handle (this one may only append), which
         // must be the very file just proven ours.
-        HANDLE writer = ::CreateFileW(windows::wide(path).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        HANDLE writer = ::CreateFileW(
+            windows::wide(path).c_str(), GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         BY_HANDLE_FILE_INFORMATION writerInfo{};
         const bool same = writer != INVALID_HANDLE_VALUE &&
                           ::GetFileInformationByHandle(writer, &writerInfo) &&
