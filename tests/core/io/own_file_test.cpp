@@ -20,21 +20,25 @@ using testing::writeFile;
 // program folder beside it.
 struct OwnFileFixture : ::testing::Test {
     OwnFileFixture() {
-        std::filesystem::create_directories(temp.file("store/Data"));
+        std::filesystem::create_directories(at("store/Data"));
         writeFile(registry, "index");
-        std::filesystem::create_directories(temp.file("home"));
-        protectPlaces({{registry}, {temp.file("store/Data")}});
+        std::filesystem::create_directories(at("home"));
+        ProtectedPlaces store;
+        store.files.push_back(registry);
+        store.folders.push_back(at("store/Data"));
+        protectPlaces(store);
     }
     ~OwnFileFixture() override { forgetProtectedPlaces(); }
     TempFolder temp;
-    const std::string registry = temp.file("store/Data/Registry.txt");
+    std::string at(const std::string& name) const { return temp.path() + "/" + name; }
+    const std::string registry = at("store/Data/Registry.txt");
 };
 
 // A file of our own is written only when it is proven ours: every way a name
 // can reach the store's index is refused for both ways of opening it, and the
 // index keeps its bytes.
 TEST_F(OwnFileFixture, LinksAndStorePlacesAreRefused) {
-    const std::string own = temp.file("home/LogFile.txt");
+    const std::string own = at("home/LogFile.txt");
     const struct {
         const char* what;
         std::string path;
@@ -47,9 +51,9 @@ TEST_F(OwnFileFixture, LinksAndStorePlacesAreRefused) {
              std::filesystem::create_hard_link(r, o);
          }},
         {"the index itself", registry, [](const std::string&, const std::string&) {}},
-        {"in the store folder", temp.file("store/Data/LogFile.txt"),
+        {"in the store folder", at("store/Data/LogFile.txt"),
          [](const std::string&, const std::string&) {}},
-        {"through a linked folder", temp.file("home/linked/LogFile.txt"),
+        {"through a linked folder", at("home/linked/LogFile.txt"),
          [](const std::string& r, const std::string& o) {
              std::filesystem::create_directory_symlink(std::filesystem::path(r).parent_path(),
                                                        std::filesystem::path(o).parent_path() /
@@ -67,17 +71,17 @@ TEST_F(OwnFileFixture, LinksAndStorePlacesAreRefused) {
         AtomicFile settings(c.path, FileRole::Own);
         EXPECT_FALSE(settings.open() && settings.write("image") && settings.commit()) << c.what;
         EXPECT_EQ(readFile(registry), "index") << c.what;
-        EXPECT_FALSE(std::filesystem::exists(temp.file("store/Data/LogFile.txt"))) << c.what;
-        std::filesystem::remove(temp.file("home/linked"));
+        EXPECT_FALSE(std::filesystem::exists(at("store/Data/LogFile.txt"))) << c.what;
+        std::filesystem::remove(at("home/linked"));
     }
     // Only the index and the folder it is in are there: no temporary was left.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.file("store/Data")),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(at("store/Data")),
                             std::filesystem::directory_iterator()),
               1);
 }
 
 TEST_F(OwnFileFixture, AFileOfOurOwnIsEmptiedOrAddedTo) {
-    const std::string own = temp.file("home/LogFile.txt");
+    const std::string own = at("home/LogFile.txt");
     writeFile(own, "earlier\n");
     OwnFile file = openOwnFile(own, OwnFileMode::Append);
     ASSERT_EQ(file.status, OwnFileStatus::Ok) << file.reason;
