@@ -13,16 +13,15 @@ namespace corvane::cli {
 
 int runListCommand(CliContext& context) {
     if (!context.args.empty()) {
-        std::fprintf(stderr, "corvane-cli: list takes no arguments\n"
-                             "Try 'corvane-cli --help' for more information.\n");
+        writeUsageError("list takes no arguments");
         return kExitUsage;
     }
     const ProgramSettings& settings = context.settings;
     const StoreLoad store = loadSortedStore(settings);
     if (!store.loaded()) // still a listing: an empty one, with the reason
-        std::fprintf(stderr, "corvane-cli: %s\n", storeProblemText(context, store).c_str());
+        writeError(storeProblemText(context, store));
     else if (!store.shortfall.empty())
-        std::fprintf(stderr, "corvane-cli: Warning: %s\n", store.shortfall.c_str());
+        writeError("Warning: " + store.shortfall);
     const MessageList& list = store.list;
 
     const MessageFilter filter = MessageFilter::fromSettings(settings);

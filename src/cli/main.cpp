@@ -54,8 +54,7 @@ constexpr const char* kUsage =
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "corvane-cli: %s\nTry 'corvane-cli --help' for more information.\n",
-                 message.c_str());
+    corvane::cli::writeUsageError(message);
     return corvane::cli::kExitUsage;
 }
 

@@ -20,15 +20,16 @@
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"
 #include "core/settings/settings_fields.h"
+#include "core/settings/settings_table.h"
 #include "core/store/message_filter.h"
+#include "standard_output.h"
 
 namespace corvane::cli {
 
 namespace {
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "corvane-cli: %s\nTry 'corvane-cli --help' for more information.\n",
-                 message.c_str());
+    writeUsageError(message);
     return kExitUsage;
 }
 
@@ -43,7 +44,7 @@ int refuseDevicePaths(const std::vector<ReportTarget>& targets) {
 }
 
 int failure(const std::string& message) {
-    std::fprintf(stderr, "corvane-cli: %s\n", message.c_str());
+    writeError(message);
     return kExitFailure;
 }
 
@@ -59,7 +60,7 @@ std::optional<StoreLoad> loadStoreForReport(const CliContext& context) {
     // The report holds what could be read; what could not is said, so that a
     // short log is never taken for a whole one.
     if (!store.shortfall.empty())
-        std::fprintf(stderr, "corvane-cli: Warning: %s\n", store.shortfall.c_str());
+        writeError("Warning: " + store.shortfall);
     return store;
 }
 
@@ -70,8 +71,7 @@ void noteEmptyReport(const StoreLoad& store, const ProgramSettings& settings) {
     for (const MessageEntry& entry : store.list)
         if (passesFilter(entry, filter))
             return;
-    std::fprintf(stderr, "corvane-cli: Note: no message matches the folders and dates chosen; "
-                         "the report is empty.\n");
+    writeError("Note: no message matches the folders and dates chosen; the report is empty.");
 }
 
 // "--name VALUE" or "--name=VALUE"; true when arg is that option.
@@ -177,22 +177,17 @@ int runIcs309Command(CliContext& context) {
         } else if (takeValue(context.args, i, "--engine", engine, missing)) {
             if (missing)
                 return usageError(arg + " needs auto, builtin or converter");
-            if (engine == "auto")
-                options.engine = PdfEngine::Auto;
-            else if (engine == "builtin")
-                options.engine = PdfEngine::Builtin;
-            else if (engine == "converter")
-                options.engine = PdfEngine::Converter;
+            // The setting's words, by the setting's rule (letter case ignored).
+            if (const auto number = wordNumber(engine, pdfEngineWords()))
+                options.engine = static_cast<PdfEngine>(*number);
             else
                 return usageError("--engine needs auto, builtin or converter, not '" + engine +
                                   "'");
         } else if (takeValue(context.args, i, "--form", form, missing)) {
             if (missing)
                 return usageError(arg + " needs classic or numbered");
-            if (form == "classic")
-                options.formLayout = FormLayout::Classic;
-            else if (form == "numbered")
-                options.formLayout = FormLayout::Numbered;
+            if (const auto number = wordNumber(form, formLayoutWords()))
+                options.formLayout = static_cast<FormLayout>(*number);
             else
                 return usageError("--form needs classic or numbered, not '" + form + "'");
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
@@ -243,7 +238,7 @@ int runIcs309Command(CliContext& context) {
     // Made, but not every character could be shown: said once, on standard
     // error (the activity log has it too).
     if (!result.warning.empty())
-        std::fprintf(stderr, "corvane-cli: %s\n", result.warning.c_str());
+        writeError(result.warning);
     if (options.makePdf)
         std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
     else

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli_commands.h"
+#include "core/run/run_service.h"
 #include "core/settings/settings_fields.h"
 #include "core/settings/settings_file.h"
 #include "standard_output.h"
@@ -19,25 +20,25 @@ int runSettingsCommand(CliContext& context) {
         return finishStandardOutput() ? kExitOk : kExitFailure;
     }
 
+    // The store named before and after the change stays untouched by the save.
+    protectStoreOf(settings);
     for (const std::string& arg : context.args) {
         const auto equals = arg.find('=');
         if (equals == std::string::npos || equals == 0) {
-            std::fprintf(stderr,
-                         "corvane-cli: '%s' is not NAME=VALUE\n"
-                         "Try 'corvane-cli --help' for more information.\n",
-                         arg.c_str());
+            writeUsageError("'" + arg + "' is not NAME=VALUE");
             return kExitUsage;
         }
         std::string error;
         if (!setSettingFromText(settings, std::string_view(arg).substr(0, equals),
                                 std::string_view(arg).substr(equals + 1), error)) {
-            std::fprintf(stderr, "corvane-cli: %s\n", error.c_str());
+            writeError(error);
             return kExitUsage;
         }
     }
+    protectStoreOf(settings);
     std::string error;
     if (!saveSettings(settings, &error)) {
-        std::fprintf(stderr, "corvane-cli: Cannot save the settings: %s\n", error.c_str());
+        writeError("Cannot save the settings: " + error);
         return kExitFailure;
     }
     return kExitOk;

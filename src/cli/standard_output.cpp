@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "core/text/visible_text.h"
 
 namespace corvane::cli {
 
@@ -25,6 +28,17 @@ void writeOut(std::string_view text) {
         noteFailure();
 }
 
+void writeError(std::string_view message) {
+    const std::string shown = "corvane-cli: " + visibleText(message) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    std::fflush(stderr);
+}
+
+void writeUsageError(std::string_view message) {
+    writeError(message);
+    std::fputs("Try 'corvane-cli --help' for more information.\n", stderr);
+}
+
 bool finishStandardOutput() {
     errno = 0;
     if (std::fflush(stdout) != 0)
@@ -33,8 +47,7 @@ bool finishStandardOutput() {
         noteFailure();
     if (firstError == 0)
         return true;
-    std::fprintf(stderr, "corvane-cli: Cannot write to standard output: %s\n",
-                 std::strerror(firstError));
+    writeError(std::string("Cannot write to standard output: ") + std::strerror(firstError));
     return false;
 }
 

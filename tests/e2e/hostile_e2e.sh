@@ -91,13 +91,18 @@ targets)
     check "link: still a link" yes "$([ -L "$work/out/link.csv" ] && echo yes)"
     check "link: target replaced" "$CSV_HEAD" "$(head -n 1 "$work/out/real/log.csv" | tr -d '\r')"
 
-    # A symbolic Config.ini: the settings go to the file it names.
+    # A symbolic Config.ini is no file of Corvane's own: the save is refused
+    # and the file it names keeps its bytes (it might be the store's index).
     mv "$work/home/Data/Config.ini" "$work/out/Config.ini"
     ln -s "$work/out/Config.ini" "$work/home/Data/Config.ini"
+    linked=$(md5sum <"$work/out/Config.ini")
     run "$cli" --home "$work/home" settings icsTaskName=Drill
-    check "settings link: exit status" 0 "$status"
+    check "settings link: refused" 1 "$status"
+    check_has "settings link: says why" "it is a link, not a file of Corvane's own" "$err"
     check "settings link: still a link" yes "$([ -L "$work/home/Data/Config.ini" ] && echo yes)"
-    check_has "settings link: saved" "icsTaskName=Drill" "$("$cli" --home "$work/home" settings)"
+    check "settings link: linked file unchanged" "$linked" "$(md5sum <"$work/out/Config.ini")"
+    rm "$work/home/Data/Config.ini"
+    mv "$work/out/Config.ini" "$work/home/Data/Config.ini"
 
     # Permissions of a replaced file stay as they were.
     printf 'old' >"$work/out/private.csv"

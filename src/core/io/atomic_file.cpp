@@ -39,7 +39,10 @@ TemporaryHold& TemporaryHold::operator=(TemporaryHold&& other) noexcept {
     if (this != &other) {
         release();
         handle_ = other.handle_;
+        folder_ = other.folder_;
+        name_ = std::move(other.name_);
         other.handle_ = -1;
+        other.folder_ = -1;
     }
     return *this;
 }

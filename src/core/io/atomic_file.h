@@ -12,15 +12,27 @@ namespace corvane {
 // succeeds the old file is untouched; a discarded or failed writer removes its
 // temporary file. Every failure keeps a reason a user can act on.
 //
-// A symbolic link is followed and its final target replaced (the link stays a
-// link). A replaced file keeps its permission bits and, where the system
-// permits, its owner and group. A target that is not a regular file (a FIFO,
-// a character device) is written in place, without a temporary file, and its
-// write and close errors are reported. A read-only target is refused and left
-// as it is.
+// The target's folder is opened once: the temporary file is created, checked
+// and renamed relative to that open folder, so that a folder swapped for a
+// link meanwhile cannot redirect the write, and no temporary file is ever
+// made in a protected place (protected_places.h). A target that is or would
+// be one of those places is refused before anything is written.
+//
+// A report (FileRole::Report): a symbolic link is followed and its final
+// target replaced (the link stays a link). A target that is not a regular
+// file (a FIFO, a character device) is written in place, without a temporary
+// file, and its write and close errors are reported. A file of Corvane's own
+// (FileRole::Own: the settings, the HTML handed to a converter) is only
+// replaced when it is a regular file with no other name and no link at its
+// name; anything else is refused.
+//
+// A replaced file keeps its permission bits and, where the system permits,
+// its owner and group. A read-only target is refused and left as it is.
+enum class FileRole { Report, Own };
+
 class AtomicFile {
   public:
-    explicit AtomicFile(std::string path);
+    explicit AtomicFile(std::string path, FileRole role = FileRole::Report);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -40,9 +52,15 @@ class AtomicFile {
     bool failWith(const std::string& reason);
     void releaseLock();
 
+    bool checkBeforeReplacing();
+
     std::string path_;
-    std::string targetPath_; // path_ with its symbolic links followed
+    FileRole role_;
+    std::string targetPath_; // path_ with its symbolic links followed (a report's)
     std::string tempPath_;
+    std::string targetName_; // the target's and the temporary's names in folder_
+    std::string tempName_;
+    std::intptr_t folder_ = -1; // the target's folder, opened once (a descriptor or a HANDLE)
     std::intptr_t fd_ = -1;     // a descriptor or a HANDLE
     std::intptr_t lockFd_ = -1; // POSIX: holds the temporary's lock between close and rename
     bool inPlace_ = false;
@@ -69,12 +87,20 @@ int createOwnedTemporaryBeside(const std::string& target, std::string& path);
 // this one cannot see (another PID namespace, another machine on a shared
 // folder). POSIX: an open descriptor with an advisory lock (flock); Windows:
 // an open handle, which keeps the cleanup from opening the file alone.
+//
+// A hold made beside a target also keeps the folder it was made in open, and
+// replaceWithTemporary renames within that folder, however its path changes.
 class TemporaryHold {
   public:
     TemporaryHold() = default;
-    explicit TemporaryHold(std::intptr_t handle) : handle_(handle) {}
+    explicit TemporaryHold(std::intptr_t handle, std::intptr_t folder = -1, std::string name = {})
+        : handle_(handle), folder_(folder), name_(std::move(name)) {}
     ~TemporaryHold() { release(); }
-    TemporaryHold(TemporaryHold&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+    TemporaryHold(TemporaryHold&& other) noexcept
+        : handle_(other.handle_), folder_(other.folder_), name_(std::move(other.name_)) {
+        other.handle_ = -1;
+        other.folder_ = -1;
+    }
     TemporaryHold& operator=(TemporaryHold&& other) noexcept;
     TemporaryHold(const TemporaryHold&) = delete;
     TemporaryHold& operator=(const TemporaryHold&) = delete;
@@ -82,13 +108,21 @@ class TemporaryHold {
     bool held() const { return handle_ != -1; }
     void release();
 
+    std::intptr_t handle() const { return handle_; }
+    std::intptr_t folder() const { return folder_; }  // -1 when not made beside a target
+    const std::string& name() const { return name_; } // the temporary's name in folder()
+
   private:
     std::intptr_t handle_ = -1;
+    std::intptr_t folder_ = -1;
+    std::string name_;
 };
 
 // An empty temporary file of ours beside target (see createOwnedTemporary),
-// held by hold: for a maker that writes it by name. false with reason (the
-// system's words) when it cannot be made.
+// held by hold: for a maker that writes it by name. path reaches the file
+// through the folder as it was opened (where the system allows), not through
+// whatever the folder's path names later. false with reason (the system's
+// words, or why the place is protected) when it cannot be made.
 bool createEmptyTemporaryBeside(const std::string& target, std::string& path, TemporaryHold& hold,
                                 std::string& reason);
 
@@ -98,9 +132,11 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
                          std::string& path, TemporaryHold& hold);
 
 // Puts the finished temporary file in target's place in one step, durably,
-// and then releases hold. A replaced file's permission bits are kept; a new
-// one is readable by others as any document. false with reason (the system's
-// words) when it cannot be.
+// and then releases hold: within the folder hold was made in, after checking
+// that the temporary is still the held file and the target no protected
+// place. A replaced file's permission bits are kept; a new one is readable by
+// others as any document. false with reason (the system's words) when it
+// cannot be.
 bool replaceWithTemporary(const std::string& temporary, const std::string& target,
                           TemporaryHold& hold, std::string& reason);
 

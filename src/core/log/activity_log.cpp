@@ -38,16 +38,22 @@ void setActivityLogSink(LogSlot slot, std::unique_ptr<LogSink> sink) {
 
 bool openActivityLog(const std::string& programFolder, LogFileMode mode) {
     setActivityLogSink(LogSlot::File, nullptr);
-    bool notRegular = false;
-    std::unique_ptr<LogFileSink> sink = LogFileSink::open(programFolder, mode, &notRegular);
+    std::string refusal;
+    std::unique_ptr<LogFileSink> sink = LogFileSink::open(programFolder, mode, &refusal);
     if (sink == nullptr) {
         // A log that cannot be created is silently done without; one that is
-        // a FIFO or a device is worth a word, as it looks like a log.
-        if (notRegular)
+        // a FIFO, a device or someone else's file is worth a word, as it
+        // looks like a log.
+        if (refusal == "not a regular file")
             std::fprintf(stderr,
                          "Corvane: %sLogFile.txt is not a regular file; nothing is logged in "
                          "this run.\n",
                          visibleText(programFolder).c_str());
+        else if (!refusal.empty())
+            std::fprintf(stderr,
+                         "Corvane: %sLogFile.txt is not written: %s; nothing is logged in this "
+                         "run.\n",
+                         visibleText(programFolder).c_str(), visibleText(refusal).c_str());
         return false;
     }
     setActivityLogSink(LogSlot::File, std::move(sink));
@@ -79,11 +85,18 @@ void logMessage(const char* format, ...) {
             line[length - 1] = '\n';
     }
 
-    // Texts from outside (file names in a mailbox, a call sign) may hold
-    // control characters: shown as escapes, they can neither act on a
-    // terminal that shows the log nor hide what it records. Callers that log
-    // such a text escape its line feeds too (visibleText).
-    const std::string shown = visibleTextKeepingLines(std::string_view(line, length));
+    // Texts from outside (file names in a mailbox, a call sign, a path) may
+    // hold control characters: shown as escapes, they can neither act on a
+    // terminal that shows the log nor hide what it records. One entry is one
+    // line: every line feed but the one that ends it is escaped too, so that
+    // no text can start a forged line of its own.
+    std::string_view body(line, length);
+    const bool ended = !body.empty() && body.back() == '\n';
+    if (ended)
+        body.remove_suffix(1);
+    std::string shown = visibleText(body);
+    if (ended)
+        shown += '\n';
     for (const auto& sink : slots)
         if (sink != nullptr)
             sink->write(shown);

@@ -1,22 +1,25 @@
 #include "core/log/log_sinks.h"
 
-#include "core/io/append_file.h"
+#include "core/io/own_file.h"
 
 namespace corvane {
 
 std::unique_ptr<LogFileSink> LogFileSink::open(const std::string& programFolder, LogFileMode mode,
-                                               bool* notRegular) {
-    const AppendFile file =
-        openRegularFileForAppend(programFolder + "LogFile.txt", mode == LogFileMode::Rewrite);
-    if (notRegular != nullptr)
-        *notRegular = file.status == RegularFileStatus::NotRegular;
-    if (file.status != RegularFileStatus::Ok)
+                                               std::string* refusal) {
+    const OwnFile file =
+        openOwnFile(programFolder + "LogFile.txt",
+                    mode == LogFileMode::Rewrite ? OwnFileMode::Empty : OwnFileMode::Append);
+    if (refusal != nullptr)
+        *refusal = file.status == OwnFileStatus::NotRegular || file.status == OwnFileStatus::NotOwn
+                       ? file.reason
+                       : std::string();
+    if (file.status != OwnFileStatus::Ok)
         return nullptr;
     return std::unique_ptr<LogFileSink>(new LogFileSink(file.handle));
 }
 
 LogFileSink::~LogFileSink() {
-    closeAppendFile(handle_);
+    closeOwnFile(handle_);
 }
 
 void LogFileSink::write(std::string_view line) {

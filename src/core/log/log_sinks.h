@@ -29,11 +29,13 @@ enum class LogFileMode {
 // ended in a crash or a kill, and a few lines a minute cost nothing.
 class LogFileSink final : public LogSink {
   public:
-    // nullptr when the file cannot be opened (or created), or when something
-    // other than a regular file (a FIFO, a device, a folder) stands at its
-    // path; then notRegular (when given) is set, and nothing waits on it.
+    // nullptr when the file cannot be opened (or created), or when it is not
+    // a file of Corvane's own (see openOwnFile: a FIFO, a device, a folder, a
+    // link, a file with other names, a file of the message store); then
+    // refusal (when given) says why, nothing waits on it and nothing is
+    // written.
     static std::unique_ptr<LogFileSink> open(const std::string& programFolder, LogFileMode mode,
-                                             bool* notRegular = nullptr);
+                                             std::string* refusal = nullptr);
     ~LogFileSink() override;
     LogFileSink(const LogFileSink&) = delete;
     LogFileSink& operator=(const LogFileSink&) = delete;

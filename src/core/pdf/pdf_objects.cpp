@@ -223,14 +223,29 @@ bool PdfObjects::finish(uint32_t root, uint32_t info, std::string_view id) {
         writer_.join();
     if (failed_)
         return false;
-    // The cross-reference stream: a type byte, a four-byte field (offset or
-    // object stream) and a two-byte one (index) per object.
+    // The cross-reference stream: a type byte, an offset or object-stream
+    // field and an index field per object. The fields are four and two bytes
+    // wide, as readers expect, and wider only when a value needs it (a file
+    // past 4 GiB): a value cut to fit would point into the wrong place.
     const uint32_t self = reserve();
     entries_[self].kind = Kind::Plain;
     offsets_.resize(std::max<std::size_t>(offsets_.size(), entries_.size()), 0);
     offsets_[self] = written_ + out_.size();
+    uint64_t largestPlace = 0;
+    uint64_t largestIndex = 0xFFFF; // the free list's head
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+        const Entry& e = entries_[n];
+        if (e.kind == Kind::Plain)
+            largestPlace = std::max<uint64_t>(largestPlace, offsets_[n]);
+        else if (e.kind == Kind::Packed) {
+            largestPlace = std::max<uint64_t>(largestPlace, e.stream);
+            largestIndex = std::max<uint64_t>(largestIndex, e.index);
+        }
+    }
+    const int placeBytes = crossReferenceWidth(largestPlace, 4);
+    const int indexBytes = crossReferenceWidth(largestIndex, 2);
     std::string table;
-    table.reserve(entries_.size() * 7);
+    table.reserve(entries_.size() * static_cast<std::size_t>(1 + placeBytes + indexBytes));
     auto put = [&table](uint64_t value, int bytes) {
         for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
             table.push_back(static_cast<char>((value >> shift) & 0xFF));
@@ -240,32 +255,39 @@ bool PdfObjects::finish(uint32_t root, uint32_t info, std::string_view id) {
         switch (e.kind) {
         case Kind::Free:
             put(0, 1);
-            put(0, 4);
-            put(n == 0 ? 0xFFFF : 0, 2);
+            put(0, placeBytes);
+            put(n == 0 ? 0xFFFF : 0, indexBytes);
             break;
         case Kind::Plain:
             put(1, 1);
-            put(offsets_[n], 4);
-            put(0, 2);
+            put(offsets_[n], placeBytes);
+            put(0, indexBytes);
             break;
         case Kind::Packed:
             put(2, 1);
-            put(e.stream, 4);
-            put(e.index, 2);
+            put(e.stream, placeBytes);
+            put(e.index, indexBytes);
             break;
         }
     }
     const uint64_t xref = offsets_[self];
-    std::string entries = "/Type /XRef /Size " + std::to_string(entries_.size()) +
-                          " /W [1 4 2] /Root " + std::to_string(root) + " 0 R /Info " +
-                          std::to_string(info) + " 0 R /ID [<" + std::string(id) + "> <" +
-                          std::string(id) + ">]";
+    std::string entries = "/Type /XRef /Size " + std::to_string(entries_.size()) + " /W [1 " +
+                          std::to_string(placeBytes) + " " + std::to_string(indexBytes) +
+                          "] /Root " + std::to_string(root) + " 0 R /Info " + std::to_string(info) +
+                          " 0 R /ID [<" + std::string(id) + "> <" + std::string(id) + ">]";
     writeJob({self, true, std::move(entries), std::move(table)});
     write("startxref\n");
     write(std::to_string(xref));
     write("\n%%EOF\n");
     flushOutput();
     return !failed_;
+}
+
+int crossReferenceWidth(uint64_t largest, int least) {
+    int bytes = 1;
+    while (bytes < 8 && (largest >> (8 * bytes)) != 0)
+        ++bytes;
+    return std::max(bytes, least);
 }
 
 } // namespace corvane::pdf

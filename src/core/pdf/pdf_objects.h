@@ -90,6 +90,10 @@ class PdfObjects {
     std::thread writer_;
 };
 
+// The bytes a cross-reference field needs for values up to largest, and at
+// least least.
+int crossReferenceWidth(uint64_t largest, int least);
+
 // zlib's Flate of data into out (replaced); false when zlib fails.
 bool deflateInto(std::string_view data, int level, std::string& out);
 

@@ -22,6 +22,7 @@ struct Ics309Run {
     PaperSize paperSize = PaperSize::A4;
     PdfEngine engine = PdfEngine::Builtin;
     std::string converter; // the converter's absolute path; empty when not found
+    bool ownHtml = false;  // the HTML document is the program folder's own, not one the user named
     Ics309Result result;
 };
 
@@ -42,6 +43,7 @@ Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options)
     // Absolute paths: the converter must never take a path for an option, and
     // both programs must resolve it the same way.
     Ics309Result& result = run.result;
+    run.ownHtml = options.htmlPath.empty();
     result.htmlPath =
         absolutePath(options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath);
     result.pdfPath =
@@ -68,7 +70,9 @@ bool writeDocument(const MessageList& list, Ics309Run& run) {
     const std::string& path = run.result.htmlPath;
     logMessage("Creating html file %s\n", path.c_str());
     const std::string document = buildIcs309Document(list, run.settings, run.filter);
-    AtomicFile file(path);
+    // The default HTML document is a file of Corvane's own; one the user
+    // named is a report like any other.
+    AtomicFile file(path, run.ownHtml ? FileRole::Own : FileRole::Report);
     bool ok = file.open();
     std::string chunk;
     chunk.reserve(1 << 20);

@@ -2,6 +2,7 @@
 
 #include "core/io/device_name.h"
 #include "core/io/path_identity.h"
+#include "core/io/protected_places.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -50,6 +51,8 @@ ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings
     if (!store.loaded())
         storeProblem_ = "Cannot read the message store: " + storeFailureText(store);
     storeShortfall_ = store.shortfall;
+    // The writers check the same places again on the folder they open.
+    protectPlaces({store.storeFiles, store.storeFolders});
     for (const std::string& file : store.storeFiles)
         guarded_.push_back({file, "a file of the message store", false});
     for (const std::string& folder : store.storeFolders)

@@ -1,5 +1,6 @@
 #include "core/run/run_service.h"
 
+#include "core/io/protected_places.h"
 #include "core/log/activity_log.h"
 #include "core/store/message_order.h"
 #include "core/text/visible_text.h"
@@ -11,7 +12,13 @@ bool needsFirstRun(bool settingsLoaded, const ProgramSettings& settings) {
     return !settingsLoaded || !settings.installFolderHistory || settings.installFolder.empty();
 }
 
+void protectStoreOf(const ProgramSettings& settings) {
+    protectPlaces(storePlaces(settings.installFolder, settings.callSign));
+}
+
 void startRunLog(const ProgramSettings& settings, LogFileMode mode) {
+    // The store is protected before the first file of ours is opened.
+    protectStoreOf(settings);
     openActivityLog(settings.programFolder, mode);
     logMessage("Program started.  Version = %s\n", kVersionText);
     logMessage("Call sign = %s\n", visibleText(settings.callSign).c_str());
@@ -35,6 +42,7 @@ RunLog::~RunLog() {
 
 StoreLoad loadSortedStore(const ProgramSettings& settings) {
     StoreLoad load = loadStore(settings.installFolder, settings.callSign);
+    protectPlaces({load.storeFiles, load.storeFolders});
     sortMessageList(load.list, settings.listSortKey);
     if (load.loaded())
         logMessage("Read the %s message store %s\n", storeKindName(load.kind),

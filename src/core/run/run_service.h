@@ -15,8 +15,13 @@ namespace corvane {
 // install-folder history or no install folder.
 bool needsFirstRun(bool settingsLoaded, const ProgramSettings& settings);
 
-// Opens the activity log of settings.programFolder (emptied or added to) and
-// writes the first lines of a run: the version and the call sign.
+// Protects the stores settings name (storePlaces) for the rest of the run: no
+// file this process writes may be one of their files or lie in their folders.
+void protectStoreOf(const ProgramSettings& settings);
+
+// Protects the stores of settings (protectStoreOf), then opens the activity log of
+// settings.programFolder (emptied or added to) and writes the first lines of a run: the version and
+// the call sign.
 void startRunLog(const ProgramSettings& settings, LogFileMode mode);
 
 // Writes "Program stopping" and closes the activity log.

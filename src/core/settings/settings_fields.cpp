@@ -129,15 +129,6 @@ std::string enumText(int64_t number, std::span<const std::string_view> words) {
                : numberText(number);
 }
 
-// The stored number of the word that equals text when case is ignored.
-std::optional<int64_t> enumFromText(std::string_view text,
-                                    std::span<const std::string_view> words) {
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (equalsIgnoringAsciiCase(text, words[i]))
-            return static_cast<int64_t>(i);
-    return std::nullopt;
-}
-
 std::string wordList(std::span<const std::string_view> words) {
     std::string list;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -275,7 +266,7 @@ struct FieldParser {
     }
     template <typename Enum>
     bool setEnum(Enum PS::*m, std::span<const std::string_view> words) const {
-        const auto number = enumFromText(value, words);
+        const auto number = wordNumber(value, words);
         if (!number)
             return bad(wordList(words));
         s.*m = static_cast<Enum>(*number);

@@ -405,7 +405,8 @@ bool saveSettings(const ProgramSettings& s, std::string* error) {
     const char prefix[4] = {static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
                             static_cast<char>((size >> 16) & 0xFF),
                             static_cast<char>((size >> 24) & 0xFF)};
-    AtomicFile file(s.configPath);
+    // The settings file is Corvane's own: never a link, never a file with other names.
+    AtomicFile file(s.configPath, FileRole::Own);
     const bool written =
         file.open() && file.write(std::string_view(prefix, 4)) &&
         file.write(std::string_view(reinterpret_cast<const char*>(image.data()), image.size())) &&

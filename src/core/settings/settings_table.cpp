@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/text/ascii.h"
+
 namespace corvane {
 
 namespace {
@@ -111,6 +113,13 @@ const SettingField* findSettingField(std::string_view name) {
 
 std::span<const uint8_t> historicWriteOrder() {
     return kHistoricWriteOrder;
+}
+
+std::optional<int64_t> wordNumber(std::string_view text, std::span<const std::string_view> words) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (equalsIgnoringAsciiCase(text, words[i]))
+            return static_cast<int64_t>(i);
+    return std::nullopt;
 }
 
 std::span<const std::string_view> paperSizeWords() {

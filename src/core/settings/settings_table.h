@@ -75,6 +75,10 @@ std::span<const uint8_t> historicWriteOrder();
 void applySettingValue(ProgramSettings& settings, const SettingField& field,
                        const SettingValue& value, std::optional<DateSerial>& now);
 
+// The stored number of the word that equals text, letter case ignored: the
+// one rule for every word a setting or a command-line option takes.
+std::optional<int64_t> wordNumber(std::string_view text, std::span<const std::string_view> words);
+
 // The words of the enumerations, in the order of their stored numbers.
 std::span<const std::string_view> paperSizeWords();
 std::span<const std::string_view> pdfEngineWords();

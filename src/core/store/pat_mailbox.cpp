@@ -61,6 +61,9 @@ bool endsWithB2f(std::string_view name) {
     return name.size() >= 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".b2f");
 }
 
+// What MessageFileReader::read says of a name that leads to a folder.
+constexpr std::string_view kIsFolder = "a folder";
+
 bool mayBeRegular(FileKind kind) {
     return kind == FileKind::Regular || kind == FileKind::Unknown;
 }
@@ -83,7 +86,8 @@ bool listFolder(const std::string& folder, FolderListing& listing, std::string& 
     const bool ok = listFolderEntries(folder, entries, &reason);
     for (const FolderEntry& entry : entries) {
         const std::string_view name = entry.name;
-        if (name.empty() || name[0] == '.' || !endsWithB2f(name))
+        // Folders are not messages, whatever their names (Pat skips them too).
+        if (name.empty() || name[0] == '.' || !endsWithB2f(name) || entry.kind == FileKind::Folder)
             continue;
         listing.files.push_back({static_cast<uint32_t>(listing.names.size()),
                                  static_cast<uint32_t>(name.size()), entry.kind});
@@ -118,6 +122,8 @@ class MessageFileReader {
             // A link or an unknown kind: look before opening, so that a
             // device is never opened.
             const FileKind target = fileKind(path);
+            if (target == FileKind::Folder)
+                return std::string(kIsFolder);
             if (target != FileKind::Regular && target != FileKind::Missing &&
                 target != FileKind::Unknown)
                 return "not a regular file";
@@ -183,6 +189,10 @@ class MailboxLoader {
         for (const auto& file : listing.files) {
             const std::string_view name = listing.name(file);
             const std::string reason = reader_.read(folder, name, file.kind);
+            if (reason == kIsFolder) { // a link to a folder: no message either
+                --load_.filesListed;
+                continue;
+            }
             if (!reason.empty()) {
                 skip(folder, name, reason);
                 continue;

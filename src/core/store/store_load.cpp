@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/io/folder_path.h"
+#include "core/store/pat_mailbox.h"
 #include "core/store/pat_store.h"
 #include "core/store/store_reader.h"
 #include "core/text/ascii.h"
@@ -33,20 +34,25 @@ using StoreStage = bool (*)(const std::string& installFolder, const std::string&
 
 // RMS Express: installFolder/CALL/Data/Registry.txt, else installFolder/Data/Registry.txt,
 // with the recipient file Destinations.txt beside it.
+// The files and folders of an RMS Express store.
+void addRmsExpressPlaces(const std::string& installFolder, const std::string& callSign,
+                         std::vector<std::string>& files, std::vector<std::string>& folders) {
+    for (const char* name : {"Registry.txt", "Destinations.txt"})
+        for (const bool withCallSign : {true, false})
+            files.push_back(storePath(installFolder, callSign, name, withCallSign));
+    // The station's own Data folder belongs to the store as a whole. (The
+    // shared installFolder/Data is guarded by its two files only: it may be
+    // the program folder's Data folder, where reports go by default.)
+    if (!callSign.empty())
+        folders.push_back(folderOfPath(storePath(installFolder, callSign, "Registry.txt", true)));
+}
+
 bool loadRmsExpressStage(const std::string& installFolder, const std::string& callSign,
                          StoreLoad& load) {
     RmsStoreRead read = readRmsExpressStore(installFolder, callSign);
     load.pathsTried.insert(load.pathsTried.end(), read.indexPathsTried.begin(),
                            read.indexPathsTried.end());
-    for (const char* name : {"Registry.txt", "Destinations.txt"})
-        for (const bool withCallSign : {true, false})
-            load.storeFiles.push_back(storePath(installFolder, callSign, name, withCallSign));
-    // The station's own Data folder belongs to the store as a whole. (The
-    // shared installFolder/Data is guarded by its two files only: it may be
-    // the program folder's Data folder, where reports go by default.)
-    if (!callSign.empty())
-        load.storeFolders.push_back(
-            folderOfPath(storePath(installFolder, callSign, "Registry.txt", true)));
+    addRmsExpressPlaces(installFolder, callSign, load.storeFiles, load.storeFolders);
     if (read.status == FileReadStatus::NotFound)
         return false;
     load.kind = StoreKind::RmsExpress;
@@ -83,6 +89,22 @@ StoreLoad loadStore(const std::string& installFolder, const std::string& callSig
                       : "No message store was found for " + upperCallSign + " in " + installFolder +
                             "; check the install folder and the call sign.";
     return load;
+}
+
+ProtectedPlaces storePlaces(const std::string& installFolder, const std::string& callSign) {
+    ProtectedPlaces places;
+    if (installFolder.empty())
+        return places;
+    const std::string upperCallSign = upperCaseAscii(callSign);
+    addRmsExpressPlaces(installFolder, upperCallSign, places.files, places.folders);
+    // Both folders a Pat mailbox may be in, whether one is there yet or not.
+    const std::string base = installFolder.back() == '/' ? installFolder : installFolder + "/";
+    for (const std::string& mailbox :
+         {upperCallSign.empty() ? std::string() : base + upperCallSign + "/", base})
+        if (!mailbox.empty())
+            for (const char* folder : kPatFolderNames)
+                places.folders.push_back(mailbox + folder);
+    return places;
 }
 
 const char* storeKindName(StoreKind kind) {

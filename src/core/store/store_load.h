@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/protected_places.h"
 #include "core/store/message_entry.h"
 
 namespace corvane {
@@ -42,6 +43,11 @@ struct StoreLoad {
 // is there but cannot be read ends the search with its reason). An index that
 // exists and holds no message is Loaded with an empty list.
 StoreLoad loadStore(const std::string& installFolder, const std::string& callSign);
+
+// Where the stores of callSign in installFolder are or would be, of every
+// kind, without reading them: the places no file Corvane writes may be
+// (StoreLoad::storeFiles and storeFolders of each kind).
+ProtectedPlaces storePlaces(const std::string& installFolder, const std::string& callSign);
 
 // The store kind's name for messages and the activity log ("RMS Express", "Pat").
 const char* storeKindName(StoreKind kind);

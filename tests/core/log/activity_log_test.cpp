@@ -38,12 +38,17 @@ TEST_F(ActivityLogTest, LinesCarryTheTimeAndEndInCrLf) {
     logMessage("Program started.  Version = %s\n", kVersionText);
     logMessage("Call sign = %s\n", "");
     logMessage("%d entries loaded into message list.\n", 12);
+    // One entry is one line: a line feed inside it (a path's) never starts
+    // another, so that no text can forge a line of the record.
     logMessage("two\nlines\n");
+    logMessage("Successfully created %s\n", "a\n21:40:00  Successfully created forged.csv");
     EXPECT_EQ(content(), "09:05:03  Program started.  Version = " + std::string(kVersionText) +
                              "\r\n"
                              "09:05:03  Call sign = \r\n"
                              "09:05:03  12 entries loaded into message list.\r\n"
-                             "09:05:03  two\r\nlines\r\n");
+                             "09:05:03  two\\nlines\r\n"
+                             "09:05:03  Successfully created a\\n21:40:00  Successfully created "
+                             "forged.csv\r\n");
 }
 
 TEST_F(ActivityLogTest, ControlCharactersOfTextsAreShownEscaped) {

@@ -89,22 +89,22 @@ TEST(LogFileSink, AWindowAndACommandLineRunLoseNothing) {
 // A FIFO, a device or a folder named LogFile.txt is no log: opening it neither
 // waits for a reader nor writes into it, and logging is off for the run.
 TEST(ActivityLog, ALogThatIsNoFileIsRefusedAtOnce) {
-    bool notRegular = false;
+    std::string refusal;
 #ifndef _WIN32
     TempFolder folder;
     const std::string path = folder.file("LogFile.txt");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     for (LogFileMode mode : {LogFileMode::Rewrite, LogFileMode::Append}) {
-        notRegular = false;
-        EXPECT_EQ(LogFileSink::open(folder.folder(), mode, &notRegular), nullptr);
-        EXPECT_TRUE(notRegular);
+        refusal.clear();
+        EXPECT_EQ(LogFileSink::open(folder.folder(), mode, &refusal), nullptr);
+        EXPECT_EQ(refusal, "not a regular file");
     }
     // With a reader on the FIFO the open itself would succeed.
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    notRegular = false;
-    EXPECT_EQ(LogFileSink::open(folder.folder(), LogFileMode::Rewrite, &notRegular), nullptr);
-    EXPECT_TRUE(notRegular);
+    refusal.clear();
+    EXPECT_EQ(LogFileSink::open(folder.folder(), LogFileMode::Rewrite, &refusal), nullptr);
+    EXPECT_EQ(refusal, "not a regular file");
     EXPECT_FALSE(openActivityLog(folder.folder(), LogFileMode::Rewrite));
     logMessage("nothing reaches the FIFO\n");
     char byte = 0;
@@ -114,12 +114,12 @@ TEST(ActivityLog, ALogThatIsNoFileIsRefusedAtOnce) {
 
     TempFolder other;
     std::filesystem::create_directory(other.file("LogFile.txt"));
-    notRegular = false;
-    EXPECT_EQ(LogFileSink::open(other.folder(), LogFileMode::Append, &notRegular), nullptr);
-    EXPECT_TRUE(notRegular);
+    refusal.clear();
+    EXPECT_EQ(LogFileSink::open(other.folder(), LogFileMode::Append, &refusal), nullptr);
+    EXPECT_EQ(refusal, "not a regular file");
     // A folder that cannot hold the file is not such a case: nothing is said.
-    EXPECT_EQ(LogFileSink::open(other.file("missing/"), LogFileMode::Append, &notRegular), nullptr);
-    EXPECT_FALSE(notRegular);
+    EXPECT_EQ(LogFileSink::open(other.file("missing/"), LogFileMode::Append, &refusal), nullptr);
+    EXPECT_EQ(refusal, "");
 }
 
 TEST(ActivityLog, CommandLineRunsAddToTheLog) {

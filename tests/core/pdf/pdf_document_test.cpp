@@ -5,6 +5,7 @@
 
 #include "command_output.h"
 #include "core/pdf/pdf_document.h"
+#include "core/pdf/pdf_objects.h"
 #include "core/pdf/pdf_text.h"
 #include "report_fixtures.h"
 
@@ -69,6 +70,20 @@ std::string writeDocument(const std::string& path, int pages, const PdfInfo& inf
 
 // The file a reader opens without a complaint: every object where the
 // cross-reference stream says, the texts in order, each character once.
+// The cross-reference fields keep the widths readers expect and grow only when
+// an offset needs it: a file past 4 GiB gets a five-byte field, never a cut one.
+TEST(PdfDocument, CrossReferenceFieldsAreWideEnoughForEveryOffset) {
+    struct Case {
+        uint64_t largest;
+        int least;
+        int bytes;
+    };
+    for (const Case& c : {Case{0, 4, 4}, Case{0xFFFFFFFFull, 4, 4}, Case{0x100000000ull, 4, 5},
+                          Case{0xFFFFFFFFFFull, 4, 5}, Case{0x10000000000ull, 4, 6},
+                          Case{0xFFFF, 2, 2}, Case{0x10000, 2, 3}, Case{~0ull, 4, 8}})
+        EXPECT_EQ(crossReferenceWidth(c.largest, c.least), c.bytes) << c.largest;
+}
+
 TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
     TempFolder folder;
     const std::string path = folder.file("doc.pdf");

@@ -68,19 +68,22 @@ TEST(PatMailbox, NonRegularFilesAreSkippedWithoutHanging) {
     box.write("in/e.b2f", message("E"));
     const std::string in = box.path() + "/in/";
     ASSERT_EQ(::mkfifo((in + "b-fifo.b2f").c_str(), 0600), 0);
+    // Folders (and links to them) are no message files, whatever their names:
+    // Pat ignores them, and so does the count of unreadable files.
     std::filesystem::create_directory(in + "c-dir.b2f");
+    std::filesystem::create_directory_symlink(in + "c-dir.b2f", in + "c-link.b2f");
     std::filesystem::create_symlink("/dev/null", in + "d-device.b2f");
     std::filesystem::create_symlink(in + "missing", in + "d-dangling.b2f");
     std::filesystem::create_symlink(in + "e.b2f", in + "f-link.b2f");
     PatMailboxLoad load = loadPatMailbox(box.path());
     EXPECT_EQ(ids(load.list), (std::vector<std::string>{"A", "E", "E"}));
-    EXPECT_EQ(load.filesSkipped, 4u);
+    EXPECT_EQ(load.filesSkipped, 3u);
+    EXPECT_EQ(load.filesListed, 6u);
     const std::vector<std::string> expected = {
         "Skipped " + in + "b-fifo.b2f: not a regular file.",
-        "Skipped " + in + "c-dir.b2f: not a regular file.",
         "Skipped " + in + "d-dangling.b2f: cannot be opened: No such file or directory.",
         "Skipped " + in + "d-device.b2f: not a regular file.",
-        "Pat mailbox " + box.path() + ": 3 messages read, 4 files skipped.",
+        "Pat mailbox " + box.path() + ": 3 messages read, 3 files skipped.",
     };
     EXPECT_EQ(load.logLines, expected);
 }

@@ -1,4 +1,5 @@
 #include "core/io/atomic_file.h"
+#include "core/io/posix/guarded_folder.h"
 #include "core/io/temporary_name.h"
 #include "core/io/user_folders.h"
 
@@ -124,44 +125,50 @@ bool removeIfUnlocked(int dirFd, const char* name) {
     return removed;
 }
 
-} // namespace
-
-void TemporaryHold::release() {
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
-        handle_ = -1;
-    }
+// Whether name in dirFd is the file open as fd (not a link, not another file).
+bool isNamedIn(int dirFd, const std::string& name, int fd) {
+    struct stat mine {};
+    struct stat named {};
+    return fd >= 0 && ::fstat(fd, &mine) == 0 &&
+           ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(mine, named);
 }
 
-std::size_t removeStaleTemporaries(const std::string& folder) {
-    const std::string dirPath = folder.empty() ? std::string(".") : folder;
-    DIR* dir = ::opendir(dirPath.c_str());
-    if (dir == nullptr)
+std::size_t removeStaleTemporariesAt(int dirFd) {
+    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
         return 0;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return 0;
+    }
     std::size_t removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const long pid = ownerOfTemporaryName(entry->d_name);
         if (pid <= 0 || processExists(pid))
             continue;
-        if (removeIfUnlocked(::dirfd(dir), entry->d_name))
+        if (removeIfUnlocked(dirFd, entry->d_name))
             ++removed;
     }
     ::closedir(dir);
     return removed;
 }
 
-int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path) {
-    removeStaleTemporaries(folder);
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    const std::string start = temporary_name::start(prefix, name, currentProcessId());
+// Creates ".<name>.corvane-<pid>-XXXXXX.tmp" in the open folder dirFd, after
+// removing the leftovers of ended runs there; the descriptor (locked) and
+// tempName, or -1 with errno set.
+int createTemporaryAt(int dirFd, std::string_view name, std::string& tempName) {
+    removeStaleTemporariesAt(dirFd);
+    const std::string start = temporary_name::start("", name, currentProcessId());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = randomName(start);
-        const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        tempName = randomName(start);
+        const int fd = ::openat(dirFd, tempName.c_str(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            path.clear();
+            tempName.clear();
             return -1;
         }
         // The lock marks the file as owned for as long as the descriptor (or
@@ -174,27 +181,83 @@ int createOwnedTemporary(const std::string& folder, std::string_view name, std::
         }
         // Another run's cleanup may have taken the name away between the
         // create and the lock: then try another name.
-        struct stat mine {};
-        struct stat named {};
-        if (::fstat(fd, &mine) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(mine, named))
+        if (isNamedIn(dirFd, tempName, fd))
             return fd;
         ::close(fd);
     }
-    path.clear();
+    tempName.clear();
     errno = EEXIST;
     return -1;
+}
+
+} // namespace
+
+void TemporaryHold::release() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+    if (folder_ >= 0) {
+        ::close(static_cast<int>(folder_));
+        folder_ = -1;
+    }
+    name_.clear();
+}
+
+std::size_t removeStaleTemporaries(const std::string& folder) {
+    const int dirFd = posix::openFolderOnce(folder);
+    if (dirFd < 0)
+        return 0;
+    const std::size_t removed = removeStaleTemporariesAt(dirFd);
+    ::close(dirFd);
+    return removed;
+}
+
+int createOwnedTemporary(const std::string& folder, std::string_view name, std::string& path) {
+    path.clear();
+    const int dirFd = posix::openFolderOnce(folder);
+    if (dirFd < 0)
+        return -1;
+    if (!posix::protectionOf(dirFd, {}).empty()) {
+        ::close(dirFd);
+        errno = EACCES;
+        return -1;
+    }
+    std::string tempName;
+    const int fd = createTemporaryAt(dirFd, name, tempName);
+    const int error = errno;
+    ::close(dirFd);
+    if (fd >= 0)
+        path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + tempName;
+    errno = error;
+    return fd;
 }
 
 bool createEmptyTemporaryBeside(const std::string& target, std::string& path, TemporaryHold& hold,
                                 std::string& reason) {
     hold.release();
-    const int fd = createOwnedTemporaryBeside(target, path);
-    if (fd < 0) {
+    path.clear();
+    const std::string folder = posix::folderPartOf(target);
+    const std::string name = posix::namePartOf(target);
+    const int dirFd = posix::openFolderOnce(folder);
+    if (dirFd < 0) {
         reason = std::strerror(errno);
-        path.clear();
         return false;
     }
-    hold = TemporaryHold(fd); // the maker writes it by name
+    if (std::string protection = posix::protectionOf(dirFd, name); !protection.empty()) {
+        ::close(dirFd);
+        reason = std::move(protection);
+        return false;
+    }
+    std::string tempName;
+    const int fd = createTemporaryAt(dirFd, name, tempName);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        ::close(dirFd);
+        return false;
+    }
+    path = posix::pathThroughFolder(dirFd, tempName, folder);
+    hold = TemporaryHold(fd, dirFd, tempName); // the maker writes it by name
     return true;
 }
 
@@ -224,10 +287,30 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
 
 bool replaceWithTemporary(const std::string& temporary, const std::string& target,
                           TemporaryHold& hold, std::string& reason) {
+    const int dirFd = static_cast<int>(hold.folder());
+    if (dirFd < 0 || !hold.held()) {
+        reason = "the temporary file is not held";
+        return false;
+    }
+    (void)temporary; // renamed by its name in the held folder
+    const std::string name = posix::namePartOf(target);
+    if (std::string protection = posix::protectionOf(dirFd, name); !protection.empty()) {
+        reason = std::move(protection);
+        return false;
+    }
+    // A maker may have written the temporary anew under its name (a new
+    // file), but what is moved into place must be a plain file with no other
+    // name: never a link, never another name of someone else's file.
+    struct stat made {};
+    if (::fstatat(dirFd, hold.name().c_str(), &made, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(made.st_mode) || made.st_nlink != 1) {
+        reason = "the temporary file was replaced by something that is not a plain file";
+        return false;
+    }
     struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ::chmod(temporary.c_str(), mode);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const mode_t mode = ::fstatat(dirFd, name.c_str(), &old, 0) == 0 ? (old.st_mode & 07777) : 0644;
+    ::fchmodat(dirFd, hold.name().c_str(), mode, 0);
+    if (::renameat(dirFd, hold.name().c_str(), dirFd, name.c_str()) != 0) {
         reason = std::strerror(errno);
         return false;
     }
@@ -240,7 +323,7 @@ std::string followLinksOf(const std::string& path) {
     return followLinks(path, target) ? target : path;
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+AtomicFile::AtomicFile(std::string path, FileRole role) : path_(std::move(path)), role_(role) {}
 
 AtomicFile::~AtomicFile() {
     discard();
@@ -265,15 +348,24 @@ bool AtomicFile::open() {
     failed_ = false;
     inPlace_ = false;
     error_.clear();
+    const bool own = role_ == FileRole::Own;
     // stat() lets the kernel follow every link, /proc's fd links included.
     struct stat info {};
     const bool exists = ::stat(path_.c_str(), &info) == 0;
-    if (!exists && errno != ENOENT)
+    if (!exists && errno != ENOENT && !own)
         return fail("cannot open the file");
+    if (own) {
+        // A file of our own is the name itself, never what a link names.
+        struct stat named {};
+        if (::lstat(path_.c_str(), &named) == 0 && S_ISLNK(named.st_mode))
+            return failWith("it is a link, not a file of Corvane's own");
+    }
     if (exists && S_ISDIR(info.st_mode))
         return failWith("it is a folder, not a file");
 
     if (exists && !S_ISREG(info.st_mode)) {
+        if (own)
+            return failWith("it is not a regular file");
         // A FIFO or a device cannot be replaced: it is written where it is.
         // Non-blocking, so that a FIFO nobody reads fails instead of hanging.
         inPlace_ = true;
@@ -284,18 +376,32 @@ bool AtomicFile::open() {
                 return failWith("no program is reading from the FIFO");
             return fail("cannot open the file");
         }
+        // What was opened must still be no regular file: a file put there
+        // since the look above is never written in place.
+        struct stat opened {};
+        if (::fstat(static_cast<int>(fd_), &opened) != 0 || S_ISREG(opened.st_mode) ||
+            S_ISDIR(opened.st_mode))
+            return failWith("the file changed while it was being opened");
         ::fcntl(static_cast<int>(fd_), F_SETFL,
                 ::fcntl(static_cast<int>(fd_), F_GETFL) & ~O_NONBLOCK);
         return true;
     }
 
-    if (exists) {
+    if (own) {
+        if (exists && info.st_nlink > 1)
+            return failWith("it has other names (hard links), so it may be another program's file");
+        targetPath_ = path_;
+    } else if (exists) {
         // The file itself is replaced, wherever its links lead.
         char* real = ::realpath(path_.c_str(), nullptr);
         if (real == nullptr)
             return fail("cannot open the file");
         targetPath_ = real;
         std::free(real);
+    } else if (!followLinks(path_, targetPath_)) {
+        return fail("cannot open the file");
+    }
+    if (exists) {
         // The permission bits decide even for root, who passes access().
         const bool noWriteBits = (info.st_mode & 0222) == 0;
         if (noWriteBits || ::access(targetPath_.c_str(), W_OK) != 0) {
@@ -303,15 +409,22 @@ bool AtomicFile::open() {
                 return failWith("the file is on a read-only file system");
             return failWith("the file is read-only");
         }
-    } else if (!followLinks(path_, targetPath_)) {
-        return fail("cannot open the file");
     }
 
-    // The temporary file sits beside the target so that rename() replaces it
-    // in one step on the same file system.
-    fd_ = createOwnedTemporaryBeside(targetPath_, tempPath_);
+    // The folder is opened once; everything after happens in it. The
+    // temporary file sits beside the target so that the rename replaces it in
+    // one step on the same file system.
+    targetName_ = posix::namePartOf(targetPath_);
+    const int dirFd = posix::openFolderOnce(posix::folderPartOf(targetPath_));
+    if (dirFd < 0)
+        return fail("cannot open the file's folder");
+    folder_ = dirFd;
+    if (!checkBeforeReplacing())
+        return false;
+    fd_ = createTemporaryAt(dirFd, targetName_, tempName_);
     if (fd_ < 0)
         return fail("cannot create the file");
+    tempPath_ = posix::folderPartOf(targetPath_) + tempName_;
     if (exists) {
         // Owner first, since a change of owner may clear mode bits. Only root
         // may give a file away; for anyone else this keeps at most the group,
@@ -321,6 +434,27 @@ bool AtomicFile::open() {
         ::fchmod(static_cast<int>(fd_), info.st_mode & 0777);
     } else {
         ::fchmod(static_cast<int>(fd_), 0644);
+    }
+    return true;
+}
+
+// The target in the open folder is no protected place and, for a file of our
+// own, no link and no file with other names; false (failed) when it is.
+bool AtomicFile::checkBeforeReplacing() {
+    const int dirFd = static_cast<int>(folder_);
+    if (std::string protection = posix::protectionOf(dirFd, targetName_); !protection.empty())
+        return failWith(protection);
+    if (role_ == FileRole::Own) {
+        struct stat named {};
+        if (::fstatat(dirFd, targetName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(named.st_mode))
+                return failWith("it is a link, not a file of Corvane's own");
+            if (!S_ISREG(named.st_mode))
+                return failWith("it is not a regular file");
+            if (named.st_nlink > 1)
+                return failWith(
+                    "it has other names (hard links), so it may be another program's file");
+        }
     }
     return true;
 }
@@ -355,10 +489,20 @@ bool AtomicFile::commit() {
         return fail("cannot write the file");
     if (inPlace_)
         return true;
-    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
+    // Checked again on the open folder just before the rename: the folder
+    // cannot have moved, but its files may have.
+    if (!checkBeforeReplacing())
+        return false;
+    if (!isNamedIn(static_cast<int>(folder_), tempName_, static_cast<int>(lockFd_)))
+        return failWith("the temporary file was replaced by another");
+    if (::renameat(static_cast<int>(folder_), tempName_.c_str(), static_cast<int>(folder_),
+                   targetName_.c_str()) != 0)
         return fail("cannot replace the file");
     tempPath_.clear();
+    tempName_.clear();
     releaseLock();
+    ::close(static_cast<int>(folder_));
+    folder_ = -1;
     return true;
 }
 
@@ -370,16 +514,20 @@ void AtomicFile::releaseLock() {
 }
 
 void AtomicFile::discard() {
-    // Removed while still locked, then closed.
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
+    // Removed (from the folder it was made in) while still locked, then closed.
+    if (!tempName_.empty() && folder_ >= 0)
+        ::unlinkat(static_cast<int>(folder_), tempName_.c_str(), 0);
+    tempName_.clear();
+    tempPath_.clear();
     if (fd_ >= 0) {
         ::close(static_cast<int>(fd_));
         fd_ = -1;
     }
     releaseLock();
+    if (folder_ >= 0) {
+        ::close(static_cast<int>(folder_));
+        folder_ = -1;
+    }
 }
 
 } // namespace corvane

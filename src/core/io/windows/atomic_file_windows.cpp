@@ -13,6 +13,7 @@
 #include "core/io/file_system.h"
 #include "core/io/temporary_name.h"
 #include "core/io/user_folders.h"
+#include "core/io/windows/guarded_folder_windows.h"
 #include "core/io/windows/windows_text.h"
 
 namespace corvane {
@@ -121,6 +122,11 @@ void TemporaryHold::release() {
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
         handle_ = -1;
     }
+    if (folder_ != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(folder_));
+        folder_ = -1;
+    }
+    name_.clear();
 }
 
 std::size_t removeStaleTemporaries(const std::string& folder) {
@@ -161,15 +167,30 @@ bool createEmptyTemporaryBeside(const std::string& target, std::string& path, Te
     std::size_t slash = target.size();
     while (slash > 0 && !isPathSeparator(target[slash - 1]))
         --slash;
+    // The folder stays pinned until the rename: it cannot be swapped meanwhile.
+    HANDLE folder = windows::openFolderPinned(target.substr(0, slash));
+    if (folder == INVALID_HANDLE_VALUE) {
+        reason = windows::errorWords(::GetLastError());
+        return false;
+    }
+    if (std::string protection =
+            windows::protectionOf(folder, std::string_view(target).substr(slash));
+        !protection.empty()) {
+        ::CloseHandle(folder);
+        reason = std::move(protection);
+        return false;
+    }
     DWORD error = 0;
     HANDLE handle =
         createTemporaryHandle(target.substr(0, slash), std::string_view(target).substr(slash), path,
                               error, kHoldAccess, kShareAll);
     if (handle == INVALID_HANDLE_VALUE) {
+        ::CloseHandle(folder);
         reason = windows::errorWords(error);
         return false;
     }
-    hold = TemporaryHold(reinterpret_cast<std::intptr_t>(handle));
+    hold = TemporaryHold(reinterpret_cast<std::intptr_t>(handle),
+                         reinterpret_cast<std::intptr_t>(folder), path.substr(slash));
     return true;
 }
 
@@ -193,6 +214,17 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
 
 bool replaceWithTemporary(const std::string& temporary, const std::string& target,
                           TemporaryHold& hold, std::string& reason) {
+    if (hold.folder() != -1) {
+        std::size_t slash = target.size();
+        while (slash > 0 && !isPathSeparator(target[slash - 1]))
+            --slash;
+        if (std::string protection = windows::protectionOf(reinterpret_cast<HANDLE>(hold.folder()),
+                                                           std::string_view(target).substr(slash));
+            !protection.empty()) {
+            reason = std::move(protection);
+            return false;
+        }
+    }
     // ReplaceFileW wants the replacement closed; the move is written through.
     hold.release();
     if (const DWORD error = moveIntoPlace(temporary, target); error != 0) {
@@ -207,7 +239,7 @@ std::string followLinksOf(const std::string& path) {
     return path;
 }
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {}
+AtomicFile::AtomicFile(std::string path, FileRole role) : path_(std::move(path)), role_(role) {}
 
 AtomicFile::~AtomicFile() {
     discard();
@@ -239,6 +271,26 @@ bool AtomicFile::open() {
     }
     if (kind == FileKind::Folder)
         return failWith("it is a folder, not a file");
+    if (role_ == FileRole::Own) {
+        // A file of our own is the name itself: never a link, never a file
+        // with other names, never anything but a plain file.
+        if (kind != FileKind::Regular && kind != FileKind::Missing)
+            return failWith("it is not a regular file");
+        HANDLE named = ::CreateFileW(
+            windows::wide(path_).c_str(), FILE_READ_ATTRIBUTES,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (named != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info{};
+            const bool ours = ::GetFileInformationByHandle(named, &info) &&
+                              (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                              info.nNumberOfLinks <= 1;
+            ::CloseHandle(named);
+            if (!ours)
+                return failWith("it is a link or a file with other names, not a file of "
+                                "Corvane's own");
+        }
+    }
     if (kind == FileKind::Device || kind == FileKind::Fifo || kind == FileKind::Other) {
         // A device or a pipe cannot be replaced: it is written where it is.
         inPlace_ = true;
@@ -255,6 +307,14 @@ bool AtomicFile::open() {
     std::size_t slash = path_.size();
     while (slash > 0 && !isPathSeparator(path_[slash - 1]))
         --slash;
+    // The folder is pinned until the rename, and checked on its handle.
+    HANDLE folder = windows::openFolderPinned(path_.substr(0, slash));
+    if (folder == INVALID_HANDLE_VALUE)
+        return fail("cannot open the file's folder");
+    folder_ = reinterpret_cast<std::intptr_t>(folder);
+    targetName_ = path_.substr(slash);
+    if (std::string protection = windows::protectionOf(folder, targetName_); !protection.empty())
+        return failWith(protection);
     DWORD error = 0;
     // Open alone for writing but shared for reading and moving: the handle
     // itself keeps another run's cleanup away until the move.
@@ -283,16 +343,47 @@ bool AtomicFile::commit() {
     HANDLE handle = reinterpret_cast<HANDLE>(fd_);
     if (!inPlace_ && !::FlushFileBuffers(handle))
         return fail("cannot write the file");
+    BY_HANDLE_FILE_INFORMATION written{};
+    const bool known = ::GetFileInformationByHandle(handle, &written) != 0;
     fd_ = -1;
     if (!::CloseHandle(handle))
         return fail("cannot write the file");
     if (inPlace_)
         return true;
+    if (!checkBeforeReplacing())
+        return false;
+    // The file moved into place must be the one written: a link or another
+    // file put under the temporary's name is refused.
+    HANDLE named = ::CreateFileW(windows::wide(tempPath_).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    BY_HANDLE_FILE_INFORMATION now{};
+    const bool same =
+        known && named != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(named, &now) &&
+        now.dwVolumeSerialNumber == written.dwVolumeSerialNumber &&
+        now.nFileIndexHigh == written.nFileIndexHigh && now.nFileIndexLow == written.nFileIndexLow;
+    if (named != INVALID_HANDLE_VALUE)
+        ::CloseHandle(named);
+    if (!same)
+        return failWith("the temporary file was replaced by another");
     if (const DWORD error = moveIntoPlace(tempPath_, targetPath_); error != 0) {
         ::SetLastError(error);
         return fail("cannot replace the file");
     }
     tempPath_.clear();
+    ::CloseHandle(reinterpret_cast<HANDLE>(folder_));
+    folder_ = -1;
+    return true;
+}
+
+// Checked again on the pinned folder just before the move.
+bool AtomicFile::checkBeforeReplacing() {
+    if (folder_ == -1)
+        return true;
+    if (std::string protection =
+            windows::protectionOf(reinterpret_cast<HANDLE>(folder_), targetName_);
+        !protection.empty())
+        return failWith(protection);
     return true;
 }
 
@@ -304,6 +395,10 @@ void AtomicFile::discard() {
     if (!tempPath_.empty()) {
         ::DeleteFileW(windows::wide(tempPath_).c_str());
         tempPath_.clear();
+    }
+    if (folder_ != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(folder_));
+        folder_ = -1;
     }
 }
 
