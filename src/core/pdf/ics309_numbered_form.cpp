@@ -1,5 +1,7 @@
 #include "core/pdf/ics309_numbered_form.h"
 
+#include "core/store/store_merge.h"
+
 #include "core/datetime/date_format.h"
 #include "core/datetime/time_mode.h"
 #include "core/text/store_text.h"
@@ -81,7 +83,7 @@ Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
     const std::string operatorName = decodeStoreText(settings.icsOperatorName);
     const std::string callSign = decodeStoreText(settings.callSign);
     const std::string station =
-        settings.icsStationId.empty() ? callSign : decodeStoreText(settings.icsStationId);
+        decodeStoreText(stationIdText(settings.icsStationId, settings.callSign, settings.callSign));
     h.radioOperator = nameAndCall(operatorName, station);
     h.preparedBy = settings.icsPreparedBy.empty() ? nameAndCall(operatorName, callSign)
                                                   : decodeStoreText(settings.icsPreparedBy);

@@ -4,6 +4,8 @@
 
 #include "core/io/folder_path.h"
 #include "core/store/pat_store.h"
+#include "core/store/service_traffic.h"
+#include "core/store/store_merge.h"
 #include "core/store/store_reader.h"
 #include "core/text/ascii.h"
 
@@ -67,10 +69,8 @@ constexpr StoreStage kStoreStages[] = {
     loadPatStage,
 };
 
-} // namespace
-
-StoreLoad loadStore(const std::string& installFolder, const std::string& callSign) {
-    const std::string upperCallSign = upperCaseAscii(callSign);
+// The store of one call sign.
+StoreLoad loadOneStore(const std::string& installFolder, const std::string& upperCallSign) {
     StoreLoad load;
     for (StoreStage stage : kStoreStages)
         if (stage(installFolder, upperCallSign, load))
@@ -82,6 +82,24 @@ StoreLoad loadStore(const std::string& installFolder, const std::string& callSig
                             " (no call sign is set); check the install folder and the call sign."
                       : "No message store was found for " + upperCallSign + " in " + installFolder +
                             "; check the install folder and the call sign.";
+    return load;
+}
+
+} // namespace
+
+StoreLoad loadStore(const std::string& installFolder, const std::string& callSign) {
+    const std::vector<std::string> calls = splitCallSigns(callSign);
+    StoreLoad load;
+    if (calls.size() <= 1) {
+        // One call sign: looked up as typed (upper-cased), as always.
+        load = loadOneStore(installFolder, upperCaseAscii(callSign));
+    } else {
+        std::vector<StationLoad> stations;
+        for (const std::string& call : calls)
+            stations.push_back({call, loadOneStore(installFolder, call)});
+        load = mergeStationLoads(std::move(stations));
+    }
+    markServiceMessages(load.list);
     return load;
 }
 

@@ -173,7 +173,7 @@ void CMainDialog::buildControls() {
 
     // The folder boxes.
     auto* foldersGroup = makeGroup(tr("Logs to include"), "foldersGroup", this);
-    auto* foldersLayout = new QHBoxLayout(foldersGroup);
+    auto* foldersLayout = new QHBoxLayout;
     compact(foldersLayout);
     for (std::size_t i = 0; i < kFolderBoxes.size(); ++i) {
         auto* box = new QCheckBox(tr(kFolderBoxes[i].caption), foldersGroup);
@@ -182,6 +182,15 @@ void CMainDialog::buildControls() {
         foldersLayout->addWidget(box);
         foldersLayout->addStretch();
     }
+    // Winlink's own traffic (position reports, account notices) is no part
+    // of an incident's log.
+    omitServiceCheck_ = new QCheckBox(tr("Leave out Winlink ser&vice messages"), foldersGroup);
+    omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
+    auto* foldersColumn = new QVBoxLayout(foldersGroup);
+    compact(foldersColumn);
+    foldersColumn->setSpacing(2);
+    foldersColumn->addLayout(foldersLayout);
+    foldersColumn->addWidget(omitServiceCheck_);
 
     // The date-time range.
     auto* limitsGroup = makeGroup(tr("Date-time range for log entries"), "limitsGroup", this);
@@ -254,6 +263,7 @@ void CMainDialog::buildControls() {
                              refreshButton_};
     for (QCheckBox* box : folderChecks_)
         order.append(box);
+    order.append(omitServiceCheck_);
     order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, endLimitCheck_,
                   endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
                   programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
@@ -283,6 +293,7 @@ void CMainDialog::connectControls() {
         connect(folderChecks_[i], &QCheckBox::clicked, this,
                 [this, folder](bool checked) { onFolderCheckBox(folder, checked); });
     }
+    connect(omitServiceCheck_, &QCheckBox::clicked, this, &CMainDialog::onOmitServiceCheckBox);
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
     connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
