@@ -173,7 +173,7 @@ void CMainDialog::buildControls() {
 
     // The folder boxes.
     auto* foldersGroup = makeGroup(tr("Logs to include"), "foldersGroup", this);
-    auto* foldersLayout = new QHBoxLayout;
+    auto* foldersLayout = new QHBoxLayout(foldersGroup);
     compact(foldersLayout);
     for (std::size_t i = 0; i < kFolderBoxes.size(); ++i) {
         auto* box = new QCheckBox(tr(kFolderBoxes[i].caption), foldersGroup);
@@ -182,15 +182,6 @@ void CMainDialog::buildControls() {
         foldersLayout->addWidget(box);
         foldersLayout->addStretch();
     }
-    // Winlink's own traffic (position reports, account notices) is no part
-    // of an incident's log.
-    omitServiceCheck_ = new QCheckBox(tr("Leave out Winlink ser&vice messages"), foldersGroup);
-    omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
-    auto* foldersColumn = new QVBoxLayout(foldersGroup);
-    compact(foldersColumn);
-    foldersColumn->setSpacing(2);
-    foldersColumn->addLayout(foldersLayout);
-    foldersColumn->addWidget(omitServiceCheck_);
 
     // The date-time range.
     auto* limitsGroup = makeGroup(tr("Date-time range for log entries"), "limitsGroup", this);
@@ -212,6 +203,12 @@ void CMainDialog::buildControls() {
     limitsLayout->addWidget(endLimitEdit_, 1, 1);
     limitsLayout->addWidget(setEndDateButton_, 1, 2);
     limitsLayout->setColumnStretch(3, 1);
+    // Winlink's own traffic (position reports, account notices) is no part
+    // of an incident's log. Beside the limits, right under the folder boxes,
+    // so that the list keeps its rows on a small screen.
+    omitServiceCheck_ = new QCheckBox(tr("Leave out Winlink ser&vice messages"), limitsGroup);
+    omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
+    limitsLayout->addWidget(omitServiceCheck_, 0, 4);
     limitsLayout->setVerticalSpacing(2);
 
     // The reports, and settings with help and information, side by side.
@@ -263,9 +260,8 @@ void CMainDialog::buildControls() {
                              refreshButton_};
     for (QCheckBox* box : folderChecks_)
         order.append(box);
-    order.append(omitServiceCheck_);
-    order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, endLimitCheck_,
-                  endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
+    order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, omitServiceCheck_,
+                  endLimitCheck_, endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
                   programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
