@@ -7,15 +7,36 @@
 #include "core/run/run_service.h"
 #include "core/store/message_filter.h"
 #include "core/text/visible_text.h"
+#include "run_selection.h"
 #include "standard_output.h"
 
 namespace corvane::cli {
 
+namespace {
+
+int usageError(const std::string& message) {
+    writeUsageError(message);
+    return kExitUsage;
+}
+
+} // namespace
+
 int runListCommand(CliContext& context) {
-    if (!context.args.empty()) {
-        writeUsageError("list takes no arguments");
-        return kExitUsage;
+    SelectionDates dates;
+    for (std::size_t i = 0; i < context.args.size(); ++i) {
+        std::string error;
+        switch (takeSelectionOption(context.args, i, context.settings, dates, error)) {
+        case SelectionOption::Taken:
+            continue;
+        case SelectionOption::Refused:
+            return usageError(error);
+        case SelectionOption::NotOne:
+            return usageError("list takes no argument but the selection options, not '" +
+                              context.args[i] + "'");
+        }
     }
+    if (std::string error; !finishSelection(context.settings, dates, error))
+        return usageError(error);
     const ProgramSettings& settings = context.settings;
     const StoreLoad store = loadSortedStore(settings);
     if (!store.loaded()) // still a listing: an empty one, with the reason
@@ -44,6 +65,8 @@ int runListCommand(CliContext& context) {
         }
     }
     writeOut(out);
+    if (filter.omitService && context.verbose)
+        writeError(serviceLeftOutText(countServiceLeftOut(list, filter)));
     return finishStandardOutput() ? kExitOk : kExitFailure;
 }
 

@@ -12,6 +12,7 @@
 #include "core/io/console.h"
 #include "core/settings/program_folder.h"
 #include "core/settings/settings_file.h"
+#include "run_selection.h"
 #include "standard_output.h"
 #include "version.h"
 
@@ -24,24 +25,29 @@ constexpr const char* kUsage =
     "folder and lists its messages or writes the message log reports.\n"
     "\n"
     "Commands:\n"
-    "  list                      print the messages the main window shows, one per\n"
+    "  list [SELECTION]          print the messages the main window shows, one per\n"
     "                            line: folder, time, sender, recipients, subject\n"
     "                            separated by TAB\n"
     "  settings                  print every setting as name=value\n"
     "  settings NAME=VALUE...    change settings and save them\n"
     "  csv [--encoding stored|utf8|utf8-bom] [--delimiter comma|semicolon|tab]\n"
-    "      [--columns NAME,...] [PATH]\n"
+    "      [--columns NAME,...] [SELECTION] [PATH]\n"
     "                            write the CSV message log (default: csvPath; the\n"
     "                            options override csvEncoding, csvDelimiter and\n"
     "                            csvColumns for this run)\n"
     "  ics309 [--html PATH] [--pdf PATH] [--no-pdf] [--engine auto|builtin|converter]\n"
     "         [--converter PROGRAM] [--timeout SECONDS] [--form classic|numbered]\n"
+    "         [SELECTION]\n"
     "                            write the ICS-309 communications log as HTML and as\n"
     "                            PDF (default: icsPdfPath) with the built-in writer\n"
     "                            or the converter (default: pdfEngine, where auto is\n"
     "                            the built-in writer; --converter means the\n"
     "                            converter), on the classic form or the numbered\n"
     "                            form with boxes 1 to 8 (default: formLayout)\n"
+    "\n";
+
+// After the selection options' lines.
+constexpr const char* kUsageOptions =
     "\n"
     "Options:\n"
     "  --home DIR   the program folder (settings in DIR/Data/Config.ini, activity\n"
@@ -79,7 +85,7 @@ int main(int argc, char** argvBytes) {
     for (; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            writeOut(kUsage);
+            writeOut(std::string(kUsage) + kSelectionUsage + kUsageOptions);
             return finishStandardOutput() ? kExitOk : kExitFailure;
         }
         if (arg == "--version") {

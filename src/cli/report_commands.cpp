@@ -14,6 +14,7 @@
 
 #include "cli_commands.h"
 #include "core/io/console.h"
+#include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
 #include "core/reports/ics309_report.h"
 #include "core/reports/report_paths.h"
@@ -22,6 +23,8 @@
 #include "core/settings/settings_fields.h"
 #include "core/settings/settings_table.h"
 #include "core/store/message_filter.h"
+#include "option_value.h"
+#include "run_selection.h"
 #include "standard_output.h"
 
 namespace corvane::cli {
@@ -39,7 +42,7 @@ int refuseDevicePaths(const std::vector<ReportTarget>& targets) {
     const std::string refusal = deviceNameRefusal(targets);
     if (refusal.empty())
         return kExitOk;
-    std::fprintf(stderr, "corvane-cli: %s\n", refusal.c_str());
+    writeError(refusal);
     return kExitUsage;
 }
 
@@ -74,25 +77,15 @@ void noteEmptyReport(const StoreLoad& store, const ProgramSettings& settings) {
     writeError("Note: no message matches the folders and dates chosen; the report is empty.");
 }
 
-// "--name VALUE" or "--name=VALUE"; true when arg is that option.
-bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
-               std::string& value, bool& missing) {
-    std::string_view arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size()) {
-            missing = true;
-            return true;
-        }
-        value = args[++i];
-        missing = value.empty();
-        return true;
-    }
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
-        value = std::string(arg.substr(name.size() + 1));
-        missing = value.empty();
-        return true;
-    }
-    return false;
+// " (3 service messages left out)" when the run leaves them out, written to
+// the activity log too; empty otherwise, so that the line keeps its bytes.
+std::string serviceNote(const MessageList& list, const ProgramSettings& settings) {
+    if (!settings.omitServiceMessages)
+        return {};
+    const std::string text =
+        serviceLeftOutText(countServiceLeftOut(list, MessageFilter::fromSettings(settings)));
+    logMessage("%s\n", text.c_str());
+    return " (" + text + ")";
 }
 
 } // namespace
@@ -102,11 +95,19 @@ int runCsvCommand(CliContext& context) {
     ProgramSettings settings = context.settings;
     std::string path;
     bool havePath = false;
+    SelectionDates dates;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
         const std::string& arg = context.args[i];
         bool missing = false;
         std::string value;
         std::string_view setting;
+        std::string selectionError;
+        const SelectionOption selection =
+            takeSelectionOption(context.args, i, settings, dates, selectionError);
+        if (selection == SelectionOption::Refused)
+            return usageError(selectionError);
+        if (selection == SelectionOption::Taken)
+            continue;
         if (takeValue(context.args, i, "--encoding", value, missing))
             setting = "csvEncoding";
         else if (takeValue(context.args, i, "--delimiter", value, missing))
@@ -137,6 +138,8 @@ int runCsvCommand(CliContext& context) {
         path = arg;
         havePath = true;
     }
+    if (std::string error; !finishSelection(settings, dates, error))
+        return usageError(error);
     if (!havePath)
         path = defaultCsvLogPath(settings);
     if (path.empty())
@@ -144,6 +147,8 @@ int runCsvCommand(CliContext& context) {
     if (const int refused = refuseDevicePaths({{path, "CSV file"}}); refused != kExitOk)
         return refused;
 
+    // The store and the messages of this run's selection; never saved.
+    context.settings = settings;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
     const std::optional<StoreLoad> store = loadStoreForReport(context);
     if (!store)
@@ -155,18 +160,27 @@ int runCsvCommand(CliContext& context) {
     CsvResult result = writeCsvLog(path, store->list, settings);
     if (!result.ok)
         return failure("Cannot write the CSV file " + result.error);
-    std::printf("Wrote %lld entries to %s\n", static_cast<long long>(result.rows), path.c_str());
+    std::printf("Wrote %lld entries to %s%s\n", static_cast<long long>(result.rows), path.c_str(),
+                serviceNote(store->list, settings).c_str());
     return kExitOk;
 }
 
 int runIcs309Command(CliContext& context) {
     Ics309Options options;
+    SelectionDates dates;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
         const std::string& arg = context.args[i];
         bool missing = false;
         std::string timeout;
         std::string engine;
         std::string form;
+        std::string selectionError;
+        const SelectionOption selection =
+            takeSelectionOption(context.args, i, context.settings, dates, selectionError);
+        if (selection == SelectionOption::Refused)
+            return usageError(selectionError);
+        if (selection == SelectionOption::Taken)
+            continue;
         if (arg == "--no-pdf") {
             options.makePdf = false;
         } else if (takeValue(context.args, i, "--html", options.htmlPath, missing) ||
@@ -207,6 +221,8 @@ int runIcs309Command(CliContext& context) {
             return usageError("unexpected argument '" + arg + "'");
         }
     }
+    if (std::string error; !finishSelection(context.settings, dates, error))
+        return usageError(error);
     // A converter named for the run means the converter.
     if (!options.converter.empty()) {
         if (options.engine == PdfEngine::Builtin)
@@ -239,9 +255,13 @@ int runIcs309Command(CliContext& context) {
     // error (the activity log has it too).
     if (!result.warning.empty())
         writeError(result.warning);
+    const std::string note = serviceNote(store->list, settings);
     if (options.makePdf)
-        std::printf("Wrote %s with the %s\n", result.pdfPath.c_str(), result.makerName.c_str());
-    else
+        std::printf("Wrote %s with the %s%s\n", result.pdfPath.c_str(), result.makerName.c_str(),
+                    note.c_str());
+    else if (!note.empty())
+        writeError(note.substr(2, note.size() - 3));
+    if (!options.makePdf)
         std::printf("%s\n", result.htmlPath.c_str());
     return kExitOk;
 }

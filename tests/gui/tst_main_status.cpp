@@ -38,6 +38,7 @@ class MainStatusTest : public QObject {
     void emptyListSaysWhy_data();
     void emptyListSaysWhy();
     void otherFoldersBox();
+    void serviceMessagesBox();
 };
 
 void MainStatusTest::statusLineNamesCountFoldersAndRange_data() {
@@ -189,6 +190,28 @@ void MainStatusTest::otherFoldersBox() {
     other->click();
     child<QPushButton>(f.dialog.get(), "exitButton")->click();
     QCOMPARE(f.folder.readConfig()->folderMask, 14u | 128u);
+}
+
+// Winlink's own traffic: left out by the box, counted on the status line,
+// saved at Exit.
+void MainStatusTest::serviceMessagesBox() {
+    MainWindowFixture f;
+    f.folder.writeStore({{"A", "2024/03/15 13:04", "K1ABC", "Incident", "Inbox", {"N0CALL"}},
+                         {"B", "2024/03/15 13:05", "SERVICE", "Notice", "Inbox", {"N0CALL"}},
+                         {"C", "2024/03/15 13:06", "N0CALL", "Position", "Sent Items", {"QTH"}}});
+    child<QPushButton>(f.dialog.get(), "refreshButton")->click();
+    auto* box = child<QCheckBox>(f.dialog.get(), "omitServiceCheck");
+    QCOMPARE(box->text().remove(QLatin1Char('&')),
+             QStringLiteral("Leave out Winlink service messages"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(f.model().rowCount(), 3);
+    QVERIFY(!statusText(f).contains(QStringLiteral("left out")));
+    box->click();
+    QCOMPARE(f.subjects(), QStringList{QStringLiteral("Incident")});
+    QVERIFY2(statusText(f).contains(QStringLiteral(" \u00b7 2 service messages left out")),
+             qPrintable(statusText(f)));
+    child<QPushButton>(f.dialog.get(), "exitButton")->click();
+    QVERIFY(f.folder.readConfig()->omitServiceMessages);
 }
 
 QTEST_MAIN(MainStatusTest)

@@ -128,7 +128,7 @@ class CsvCommandTest : public QObject {
         delimiter->setCurrentIndex(1);
 
         // The chosen columns first and ticked, then the others.
-        QCOMPARE(columns->count(), 9);
+        QCOMPARE(columns->count(), 10);
         QCOMPARE(columns->item(0)->text(), QStringLiteral("Subject"));
         QCOMPARE(columns->item(1)->text(), QStringLiteral("Date"));
         QCOMPARE(columns->item(2)->checkState(), Qt::Unchecked);
@@ -138,7 +138,7 @@ class CsvCommandTest : public QObject {
         QCOMPARE(columns->item(1)->text(), QStringLiteral("Subject"));
         QCOMPARE(columns->currentRow(), 1);
         columns->item(8)->setCheckState(Qt::Checked); // RecipientCount
-        columns->setCurrentRow(8);
+        columns->setCurrentRow(columns->count() - 1); // Station, last
         QVERIFY(!down->isEnabled());
         QTest::mouseClick(up, Qt::LeftButton);
 

@@ -456,11 +456,24 @@ def pat_entry(data, folder_flag):
     return e
 
 
+def pat_user_folders(mailbox):
+    """The mailbox's folders of the user's own, in byte order (read as Other)."""
+    try:
+        names = sorted(os.listdir(mailbox))
+    except OSError:
+        return []
+    known = [name for name, _ in PAT_FOLDERS]
+    return [n for n in names if not n.startswith(b".") and n not in known
+            and os.path.isdir(_join(mailbox, n))]
+
+
 def load_pat(mailbox):
     """The entries of a Pat mailbox in load order, and the number of files skipped."""
     entries = []
     skipped = 0
-    for name, flag in PAT_FOLDERS:
+    seen = set()
+    folders = PAT_FOLDERS + [(n, 128) for n in pat_user_folders(mailbox)]
+    for name, flag in folders:
         folder = _join(mailbox, name)
         try:
             names = sorted(os.listdir(folder))
@@ -480,6 +493,10 @@ def load_pat(mailbox):
             if e is None:
                 skipped += 1
                 continue
+            # a copy in a folder of the user's own is listed once
+            if flag == 128 and e.message_id in seen:
+                continue
+            seen.add(e.message_id)
             e.load_order = len(entries)
             entries.append(e)
     return entries, skipped
@@ -505,7 +522,24 @@ CSV_DELIMITERS = [b",", b";", b"\t"]
 CSV_COLUMNS = [b"Date", b"ShortDate", b"From", b"To", b"Subject", b"MessageID", b"Folder",
                b"DateUTC", b"RecipientCount"]
 DEFAULT_CSV_COLUMNS = b"Date,ShortDate,From,To,Subject,MessageID"
-BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter"]
+BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter",
+               "omitServiceMessages"]
+# Winlink's own addresses: a message from one, or to them only, is service traffic.
+SERVICE_ADDRESSES = [b"SYSTEM", b"SERVICE", b"QTH", b"INQUIRY"]
+
+
+def is_service_address(a):
+    a = a.upper()
+    if a.startswith(b"SMTP:"):
+        a = a[5:]
+    if a.endswith(b"@WINLINK.ORG"):
+        a = a[:-12]
+    return a in SERVICE_ADDRESSES
+
+
+def is_service(e):
+    return is_service_address(e.sender) or (
+        bool(e.recipients) and all(is_service_address(r) for r in e.recipients))
 
 
 def default_install_folder():
@@ -525,6 +559,7 @@ def constructed_settings(program_folder, now):
         "windowLeft": 0, "windowTop": 0, "windowWidth": 0, "windowHeight": 0,
         "formLayout": 0, "icsNetName": b"", "icsPreparedBy": b"",
         "csvEncoding": 0, "csvDelimiter": 0, "csvColumns": DEFAULT_CSV_COLUMNS,
+        "omitServiceMessages": 0,
     }
 
 
@@ -581,7 +616,7 @@ def encode_settings(s):
         # the numbered form (1.11)
         enc_int(41, s["formLayout"]), enc_text(42, s["icsNetName"]), enc_text(43, s["icsPreparedBy"]),
         enc_int(44, s["csvEncoding"]), enc_int(45, s["csvDelimiter"]),
-        enc_text(46, s["csvColumns"]),
+        enc_text(46, s["csvColumns"]), enc_int(47, 1 if s["omitServiceMessages"] else 0),
     ]) + b"\0"
     return struct.pack("<I", len(img)) + img
 
@@ -679,6 +714,7 @@ def decode_settings(file_bytes, program_folder, now):
     s["csvDelimiter"] = get_int(45) if 45 in first and get_int(45) in (1, 2) else 0
     columns = stored_csv_columns(text(46, 100)) if 46 in first else None
     s["csvColumns"] = columns or DEFAULT_CSV_COLUMNS
+    s["omitServiceMessages"] = (1 if get_int(47) else 0) if 47 in first else 0
     if 32 in first:
         s["installFolderHistory"] = first[32]
         s["installFolder"] = first[32].split(b"\n")[0][:299]
@@ -759,6 +795,8 @@ def display_time(e, s):
 
 def passes(e, s):
     if not (e.folder & s["folderMask"]):
+        return False
+    if s.get("omitServiceMessages") and is_service(e):
         return False
     v = display_time(e, s)
     if not s["noStartLimit"] and v < s["startLimit"]:

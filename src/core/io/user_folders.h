@@ -16,6 +16,10 @@ std::string homeFolder();
 // No trailing separator.
 std::string userDataFolder();
 
+// Where macOS programs keep their data (~/Library/Application Support, no
+// trailing separator); "" on other systems.
+std::string macApplicationSupportFolder();
+
 // The folder for temporary files: $TMPDIR, else /tmp (POSIX); GetTempPath
 // (Windows). No trailing separator.
 std::string temporaryFolder();

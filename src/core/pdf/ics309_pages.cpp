@@ -1,5 +1,7 @@
 #include "core/pdf/ics309_pages.h"
 
+#include "core/store/store_merge.h"
+
 #include <limits>
 
 #include "core/datetime/date_format.h"
@@ -60,7 +62,8 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
                                  decodeStoreText(settings.icsOperationalPeriod),
                                  decodeStoreText(settings.icsTaskName),
                                  decodeStoreText(settings.icsOperatorName),
-                                 decodeStoreText(settings.icsStationId)},
+                                 decodeStoreText(
+                                     stationIdText(settings.icsStationId, settings.callSign, {}))},
       layout_(settings.formLayout == FormLayout::Numbered ? FormLayout::Numbered
                                                           : FormLayout::Classic),
       numberedWidths_(settings), combined_(settings.combineRecipients),

@@ -1,5 +1,7 @@
 #include "core/reports/csv_row_writer.h"
 
+#include "core/store/store_merge.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -111,6 +113,7 @@ CsvRowWriter::CsvRowWriter(CsvFormat format)
     toIndex_ = static_cast<std::size_t>(std::find(columns.begin(), columns.end(), CsvColumn::To) -
                                         columns.begin());
     needUtc_ = std::find(columns.begin(), columns.end(), CsvColumn::DateUtc) != columns.end();
+    needStation_ = std::find(columns.begin(), columns.end(), CsvColumn::Station) != columns.end();
 }
 
 const CsvRowWriter::DateTexts& CsvRowWriter::datesOf(DateSerial dateTime) {
@@ -223,6 +226,9 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
     case CsvColumn::RecipientCount:
         appendDecimal(out, entry.recipientCount);
         return;
+    case CsvColumn::Station:
+        appendTextCell(out, station_);
+        return;
     }
 }
 
@@ -244,6 +250,8 @@ void CsvRowWriter::appendColumns(std::string& out, const MessageEntry& entry,
 int64_t CsvRowWriter::append(std::string& out, const MessageList& list, const MessageEntry& entry) {
     const DateTexts& dates = datesOf(entry.dateTime);
     const std::span<const RecipientEntry> recipients = list.recipients(entry);
+    if (needStation_)
+        station_ = stationText(list, entry);
     const std::size_t count = format_.columns.size();
     if (format_.combineRecipients) {
         appendColumns(out, entry, recipients, 0, count, dates);

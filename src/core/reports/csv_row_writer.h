@@ -61,7 +61,9 @@ class CsvRowWriter {
     std::size_t toIndex_; // position of the To column; columns.size() when absent
     std::string scratch_;
     bool needUtc_;
-    DateTexts dates_; // of the last instant: rows in time order share them
+    bool needStation_;    // the Station column is chosen
+    std::string station_; // of the entry being written
+    DateTexts dates_;     // of the last instant: rows in time order share them
 };
 
 } // namespace corvane

@@ -12,15 +12,15 @@ namespace {
 constexpr std::array<std::string_view, 3> kEncodingWords{"stored", "utf8", "utf8-bom"};
 constexpr std::array<std::string_view, 3> kDelimiterWords{"comma", "semicolon", "tab"};
 
-constexpr std::array<CsvColumn, 9> kAllColumns{
-    CsvColumn::Date,   CsvColumn::ShortDate, CsvColumn::From,
-    CsvColumn::To,     CsvColumn::Subject,   CsvColumn::MessageId,
-    CsvColumn::Folder, CsvColumn::DateUtc,   CsvColumn::RecipientCount,
+constexpr std::array<CsvColumn, 10> kAllColumns{
+    CsvColumn::Date,           CsvColumn::ShortDate, CsvColumn::From,   CsvColumn::To,
+    CsvColumn::Subject,        CsvColumn::MessageId, CsvColumn::Folder, CsvColumn::DateUtc,
+    CsvColumn::RecipientCount, CsvColumn::Station,
 };
 
-constexpr std::array<std::string_view, 9> kColumnNames{
-    "Date",   "ShortDate", "From",           "To", "Subject", "MessageID",
-    "Folder", "DateUTC",   "RecipientCount",
+constexpr std::array<std::string_view, 10> kColumnNames{
+    "Date",   "ShortDate", "From",           "To",      "Subject", "MessageID",
+    "Folder", "DateUTC",   "RecipientCount", "Station",
 };
 
 bool isBlank(char c) {

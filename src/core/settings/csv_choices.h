@@ -32,6 +32,7 @@ enum class CsvColumn : uint8_t {
     Folder,
     DateUtc,
     RecipientCount,
+    Station, // whose store the message came from (several call signs)
 };
 
 using CsvColumns = std::vector<CsvColumn>;

@@ -92,6 +92,9 @@ struct ProgramSettings {
     CsvEncoding csvEncoding{};
     CsvDelimiter csvDelimiter{};
     CsvColumns csvColumns;
+    // Leave Winlink's own traffic (position reports, account notices, option
+    // changes) out of the list and the reports.
+    bool omitServiceMessages{};
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

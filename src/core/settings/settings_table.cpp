@@ -71,6 +71,7 @@ const SettingField kFields[] = {
     {"csvEncoding",           44, &PS::csvEncoding,               0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
     {"csvDelimiter",          45, &PS::csvDelimiter,              0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
     {"csvColumns",            46, &PS::csvColumns,                kCsvColumnsCapacity,      from(VS::CsvColumnDefaults),   from(VS::CsvColumnDefaults),    false, true,  false, 0,         0},
+    {"omitServiceMessages",   47, &PS::omitServiceMessages,       0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
 };
 // clang-format on
 

@@ -4,6 +4,7 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
+#include "core/text/ascii.h"
 #include "core/text/store_text.h"
 
 namespace corvane {
@@ -143,6 +144,7 @@ MessageFilter MessageFilter::fromSettings(const ProgramSettings& settings) {
     filter.noEndLimit = settings.noEndLimit;
     filter.endLimit = settings.endLimit;
     filter.timeMode = settings.timeMode;
+    filter.omitService = settings.omitServiceMessages;
     return filter;
 }
 
@@ -159,7 +161,26 @@ bool passesDateLimits(const MessageEntry& entry, const MessageFilter& filter) {
 }
 
 bool passesFilter(const MessageEntry& entry, const MessageFilter& filter) {
-    return hasFolder(filter.folderMask, entry.folder) && passesDateLimits(entry, filter);
+    return hasFolder(filter.folderMask, entry.folder) && passesDateLimits(entry, filter) &&
+           !(filter.omitService && (entry.flags & kServiceMessage) != 0);
+}
+
+std::size_t countServiceLeftOut(const MessageList& list, const MessageFilter& filter) {
+    if (!filter.omitService)
+        return 0;
+    std::size_t count = 0;
+    for (const MessageEntry& entry : list)
+        if ((entry.flags & kServiceMessage) != 0 && hasFolder(filter.folderMask, entry.folder) &&
+            passesDateLimits(entry, filter))
+            ++count;
+    return count;
+}
+
+std::string serviceLeftOutText(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (auto pos = static_cast<std::ptrdiff_t>(digits.size()) - 3; pos > 0; pos -= 3)
+        digits.insert(static_cast<std::size_t>(pos), 1, ',');
+    return digits + (count == 1 ? " service message left out" : " service messages left out");
 }
 
 bool passesFilter(const MessageList& list, const MessageEntry& entry, const MessageFilter& filter) {
@@ -179,6 +200,35 @@ std::string_view folderWord(FolderFlag folder) {
         if (info.flag == folder)
             return info.word;
     return "Other";
+}
+
+std::optional<uint32_t> folderMaskFromWords(std::string_view words) {
+    uint32_t mask = 0;
+    for (;;) {
+        const std::size_t comma = words.find(',');
+        const std::string_view word = words.substr(0, comma);
+        uint32_t bit = 0;
+        for (const FolderInfo& info : kFolders)
+            if (equalsIgnoringAsciiCase(word, info.word))
+                bit = folderBit(info.flag);
+        if (bit == 0)
+            return std::nullopt;
+        mask |= bit;
+        if (comma == std::string_view::npos)
+            return mask;
+        words.remove_prefix(comma + 1);
+    }
+}
+
+std::string folderWordChoices() {
+    std::string text;
+    for (const FolderInfo& info : kFolders) {
+        if (!text.empty())
+            text += ", ";
+        for (const char c : info.word)
+            text += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    return text;
 }
 
 std::string joinRecipients(const MessageList& list, const MessageEntry& entry) {

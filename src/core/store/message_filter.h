@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,19 +48,28 @@ struct MessageFilter {
     bool noEndLimit = true;
     DateSerial endLimit = 0;
     int32_t timeMode = storedTimeMode(TimeMode::Local);
-    SearchText search; // empty unless the user searches the list
+    bool omitService = false; // leave out entries marked kServiceMessage
+    SearchText search;        // empty unless the user searches the list
 
     static MessageFilter fromSettings(const ProgramSettings& settings);
 };
 
 bool passesDateLimits(const MessageEntry& entry, const MessageFilter& filter);
 
-// The folder bit is in folderMask and passesDateLimits holds (the search text
-// is not looked at: it needs the list for the recipients).
+// The folder bit is in folderMask, passesDateLimits holds and the entry is no
+// service message left out (the search text is not looked at: it needs the
+// list for the recipients).
 bool passesFilter(const MessageEntry& entry, const MessageFilter& filter);
 
 // The folder, date-time and search tests together, as the list applies them.
 bool passesFilter(const MessageList& list, const MessageEntry& entry, const MessageFilter& filter);
+
+// How many entries the folder and date tests keep that are left out as
+// service messages (0 unless filter.omitService).
+std::size_t countServiceLeftOut(const MessageList& list, const MessageFilter& filter);
+
+// "1 service message left out", "1,234 service messages left out".
+std::string serviceLeftOutText(std::size_t count);
 
 // Unicode code points of a store text, decoded as the list shows it (UTF-8
 // when valid, otherwise Windows-1252), with letters folded to one case.
@@ -69,6 +80,14 @@ std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFi
 
 // "Inbox", "Read", "Outbox", "Sent", "Saved", "Drafts", "Deleted", or "Other".
 std::string_view folderWord(FolderFlag folder);
+
+// The folder mask of a comma-separated list of folder words ("inbox,sent"),
+// as folderWord spells them, letter case ignored; nullopt when a word is none
+// of them or the list is empty.
+std::optional<uint32_t> folderMaskFromWords(std::string_view words);
+
+// The folder words, joined by ", " ("inbox, read, ..."), for a message.
+std::string folderWordChoices();
 
 // Recipient addresses joined by ";" with no blanks.
 std::string joinRecipients(const MessageList& list, const MessageEntry& entry);

@@ -22,7 +22,14 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 // Keys the list uses; bit per field so that only the first occurrence counts.
-enum Seen : unsigned { SeenMid = 1, SeenDate = 2, SeenFrom = 4, SeenSubject = 8, SeenUnread = 16 };
+enum Seen : unsigned {
+    SeenMid = 1,
+    SeenDate = 2,
+    SeenFrom = 4,
+    SeenSubject = 8,
+    SeenUnread = 16,
+    SeenType = 32
+};
 
 void takeLine(std::string_view line, PatHeader& header, unsigned& seen) {
     const std::size_t colon = line.find(':');
@@ -55,6 +62,8 @@ void takeLine(std::string_view line, PatHeader& header, unsigned& seen) {
             first(SeenDate, header.date);
         else if (equalsIgnoringAsciiCase(key, "From"))
             first(SeenFrom, header.from);
+        else if (equalsIgnoringAsciiCase(key, "Type"))
+            first(SeenType, header.type);
         break;
     case 7:
         if (equalsIgnoringAsciiCase(key, "Subject"))
@@ -72,7 +81,7 @@ void takeLine(std::string_view line, PatHeader& header, unsigned& seen) {
 } // namespace
 
 void PatHeader::clear() {
-    mid = date = from = subject = unread = {};
+    mid = date = from = subject = unread = type = {};
     to.clear();
     cc.clear();
 }

@@ -15,6 +15,7 @@ struct PatHeader {
     std::string_view from;            // first "From"
     std::string_view subject;         // first "Subject", as written (still encoded)
     std::string_view unread;          // first "X-Unread"
+    std::string_view type;            // first "Type" ("Private", "Position Report", ...)
     std::vector<std::string_view> to; // every non-empty "To", in file order
     std::vector<std::string_view> cc; // every non-empty "Cc", in file order
 

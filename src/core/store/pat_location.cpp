@@ -1,5 +1,7 @@
 #include "core/store/pat_location.h"
 
+#include <utility>
+
 #include "core/io/file_system.h"
 #include "core/io/user_folders.h"
 #include "core/settings/program_settings.h"
@@ -15,14 +17,23 @@ std::string patMailboxRoot() {
     return data + "/pat/mailbox";
 }
 
+std::vector<std::string> patMailboxRoots() {
+    std::vector<std::string> roots;
+    if (std::string root = patMailboxRoot(); !root.empty())
+        roots.push_back(std::move(root));
+    if (const std::string mac = macApplicationSupportFolder(); !mac.empty())
+        roots.push_back(mac + "/pat/mailbox");
+    return roots;
+}
+
 std::string firstRunInstallFolder(const std::string& proposed) {
     if (!proposed.empty() && proposed != defaultInstallFolder())
         return proposed;
     if (isFolder(proposed))
         return proposed;
-    std::string pat = patMailboxRoot();
-    if (pat.size() < kPathCapacity && isFolder(pat))
-        return pat;
+    for (const std::string& pat : patMailboxRoots())
+        if (pat.size() < kPathCapacity && isFolder(pat))
+            return pat;
     return proposed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -9,9 +10,14 @@ namespace corvane {
 // %LOCALAPPDATA%\pat\mailbox on Windows.
 std::string patMailboxRoot();
 
+// Every folder Pat may keep its mailboxes in on this system, most likely
+// first: patMailboxRoot(), and on macOS also ~/Library/Application
+// Support/pat/mailbox (where Pat keeps it when XDG_DATA_HOME is unset).
+std::vector<std::string> patMailboxRoots();
+
 // The install folder to offer on a first run: the proposed folder, except
 // when it is RMS Express's default (or empty), that folder does not exist
-// and Pat's mailbox root does; then Pat's mailbox root.
+// and one of Pat's mailbox roots does; then that root.
 std::string firstRunInstallFolder(const std::string& proposed);
 
 } // namespace corvane

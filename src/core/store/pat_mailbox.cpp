@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/io/file_system.h"
 #include "core/io/folder_path.h"
@@ -12,6 +13,7 @@
 #include "core/store/pat_date.h"
 #include "core/store/pat_header.h"
 #include "core/store/pat_subject.h"
+#include "core/store/service_traffic.h"
 #include "core/store/store_reader.h"
 #include "core/text/ascii.h"
 #include "core/text/store_text.h"
@@ -169,8 +171,10 @@ class MailboxLoader {
   public:
     explicit MailboxLoader(PatMailboxLoad& load) : load_(load) {}
 
-    void readFolder(const std::string& mailbox, int folderIndex) {
-        const std::string folder = pathIn(mailbox, kPatFolderNames[folderIndex]);
+    // Reads one folder of the mailbox: one of the four (standardIndex 0 to
+    // 3) or, with standardIndex -1, a folder of the user's own, read as Other.
+    void readFolder(const std::string& mailbox, const std::string& name, int standardIndex) {
+        const std::string folder = pathIn(mailbox, name);
         // A missing folder (or a file in its place) is no error: Pat makes
         // them as it needs them.
         const FileKind kind = fileKind(folder);
@@ -179,25 +183,33 @@ class MailboxLoader {
         FolderListing listing;
         if (std::string reason; !listFolder(folder, listing, reason)) {
             load_.logLines.push_back("Cannot read the folder " + folder + ": " + reason + ".");
-            load_.foldersUnreadable.emplace_back(kPatFolderNames[folderIndex]);
+            load_.foldersUnreadable.push_back(name);
             if (listing.files.empty())
                 return;
         }
+        const uint16_t origin =
+            standardIndex < 0 ? load_.list.addOrigin({std::string(), name}) : uint16_t{0};
         auto& entries = load_.list.entries();
         entries.reserve(entries.size() + listing.files.size());
         load_.filesListed += listing.files.size();
         for (const auto& file : listing.files) {
-            const std::string_view name = listing.name(file);
-            const std::string reason = reader_.read(folder, name, file.kind);
+            const std::string_view fileName = listing.name(file);
+            const std::string reason = reader_.read(folder, fileName, file.kind);
             if (reason == kIsFolder) { // a link to a folder: no message either
                 --load_.filesListed;
                 continue;
             }
             if (!reason.empty()) {
-                skip(folder, name, reason);
+                skip(folder, fileName, reason);
                 continue;
             }
-            addEntry(reader_.header(), folderIndex);
+            // A copy of a message in a folder of the user's own (a drill
+            // folder beside the real ones) is listed once, where first found.
+            if (standardIndex < 0 && !seen_.insert(std::string(reader_.header().mid)).second)
+                continue;
+            if (standardIndex >= 0)
+                seen_.insert(std::string(reader_.header().mid));
+            addEntry(reader_.header(), standardIndex, origin);
         }
     }
 
@@ -223,7 +235,7 @@ class MailboxLoader {
         return arena_->keep(cutAtCharacter(text, kPatTextLimit));
     }
 
-    void addEntry(const PatHeader& header, int folderIndex) {
+    void addEntry(const PatHeader& header, int folderIndex, uint16_t origin) {
         MessageEntry entry;
         entry.loadOrder = static_cast<int32_t>(load_.list.size());
         entry.messageId = keep(header.mid);
@@ -231,7 +243,8 @@ class MailboxLoader {
         decodePatSubject(header.subject, subject_);
         entry.subject = keep(subject_);
         entry.dateTime = parsePatDate(header.date);
-        entry.folder = kFolderFlags[folderIndex];
+        entry.folder = folderIndex < 0 ? FolderFlag::Other : kFolderFlags[folderIndex];
+        entry.origin = origin;
         if (folderIndex == 0 && !equalsIgnoringAsciiCase(header.unread, "true"))
             entry.folder = FolderFlag::ReadItems;
         auto& recipients = load_.list.recipientStorage();
@@ -240,16 +253,49 @@ class MailboxLoader {
             for (const std::string_view address : *addresses)
                 recipients.push_back({keep(stripSmtpPrefix(address))});
         entry.recipientCount = static_cast<int32_t>(recipients.size() - entry.firstRecipient);
+        if (isServiceType(header.type))
+            entry.flags |= kServiceMessage;
         load_.list.entries().push_back(entry);
     }
 
     PatMailboxLoad& load_;
     MessageFileReader reader_;
+    std::unordered_set<std::string> seen_; // message ids read so far
     std::shared_ptr<TextArena> arena_ = std::make_shared<TextArena>();
     std::string subject_;
 };
 
 } // namespace
+
+std::vector<std::string> patUserFolders(const std::string& mailbox) {
+    std::vector<std::string> names;
+    std::vector<FolderEntry> entries;
+    listFolderEntries(mailbox.empty() ? std::string("/") : mailbox, entries);
+    for (const FolderEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (name.empty() || name[0] == '.')
+            continue;
+        bool standard = false;
+        for (const char* known : kPatFolderNames)
+            standard = standard || name == known;
+        if (standard)
+            continue;
+        const std::string path = pathIn(mailbox, name);
+        if (entry.kind != FileKind::Folder && !isFolder(path))
+            continue;
+        // A link to one of the four folders (or to another listed one) would
+        // list its messages twice.
+        bool again = false;
+        for (const char* known : kPatFolderNames)
+            again = again || sameFile(path, pathIn(mailbox, known));
+        for (const std::string& taken : names)
+            again = again || sameFile(path, pathIn(mailbox, taken));
+        if (!again)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 bool holdsPatFolders(const std::string& folder) {
     for (const char* name : kPatFolderNames)
@@ -275,7 +321,9 @@ PatMailboxLoad loadPatMailbox(const std::string& mailbox) {
     try {
         MailboxLoader loader(load);
         for (int i = 0; i < 4; ++i)
-            loader.readFolder(mailbox, i);
+            loader.readFolder(mailbox, kPatFolderNames[i], i);
+        for (const std::string& name : patUserFolders(mailbox))
+            loader.readFolder(mailbox, name, -1);
         loader.finish(mailbox);
         load.list.keepStorage(loader.takeArena());
     } catch (const std::bad_alloc&) {

@@ -18,6 +18,11 @@ inline constexpr std::size_t kPatHeaderLimit = 64 * 1024;
 // At most this many skipped files get a line of their own in the log.
 inline constexpr std::size_t kPatSkipLinesShown = 20;
 
+// The mailbox's folders of the user's own (a "drill" folder beside the four),
+// names in byte order; dot-folders and links to a folder listed already are
+// left out.
+std::vector<std::string> patUserFolders(const std::string& mailbox);
+
 // True when folder holds at least one of the four mailbox folders.
 bool holdsPatFolders(const std::string& folder);
 
@@ -37,9 +42,11 @@ struct PatMailboxLoad {
     std::vector<std::string> logLines;          // skipped files (capped), then the load line
 };
 
-// Reads the message files of the mailbox's four folders: the folders in
-// load order, the file names in byte order within each. Damaged files are
-// skipped with a log line each (path and reason); none stops the load.
+// Reads the message files of the mailbox's four folders in load order, then
+// those of its folders of the user's own as Other (each message once, the
+// folder's name in its origin); the file names in byte order within each.
+// Damaged files are skipped with a log line each (path and reason); none
+// stops the load.
 PatMailboxLoad loadPatMailbox(const std::string& mailbox);
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "core/store/pat_message_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "core/io/file_system.h"
@@ -15,7 +16,10 @@ std::string findPatMessageFile(const std::string& mailbox, std::string_view mess
         std::any_of(messageId.begin(), messageId.end(), isPathSeparator))
         return {};
     const std::string wanted = std::string(messageId) + ".b2f";
-    for (const char* folder : kPatFolderNames) {
+    std::vector<std::string> folders(std::begin(kPatFolderNames), std::end(kPatFolderNames));
+    for (std::string& folder : patUserFolders(mailbox))
+        folders.push_back(std::move(folder));
+    for (const std::string& folder : folders) {
         const std::string dir = joinPath(mailbox, folder);
         std::vector<FolderEntry> entries;
         if (!listFolderEntries(dir, entries))

@@ -49,10 +49,12 @@ bool loadPatStage(const std::string& installFolder, const std::string& callSign,
     load.kind = StoreKind::Pat;
     for (std::string& line : read.logLines)
         load.logLines.push_back(std::move(line));
-    // Every file in the four folders belongs to the mailbox, read or not.
+    // Every file in the mailbox's folders belongs to it, read or not.
+    const std::string base = mailbox + (mailbox.empty() || mailbox.back() == '/' ? "" : "/");
     for (const char* folder : kPatFolderNames)
-        load.storeFolders.push_back(mailbox +
-                                    (mailbox.empty() || mailbox.back() == '/' ? "" : "/") + folder);
+        load.storeFolders.push_back(base + folder);
+    for (const std::string& folder : patUserFolders(mailbox))
+        load.storeFolders.push_back(base + folder);
     if (read.outOfMemory) {
         load.status = StoreStatus::TooLarge;
         load.reason = "The Pat mailbox " + mailbox + " is too large to read: not enough memory.";

@@ -5,6 +5,8 @@
 #include "core/io/folder_path.h"
 #include "core/store/pat_mailbox.h"
 #include "core/store/pat_store.h"
+#include "core/store/service_traffic.h"
+#include "core/store/store_merge.h"
 #include "core/store/store_reader.h"
 #include "core/text/ascii.h"
 
@@ -73,10 +75,8 @@ constexpr StoreStage kStoreStages[] = {
     loadPatStage,
 };
 
-} // namespace
-
-StoreLoad loadStore(const std::string& installFolder, const std::string& callSign) {
-    const std::string upperCallSign = upperCaseAscii(callSign);
+// The store of one call sign.
+StoreLoad loadOneStore(const std::string& installFolder, const std::string& upperCallSign) {
     StoreLoad load;
     for (StoreStage stage : kStoreStages)
         if (stage(installFolder, upperCallSign, load))
@@ -91,19 +91,47 @@ StoreLoad loadStore(const std::string& installFolder, const std::string& callSig
     return load;
 }
 
+} // namespace
+
+StoreLoad loadStore(const std::string& installFolder, const std::string& callSign) {
+    const std::vector<std::string> calls = splitCallSigns(callSign);
+    StoreLoad load;
+    if (calls.size() <= 1) {
+        // One call sign: looked up as typed (upper-cased), as always.
+        load = loadOneStore(installFolder, upperCaseAscii(callSign));
+    } else {
+        std::vector<StationLoad> stations;
+        for (const std::string& call : calls)
+            stations.push_back({call, loadOneStore(installFolder, call)});
+        load = mergeStationLoads(std::move(stations));
+    }
+    markServiceMessages(load.list);
+    return load;
+}
+
 ProtectedPlaces storePlaces(const std::string& installFolder, const std::string& callSign) {
     ProtectedPlaces places;
     if (installFolder.empty())
         return places;
-    const std::string upperCallSign = upperCaseAscii(callSign);
-    addRmsExpressPlaces(installFolder, upperCallSign, places.files, places.folders);
-    // Both folders a Pat mailbox may be in, whether one is there yet or not.
+    std::vector<std::string> calls = splitCallSigns(callSign);
+    if (calls.empty())
+        calls.push_back(std::string());
     const std::string base = installFolder.back() == '/' ? installFolder : installFolder + "/";
-    for (const std::string& mailbox :
-         {upperCallSign.empty() ? std::string() : base + upperCallSign + "/", base})
-        if (!mailbox.empty())
+    for (const std::string& call : calls) {
+        const std::string upperCallSign = upperCaseAscii(call);
+        addRmsExpressPlaces(installFolder, upperCallSign, places.files, places.folders);
+        // Every folder a Pat mailbox may be in, whether one is there yet or
+        // not, and the folders of the user's own beside them.
+        for (const std::string& mailbox :
+             {upperCallSign.empty() ? std::string() : base + upperCallSign + "/", base}) {
+            if (mailbox.empty())
+                continue;
             for (const char* folder : kPatFolderNames)
                 places.folders.push_back(mailbox + folder);
+            for (const std::string& folder : patUserFolders(mailbox))
+                places.folders.push_back(mailbox + folder);
+        }
+    }
     return places;
 }
 

@@ -98,7 +98,7 @@ QString dateRangeText(const MessageFilter& filter) {
 }
 
 QString listStatusText(int shown, int total, const MessageFilter& filter, int newCount,
-                       const QTime& readAt) {
+                       const QTime& readAt, int serviceLeftOut) {
     const QString separator = QStringLiteral(" \u00b7 ");
     QString text = total == 1 ? ListStatusText::tr("%1 of %2 message").arg(shown).arg(total)
                               : ListStatusText::tr("%1 of %2 messages").arg(shown).arg(total);
@@ -106,6 +106,11 @@ QString listStatusText(int shown, int total, const MessageFilter& filter, int ne
         text += separator + ListStatusText::tr("%1 new (bold)").arg(newCount);
     text += separator + folderChoiceText(filter.folderMask);
     text += separator + dateRangeText(filter);
+    if (filter.omitService)
+        text += separator +
+                (serviceLeftOut == 1
+                     ? ListStatusText::tr("1 service message left out")
+                     : ListStatusText::tr("%L1 service messages left out").arg(serviceLeftOut));
     if (!filter.search.empty())
         text += separator + ListStatusText::tr("search \u201c%1\u201d")
                                 .arg(QString::fromStdString(filter.search.text()));

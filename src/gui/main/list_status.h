@@ -16,10 +16,11 @@ struct ListStatusText {
 
 // The line under the message list: "23 of 48 messages · Inbox, Sent Items ·
 // 3-Oct-2026 06:00 – 4-Oct-2026 23:59 local time, EST/EDT", with the search
-// text when one is typed, the count of new messages when there are any, and
-// when the store was last read ("updated 14:02:11") when that is known.
+// text when one is typed, the count of new messages when there are any, the
+// service messages left out when the filter leaves them out, and when the
+// store was last read ("updated 14:02:11") when that is known.
 QString listStatusText(int shown, int total, const MessageFilter& filter, int newCount = 0,
-                       const QTime& readAt = {});
+                       const QTime& readAt = {}, int serviceLeftOut = 0);
 
 // The zone of local times by its abbreviations, standard first ("EST/EDT",
 // "CET/CEST"; one name where the zone keeps one all year).

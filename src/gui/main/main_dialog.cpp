@@ -234,6 +234,7 @@ void CMainDialog::rememberWindow() {
 void CMainDialog::syncFilterControls() {
     for (std::size_t i = 0; i < folderChecks_.size(); ++i)
         folderChecks_[i]->setChecked(hasFolder(settings_.folderMask, kFolders[i].flag));
+    omitServiceCheck_->setChecked(settings_.omitServiceMessages);
     endLimitCheck_->setChecked(!settings_.noEndLimit);
     startLimitCheck_->setChecked(!settings_.noStartLimit);
 }
@@ -408,7 +409,8 @@ void CMainDialog::showListStatus() {
     const MessageFilter filter = currentFilter();
     const int total = static_cast<int>(model_->messageList().size());
     statusLabel_->setText(
-        listStatusText(model_->rowCount(), total, filter, model_->newRowCount(), readAt_));
+        listStatusText(model_->rowCount(), total, filter, model_->newRowCount(), readAt_,
+                       static_cast<int>(countServiceLeftOut(model_->messageList(), filter))));
     // A narrow window cuts the line; the whole of it stays at hand.
     statusLabel_->setToolTip(statusLabel_->text());
     emptyListOverlay_->setReason(emptyListText(storeOutcome_, total, filter));
@@ -507,6 +509,11 @@ void CMainDialog::onFolderCheckBox(FolderFlag folder, bool checked) {
     else
         settings_.folderMask &= ~folderBit(folder);
     syncFilterControls();
+    fillMessageList();
+}
+
+void CMainDialog::onOmitServiceCheckBox(bool checked) {
+    settings_.omitServiceMessages = checked;
     fillMessageList();
 }
 

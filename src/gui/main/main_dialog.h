@@ -101,6 +101,7 @@ class CMainDialog : public QDialog {
 
     void onExit();
     void onFolderCheckBox(FolderFlag folder, bool checked);
+    void onOmitServiceCheckBox(bool checked);
     void onStartLimitCheckBox();
     void onEndLimitCheckBox();
     void onRefresh();
@@ -152,6 +153,7 @@ class CMainDialog : public QDialog {
     QLabel* statusLabel_ = nullptr;
     EmptyListOverlay* emptyListOverlay_ = nullptr;
     std::array<QCheckBox*, 8> folderChecks_{}; // the seven folders and "Other folders"
+    QCheckBox* omitServiceCheck_ = nullptr;    // omitServiceMessages
     QPushButton* refreshButton_ = nullptr;
     QPushButton* csvButton_ = nullptr;
     QPushButton* ics309Button_ = nullptr;

@@ -203,6 +203,12 @@ void CMainDialog::buildControls() {
     limitsLayout->addWidget(endLimitEdit_, 1, 1);
     limitsLayout->addWidget(setEndDateButton_, 1, 2);
     limitsLayout->setColumnStretch(3, 1);
+    // Winlink's own traffic (position reports, account notices) is no part
+    // of an incident's log. Beside the limits, right under the folder boxes,
+    // so that the list keeps its rows on a small screen.
+    omitServiceCheck_ = new QCheckBox(tr("Leave out Winlink ser&vice messages"), limitsGroup);
+    omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
+    limitsLayout->addWidget(omitServiceCheck_, 0, 4);
     limitsLayout->setVerticalSpacing(2);
 
     // The reports, and settings with help and information, side by side.
@@ -254,8 +260,8 @@ void CMainDialog::buildControls() {
                              refreshButton_};
     for (QCheckBox* box : folderChecks_)
         order.append(box);
-    order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, endLimitCheck_,
-                  endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
+    order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, omitServiceCheck_,
+                  endLimitCheck_, endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
                   programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -283,6 +289,7 @@ void CMainDialog::connectControls() {
         connect(folderChecks_[i], &QCheckBox::clicked, this,
                 [this, folder](bool checked) { onFolderCheckBox(folder, checked); });
     }
+    connect(omitServiceCheck_, &QCheckBox::clicked, this, &CMainDialog::onOmitServiceCheckBox);
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
     connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);

@@ -36,6 +36,8 @@ CMessageDetailsDialog::CMessageDetailsDialog(const MessageDetails& details, QWid
         form->addRow(caption, field);
     };
     addRow(tr("&Folder:"), readOnlyLine(details.folder, "folderEdit", this));
+    if (!details.station.isEmpty())
+        addRow(tr("St&ation:"), readOnlyLine(details.station, "stationEdit", this));
     addRow(tr("&Local time:"), readOnlyLine(details.localTime, "localTimeEdit", this));
     addRow(tr("&UTC:"), readOnlyLine(details.utcTime, "utcTimeEdit", this));
     addRow(tr("Fro&m:"), readOnlyLine(details.sender, "senderEdit", this));

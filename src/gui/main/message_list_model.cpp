@@ -7,6 +7,7 @@
 
 #include "core/datetime/date_format.h"
 #include "core/store/pat_message_file.h"
+#include "core/store/store_merge.h"
 #include "gui/main/list_status.h"
 #include "gui/text/store_text.h"
 
@@ -228,7 +229,21 @@ QString MessageListModel::tabSeparatedText(const QList<int>& rows) const {
 MessageDetails MessageListModel::details(int row, const QString& patMailbox) const {
     const MessageEntry& entry = entryAt(row);
     MessageDetails details;
-    details.folder = folderName(entry.folder);
+    // A Pat folder of the user's own goes by its name; with several call
+    // signs, each place the message was found says whose store it is.
+    const auto place = [](FolderFlag folder, const MessageOrigin& origin) {
+        QString text = folderName(folder);
+        if (!origin.folderName.empty())
+            text += QStringLiteral(": ") + QString::fromStdString(origin.folderName);
+        if (!origin.callSign.empty())
+            text +=
+                QStringLiteral(" (") + QString::fromStdString(origin.callSign) + QLatin1Char(')');
+        return text;
+    };
+    details.folder = place(entry.folder, list_.origin(entry));
+    for (const FoundAlso& also : list_.alsoFound(entry))
+        details.folder += QStringLiteral(", ") + place(also.folder, also.origin);
+    details.station = QString::fromStdString(stationText(list_, entry));
     details.localTime =
         QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Local))) +
         QLatin1Char(' ') + localZoneName();

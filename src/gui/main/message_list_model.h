@@ -24,6 +24,7 @@ struct MessageDetails {
     QString subject;
     QString messageId;
     QString fileName; // Pat's message file; empty for RMS Express
+    QString station;  // whose store (several call signs read); else empty
 };
 
 // The rows of the main window's list: the positions of the entries that pass

@@ -58,7 +58,8 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "icsPreparedBy",
                            "csvEncoding",
                            "csvDelimiter",
-                           "csvColumns"};
+                           "csvColumns",
+                           "omitServiceMessages"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);
@@ -246,7 +247,7 @@ TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     EXPECT_FALSE(setSettingFromText(s, "csvColumns", "Date,Sender", error));
     EXPECT_EQ(error, "bad value 'Date,Sender' for csvColumns: unknown column 'Sender'; the "
                      "columns are Date, ShortDate, From, To, Subject, MessageID, Folder, "
-                     "DateUTC, RecipientCount");
+                     "DateUTC, RecipientCount, Station");
     EXPECT_FALSE(setSettingFromText(s, "csvColumns", "To,to", error));
     EXPECT_EQ(error, "bad value 'To,to' for csvColumns: the column To is named twice");
 }

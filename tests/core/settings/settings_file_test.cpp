@@ -60,6 +60,8 @@ const std::string kNumberedFormItemsAtDefaults = bytes({41, 1, 0, 42, 0, 43, 0})
 // Tags 44 to 46 (the CSV log's encoding, delimiter and columns) at their defaults.
 const std::string kCsvItemsAtDefaults =
     bytes({44, 1, 0, 45, 1, 0}) + textItem(46, "Date,ShortDate,From,To,Subject,MessageID");
+// Tag 47 (leave out service messages) off.
+const std::string kServiceItemAtDefault = bytes({47, 1, 0});
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
@@ -85,7 +87,8 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
         bytes({0x13, 0x01, 0x0B}) + bytes({0x16, 0x01, 0x01}) +
         bytes({0x17, 0x00, 0x18, 0x00, 0x19, 0x00, 0x1A, 0x00, 0x1B, 0x00}) +
         bytes({0x1D, 0x01, 0x01}) + bytes({0x1E, 0x01, 0x01}) + textItem(32, "/r\n") +
-        kNewItemsAtDefaults + kNumberedFormItemsAtDefaults + kCsvItemsAtDefaults + bytes({0x00});
+        kNewItemsAtDefaults + kNumberedFormItemsAtDefaults + kCsvItemsAtDefaults +
+        kServiceItemAtDefault + bytes({0x00});
     EXPECT_EQ(asString(encodeSettingsImage(knownSettings())), expected);
 }
 
@@ -94,10 +97,11 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
 TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     ProgramSettings s = knownSettings();
     const std::string current = asString(encodeSettingsImage(s));
-    const std::string older = current.substr(0, current.size() - kNewItemsAtDefaults.size() -
-                                                    kNumberedFormItemsAtDefaults.size() -
-                                                    kCsvItemsAtDefaults.size() - 1) +
-                              bytes({0});
+    const std::string older =
+        current.substr(0, current.size() - kNewItemsAtDefaults.size() -
+                              kNumberedFormItemsAtDefaults.size() - kCsvItemsAtDefaults.size() -
+                              kServiceItemAtDefault.size() - 1) +
+        bytes({0});
     ProgramSettings loaded;
     loaded.programFolder = "/p/";
     loaded.paperSize = PaperSize::Letter;
@@ -106,7 +110,10 @@ TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     loaded.formLayout = FormLayout::Numbered;
     loaded.icsNetName = "net";
     loaded.icsPreparedBy = "me";
+    loaded.omitServiceMessages = true;
     ASSERT_TRUE(decodeSettingsImage(older, loaded));
+    // An older file keeps every message in its reports.
+    EXPECT_FALSE(loaded.omitServiceMessages);
     // An older file is the classic form.
     EXPECT_EQ(loaded.formLayout, FormLayout::Classic);
     EXPECT_EQ(loaded.icsNetName, "");
@@ -261,7 +268,8 @@ TEST(SettingsImage, IntegerAndAbsentHistoryItems) {
     s.installFolderHistory.reset();
     const std::string image = asString(encodeSettingsImage(s));
     EXPECT_EQ(image.substr(image.size() - 3 - kNewItemsAtDefaults.size() -
-                               kNumberedFormItemsAtDefaults.size() - kCsvItemsAtDefaults.size(),
+                               kNumberedFormItemsAtDefaults.size() - kCsvItemsAtDefaults.size() -
+                               kServiceItemAtDefault.size(),
                            2),
               bytes({0x20, 0x00}));
 }

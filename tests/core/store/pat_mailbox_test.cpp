@@ -45,7 +45,9 @@ TEST(PatMailbox, LoadOrderIsFolderThenNameBytes) {
         EXPECT_EQ(load.list[i].loadOrder, static_cast<int32_t>(i));
 }
 
-TEST(PatMailbox, OnlyB2fFilesDirectlyInTheFourFolders) {
+// The four folders, then the user's own ("IN" is one of those where names
+// differ in case) as Other; nothing deeper, nothing beside them.
+TEST(PatMailbox, OnlyB2fFilesDirectlyInTheMailboxFolders) {
     test::TempFolder box;
     box.write("in/upper.B2F", message("upper"));
     box.write("in/mixed.b2F", message("mixed"));
@@ -58,7 +60,8 @@ TEST(PatMailbox, OnlyB2fFilesDirectlyInTheFourFolders) {
     box.write("top.b2f", message("top"));
     box.write("IN/caps.b2f", message("caps-folder"));
     PatMailboxLoad load = loadPatMailbox(box.path());
-    EXPECT_EQ(ids(load.list), (std::vector<std::string>{"mixed", "upper"}));
+    EXPECT_EQ(ids(load.list),
+              (std::vector<std::string>{"mixed", "upper", "caps-folder", "other-folder"}));
     EXPECT_EQ(load.filesSkipped, 0u);
 }
 

@@ -49,6 +49,15 @@ std::string userDataFolder() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string macApplicationSupportFolder() {
+#if defined(__APPLE__)
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/Library/Application Support";
+#else
+    return {};
+#endif
+}
+
 std::string windowsDriveC() {
     return homeFolder() + "/.wine/drive_c/";
 }

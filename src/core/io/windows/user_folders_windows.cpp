@@ -46,6 +46,10 @@ std::string userDataFolder() {
     return home.empty() ? std::string() : home + "\\AppData\\Local";
 }
 
+std::string macApplicationSupportFolder() {
+    return {};
+}
+
 std::string windowsDriveC() {
     const std::string drive = environmentVariable("SystemDrive");
     return (drive.empty() ? std::string("C:") : drive) + "\\";
