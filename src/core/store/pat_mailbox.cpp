@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/io/file_system.h"
+#include "core/io/folder_files.h"
 #include "core/io/folder_path.h"
 #include "core/io/regular_file.h"
 #include "core/store/pat_date.h"
@@ -30,32 +31,6 @@ constexpr std::size_t kFirstRead = 4096;
 std::string pathIn(const std::string& folder, std::string_view name) {
     return joinPath(folder.empty() ? std::string("/") : folder, std::string(name));
 }
-
-// The kept texts of one load, in large blocks that the list keeps alive.
-class TextArena {
-  public:
-    std::string_view keep(std::string_view text) {
-        if (text.empty())
-            return {};
-        if (text.size() > left_) {
-            const std::size_t size = std::max(kBlock, text.size());
-            blocks_.emplace_back(new char[size]);
-            next_ = blocks_.back().get();
-            left_ = size;
-        }
-        std::memcpy(next_, text.data(), text.size());
-        std::string_view kept(next_, text.size());
-        next_ += text.size();
-        left_ -= text.size();
-        return kept;
-    }
-
-  private:
-    static constexpr std::size_t kBlock = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-};
 
 bool endsWithB2f(std::string_view name) {
     return name.size() >= 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".b2f");
@@ -108,26 +83,38 @@ class MessageFileReader {
   public:
     MessageFileReader() : buffer_(new char[kPatHeaderLimit]) {}
 
-    // The header block of the file name in folder, parsed into header_; an
-    // empty reason on success.
-    std::string read(const std::string& folder, std::string_view name, FileKind kind) {
+    // The header block of the file name in folder (held open in files),
+    // parsed into header_; an empty reason on success.
+    std::string read(const FolderFiles& files, const std::string& folder, std::string_view name,
+                     FileKind kind) {
         if (!mayBeRegular(kind))
             return "not a regular file";
-        const std::string path = pathIn(folder, name);
-        if (kind != FileKind::Regular) {
-            // A link or an unknown kind: look before opening, so that a
-            // device is never opened.
+        RegularFileReader file;
+        // A file the listing calls regular is opened through the folder
+        // (no link followed, non-blocking); a link, an unknown kind, or one
+        // that became a link since, is looked at by its path first.
+        bool opened = false;
+        if (kind == FileKind::Regular) {
+            opened = file.openIn(files, std::string(name));
+            if (!opened &&
+                !(file.error() == FileReadError::NotRegular && file.kind() == FileKind::Unknown))
+                return file.error() == FileReadError::NotRegular
+                           ? "not a regular file"
+                           : "cannot be opened: " + file.reason();
+        }
+        if (!opened) {
+            const std::string path = pathIn(folder, name);
             const FileKind target = fileKind(path);
             if (target != FileKind::Regular && target != FileKind::Missing &&
                 target != FileKind::Unknown)
                 return "not a regular file";
+            // Non-blocking, so that a FIFO put there after the listing cannot
+            // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
+            if (!file.open(path))
+                return file.error() == FileReadError::NotRegular
+                           ? "not a regular file"
+                           : "cannot be opened: " + file.reason();
         }
-        // Non-blocking, so that a FIFO put there after the listing cannot
-        // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
-        RegularFileReader file;
-        if (!file.open(path))
-            return file.error() == FileReadError::NotRegular ? "not a regular file"
-                                                             : "cannot be opened: " + file.reason();
         std::size_t got = 0;
         std::size_t searchFrom = 0;
         std::size_t want = kFirstRead;
@@ -180,9 +167,11 @@ class MailboxLoader {
         auto& entries = load_.list.entries();
         entries.reserve(entries.size() + listing.files.size());
         load_.filesListed += listing.files.size();
+        FolderFiles files;
+        files.open(folder); // when it cannot be held open, files are opened by path
         for (const auto& file : listing.files) {
             const std::string_view name = listing.name(file);
-            const std::string reason = reader_.read(folder, name, file.kind);
+            const std::string reason = reader_.read(files, folder, name, file.kind);
             if (!reason.empty()) {
                 skip(folder, name, reason);
                 continue;
@@ -201,41 +190,34 @@ class MailboxLoader {
                                  counted(load_.filesSkipped, "file") + " skipped.");
     }
 
-    std::shared_ptr<const void> takeArena() { return std::move(arena_); }
-
   private:
     void skip(const std::string& folder, std::string_view name, const std::string& reason) {
         if (++load_.filesSkipped <= kPatSkipLinesShown)
             load_.logLines.push_back("Skipped " + pathIn(folder, name) + ": " + reason + ".");
     }
 
-    std::string_view keep(std::string_view text) {
-        return arena_->keep(cutAtCharacter(text, kPatTextLimit));
+    static std::string_view cut(std::string_view text) {
+        return cutAtCharacter(text, kPatTextLimit);
     }
 
     void addEntry(const PatHeader& header, int folderIndex) {
-        MessageEntry entry;
-        entry.loadOrder = static_cast<int32_t>(load_.list.size());
-        entry.messageId = keep(header.mid);
-        entry.sender = keep(stripSmtpPrefix(header.from));
         decodePatSubject(header.subject, subject_);
-        entry.subject = keep(subject_);
+        MessageEntry& entry =
+            load_.list.addEntry(cut(header.mid), cut(stripSmtpPrefix(header.from)), cut(subject_));
         entry.dateTime = parsePatDate(header.date);
         entry.folder = kFolderFlags[folderIndex];
         if (folderIndex == 0 && !equalsIgnoringAsciiCase(header.unread, "true"))
             entry.folder = FolderFlag::ReadItems;
-        auto& recipients = load_.list.recipientStorage();
-        entry.firstRecipient = static_cast<uint32_t>(recipients.size());
+        entry.firstRecipient = static_cast<uint32_t>(load_.list.recipientStorage().size());
         for (const auto* addresses : {&header.to, &header.cc})
             for (const std::string_view address : *addresses)
-                recipients.push_back({keep(stripSmtpPrefix(address))});
-        entry.recipientCount = static_cast<int32_t>(recipients.size() - entry.firstRecipient);
-        load_.list.entries().push_back(entry);
+                load_.list.addRecipient(cut(stripSmtpPrefix(address)));
+        entry.recipientCount =
+            static_cast<int32_t>(load_.list.recipientStorage().size() - entry.firstRecipient);
     }
 
     PatMailboxLoad& load_;
     MessageFileReader reader_;
-    std::shared_ptr<TextArena> arena_ = std::make_shared<TextArena>();
     std::string subject_;
 };
 
@@ -267,7 +249,6 @@ PatMailboxLoad loadPatMailbox(const std::string& mailbox) {
         for (int i = 0; i < 4; ++i)
             loader.readFolder(mailbox, i);
         loader.finish(mailbox);
-        load.list.keepStorage(loader.takeArena());
     } catch (const std::bad_alloc&) {
         // Out of memory on a huge mailbox: no part of it is reported as read.
         load.list = MessageList();
