@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -105,28 +106,32 @@ void perMessage(benchmark::State& state, std::size_t messages) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The floor: open each file (relative to its folder), read its first 4 KiB,
-// close it.
+// The floor: list each folder, open each file through its folder, read its
+// first 4 KiB, close it.
 void BM_PatFloor(benchmark::State& state) {
     const SyntheticMailbox& box = mailboxOf(static_cast<std::size_t>(state.range(0)));
-    int folders[4];
-    for (int i = 0; i < 4; ++i)
-        folders[i] = ::open((box.root + "/" + kFolders[i]).c_str(), O_RDONLY | O_DIRECTORY);
     char buffer[4096];
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const auto& [folder, name] : box.files) {
-            const int fd = ::openat(folders[folder], name.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
+        for (const char* folderName : kFolders) {
+            DIR* folder = ::opendir((box.root + "/" + folderName).c_str());
+            if (folder == nullptr)
                 continue;
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            bytes += n > 0 ? static_cast<std::size_t>(n) : 0;
-            ::close(fd);
+            const int folderFd = ::dirfd(folder);
+            while (const dirent* entry = ::readdir(folder)) {
+                if (entry->d_name[0] == '.')
+                    continue;
+                const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_CLOEXEC);
+                if (fd < 0)
+                    continue;
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                bytes += n > 0 ? static_cast<std::size_t>(n) : 0;
+                ::close(fd);
+            }
+            ::closedir(folder);
         }
         benchmark::DoNotOptimize(bytes);
     }
-    for (int fd : folders)
-        ::close(fd);
     perMessage(state, box.messages);
 }
 
@@ -241,7 +246,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                     per1k * 1e6, per10k * 1e6, per100k * 1e6, per1k > 0 ? per100k / per1k : 0);
         const double load = t("BM_PatLoad/100000");
         const double floor = t("BM_PatFloor/100000");
-        std::printf("100k load %.1f ms, floor %.1f ms: %.2f times the floor (limit 2)\n",
+        std::printf("100k load %.1f ms, floor %.1f ms: %.2f times the floor (goal 1.35)\n",
                     load * 1e3, floor * 1e3, floor > 0 ? load / floor : 0);
     }
 

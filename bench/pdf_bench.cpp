@@ -34,26 +34,19 @@ const MessageList& listOf(int pages) {
     static std::map<int, MessageList> lists;
     if (auto it = lists.find(pages); it != lists.end())
         return it->second;
-    auto storage = std::make_shared<std::deque<std::string>>();
-    auto keep = [&](std::string text) -> std::string_view {
-        return storage->emplace_back(std::move(text));
-    };
     MessageList list;
     const DateSerial start = serialFromDateTime(2026, 2, 1, 0, 0, 0);
     for (int i = 0; i < pages * kPerPage; ++i) {
-        MessageEntry e;
-        e.messageId = keep("MSG" + std::to_string(i));
-        e.sender = keep("station" + std::to_string(i % 97) + "@county.example");
-        e.subject = keep("Check-in number " + std::to_string(i) + " from the field");
+        MessageEntry& e = list.addEntry("MSG" + std::to_string(i),
+                                        "station" + std::to_string(i % 97) + "@county.example",
+                                        "Check-in number " + std::to_string(i) + " from the field");
         e.dateTime = start + 60.0 * i;
         e.folder = FolderFlag::Inbox;
         e.loadOrder = i;
         e.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
         e.recipientCount = 1;
-        list.recipientStorage().push_back({keep("eoc@county.example")});
-        list.entries().push_back(e);
+        list.addRecipient("eoc@county.example");
     }
-    list.keepStorage(storage);
     return lists.emplace(pages, std::move(list)).first->second;
 }
 

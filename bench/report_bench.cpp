@@ -34,29 +34,23 @@ using namespace corvane;
 // A list of count messages with two recipients each, spread over a year so
 // that local time crosses the daylight-saving changes.
 MessageList makeList(std::size_t count) {
-    auto storage = std::make_shared<std::deque<std::string>>();
-    auto keep = [&](std::string text) -> std::string_view {
-        return storage->emplace_back(std::move(text));
-    };
     MessageList list;
     list.entries().reserve(count);
     list.recipientStorage().reserve(2 * count);
     const DateSerial start = serialFromDateTime(2025, 1, 1, 0, 0, 0);
     for (std::size_t i = 0; i < count; ++i) {
-        MessageEntry e;
-        e.messageId = keep("MSG" + std::to_string(100000000 + i));
-        e.sender = keep("station" + std::to_string(i % 977) + "@county.example");
-        e.subject = keep("Shelter status report, number " + std::to_string(i) + ", all \"quiet\"");
+        MessageEntry& e =
+            list.addEntry("MSG" + std::to_string(100000000 + i),
+                          "station" + std::to_string(i % 977) + "@county.example",
+                          "Shelter status report, number " + std::to_string(i) + ", all \"quiet\"");
         e.dateTime = start + 60.0 * static_cast<double>((i * 7919) % 525600);
         e.folder = (i % 5 == 0) ? FolderFlag::SentItems : FolderFlag::Inbox;
         e.loadOrder = static_cast<int32_t>(i);
         e.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
         e.recipientCount = 2;
-        list.recipientStorage().push_back({keep("eoc@county.example")});
-        list.recipientStorage().push_back({keep("K" + std::to_string(i % 89) + "ABC")});
-        list.entries().push_back(e);
+        list.addRecipient("eoc@county.example");
+        list.addRecipient("K" + std::to_string(i % 89) + "ABC");
     }
-    list.keepStorage(storage);
     return list;
 }
 
@@ -123,6 +117,75 @@ void BM_CsvWriteFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
     state.counters["bytes"] = static_cast<double>(bytes.size());
     std::remove(path.c_str());
+}
+
+// Every CSV choice against the floor of its own bytes: the same log written
+// by the writer and, with one write, by the floor. Run them interleaved
+// (--benchmark_enable_random_interleaving=true with repetitions) so that a
+// busy machine weighs on both alike; the ratio is of CPU time.
+struct CsvChoice {
+    const char* name;
+    void (*apply)(CsvFormat&);
+};
+const CsvChoice kCsvChoices[] = {
+    {"default", [](CsvFormat&) {}},
+    {"utf8", [](CsvFormat& f) { f.encoding = CsvEncoding::Utf8; }},
+    {"utf8-bom", [](CsvFormat& f) { f.encoding = CsvEncoding::Utf8Bom; }},
+    {"semicolon", [](CsvFormat& f) { f.delimiter = CsvDelimiter::Semicolon; }},
+    {"tab", [](CsvFormat& f) { f.delimiter = CsvDelimiter::Tab; }},
+    {"all-columns",
+     [](CsvFormat& f) { f.columns.assign(allCsvColumns().begin(), allCsvColumns().end()); }},
+    {"row-per-recipient", [](CsvFormat& f) { f.combineRecipients = false; }},
+    {"everything",
+     [](CsvFormat& f) {
+         f.encoding = CsvEncoding::Utf8Bom;
+         f.delimiter = CsvDelimiter::Semicolon;
+         f.columns.assign(allCsvColumns().begin(), allCsvColumns().end());
+         f.combineRecipients = false;
+     }},
+};
+
+CsvFormat choiceFormat(int64_t choice) {
+    CsvFormat format = CsvFormat::fromSettings(reportSettings());
+    kCsvChoices[choice].apply(format);
+    return format;
+}
+
+void BM_CsvChoice(benchmark::State& state) {
+    const MessageList& list = listOf(static_cast<std::size_t>(state.range(1)));
+    const CsvFormat format = choiceFormat(state.range(0));
+    const MessageFilter filter = MessageFilter::fromSettings(reportSettings());
+    const std::string path = outputPath();
+    for (auto _ : state) {
+        CsvResult result = writeCsvLog(path, list, format, filter);
+        if (!result.ok)
+            state.SkipWithError(result.error.c_str());
+    }
+    state.SetLabel(kCsvChoices[state.range(0)].name);
+    std::remove(path.c_str());
+}
+
+void BM_CsvChoiceFloor(benchmark::State& state) {
+    const MessageList& list = listOf(static_cast<std::size_t>(state.range(1)));
+    const CsvFormat format = choiceFormat(state.range(0));
+    const std::string path = outputPath();
+    std::string bytes = csvHeader(format);
+    CsvRowWriter rows(format);
+    for (const MessageEntry& e : list)
+        rows.append(bytes, list, e);
+    for (auto _ : state) {
+        AtomicFile file(path);
+        if (!(file.open() && file.write(bytes) && file.commit()))
+            state.SkipWithError(file.errorString().c_str());
+    }
+    state.SetLabel(kCsvChoices[state.range(0)].name);
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    std::remove(path.c_str());
+}
+
+void csvChoiceArgs(benchmark::internal::Benchmark* b) {
+    for (int64_t choice = 0; choice < static_cast<int64_t>(std::size(kCsvChoices)); ++choice)
+        b->Args({choice, 1000000});
 }
 
 // The whole run of `corvane-cli csv` but for the process: read the store from
@@ -196,6 +259,8 @@ void BM_Ics309Document(benchmark::State& state) {
 
 BENCHMARK(BM_CsvLog)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvWriteFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvChoice)->Apply(csvChoiceArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvChoiceFloor)->Apply(csvChoiceArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvWholeRun)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvRowsInMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvRowsInMemoryAllColumnsUtf8)->Arg(100000)->Unit(benchmark::kMillisecond);

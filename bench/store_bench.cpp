@@ -267,8 +267,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             perMsg10k > 0 ? perMsg1m / perMsg10k : 0);
         const double load1m = t("BM_LoadMessageStore/1000000");
         const double floor1m = t("BM_LoadFloor/1000000");
-        std::printf("1M load %.1f ms, floor %.1f ms: %.2f times the floor (limit 8)\n",
-                    load1m * 1e3, floor1m * 1e3, floor1m > 0 ? load1m / floor1m : 0);
+        std::printf("1M load %.1f ms, floor %.1f ms: %.2f times the floor (goal 2)\n", load1m * 1e3,
+                    floor1m * 1e3, floor1m > 0 ? load1m / floor1m : 0);
         std::printf(
             "filter over 1M entries: %.1f ms; with the row texts of every passing entry: %.1f ms\n",
             t("BM_Filter/1000000") * 1e3, t("BM_FilterAndRowTexts/1000000") * 1e3);

@@ -87,7 +87,7 @@ void check(const MessageList& list, const std::vector<Model>& expected) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const MessageEntry& e = list[i];
         const Model& m = expected[i];
-        if (e.messageId != m.id || e.sender != m.sender || e.subject != m.subject ||
+        if (e.messageId() != m.id || e.sender() != m.sender || e.subject() != m.subject ||
             e.folder != m.folder || e.loadOrder != static_cast<int32_t>(i) ||
             !(e.dateTime == m.dateTime))
             std::abort();
@@ -96,7 +96,7 @@ void check(const MessageList& list, const std::vector<Model>& expected) {
             e.recipientCount != static_cast<int32_t>(m.recipients.size()))
             std::abort();
         for (std::size_t k = 0; k < recipients.size(); ++k)
-            if (recipients[k].address != m.recipients[k])
+            if (recipients[k].address() != m.recipients[k])
                 std::abort();
     }
 }

@@ -247,7 +247,10 @@ void BM_LiveReloadAfterAppend(benchmark::State& state) {
     dialog->show();
     QApplication::processEvents();
     const std::string index = store.installFolder + "/" + store.callSign + "/Data/Registry.txt";
-    int round = 0;
+    // Numbered across every run and repetition of this program: the store
+    // keeps the lines appended before, and a reused identifier would already
+    // be on screen, ending the wait at once.
+    static int round = 0;
     double maxStall = 0;
     for (auto _ : state) {
         const std::string id = "LIVE" + std::to_string(100000 + ++round);

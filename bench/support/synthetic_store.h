@@ -31,7 +31,10 @@ inline uint64_t nextRandom(uint64_t& state) {
 // count messages with recipientsPerMessage recipients each, in a new folder
 // below the system's temporary folder. Dates mostly rise through the file
 // with a few out of order, as in a real store.
-inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMessage = 2) {
+// A compact store has short texts and no optional fields, so that ten
+// million messages fit in the largest index that is loaded.
+inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMessage = 2,
+                                          bool compact = false) {
     SyntheticStore store;
     store.messages = count;
     std::string pattern =
@@ -57,7 +60,7 @@ inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMe
                                           "SMTP:county.eoc@example.org",     "N0CALL", "KD0XYZ"};
     const char sep = '\x01';
     std::string index, recipients = "\xEF\xBB\xBF";
-    index.reserve(count * 150);
+    index.reserve(count * (compact ? 80 : 150));
     recipients.reserve(count * recipientsPerMessage * 48);
     uint64_t state = 0x2545F4914F6CDD1Dull;
     long minutes = 0;
@@ -74,6 +77,30 @@ inline SyntheticStore writeSyntheticStore(std::size_t count, int recipientsPerMe
         std::snprintf(buffer, sizeof buffer, "%04ld/%02ld/%02ld %02ld:%02ld", 2020 + day / 336,
                       (day / 28) % 12 + 1, day % 28 + 1, (m / 60) % 24, m % 60);
         const std::string date = buffer;
+        if (compact) { // id, date, sender, four empty fields, subject, folder
+            static const char* const shortSubjects[] = {"Status", "Check-in", "Net report",
+                                                        "RE: roster"};
+            static const char* const shortSenders[] = {"K0TEST", "W0DRL", "N0CALL", "KD0XYZ"};
+            index += id;
+            index += sep;
+            index += date;
+            index += sep;
+            index += shortSenders[r % 4];
+            index.append(5, sep);
+            index += shortSubjects[(r >> 33) % 4];
+            index += sep;
+            index += folders[(r >> 40) % 8];
+            index += "\r\n";
+            for (int k = 0; k < recipientsPerMessage; ++k) {
+                recipients += id;
+                recipients += sep;
+                recipients += '0';
+                recipients += sep;
+                recipients += shortSenders[(r >> 8) % 4];
+                recipients += "\r\n";
+            }
+            continue;
+        }
         index += id;
         index += sep;
         index += date;

@@ -67,7 +67,11 @@ int runListCommand(CliContext& context) {
     writeOut(out);
     if (filter.omitService && context.verbose)
         writeError(serviceLeftOutText(countServiceLeftOut(list, filter)));
-    return finishStandardOutput() ? kExitOk : kExitFailure;
+    // No store at all is an empty list; a store that is there but could not
+    // be read (refused as too large, unreadable) fails like the reports, so
+    // that an empty listing is never taken for an empty store.
+    const bool storeRefused = !store.loaded() && store.status != StoreStatus::NotFound;
+    return finishStandardOutput() && !storeRefused ? kExitOk : kExitFailure;
 }
 
 } // namespace corvane::cli

@@ -104,6 +104,13 @@ store_kinds)
     check "list: exit status" 0 "$status"
     check "list: no rows" "" "$out"
     check_has "list: reason" "corvane-cli: No message store was found for N0CALL in $work/list/none" "$err"
+    # A store that is there but cannot be read: list fails like the reports.
+    mkdir -p "$work/list/refused/rms/N0CALL/Data/Registry.txt"
+    setup_home "$work/list/refused/home" "$work/list/refused/rms"
+    run "$cli" --home "$work/list/refused/home" list
+    check "list of an unreadable store: exit status" 1 "$status"
+    check "list of an unreadable store: no rows" "" "$out"
+    check_has "list of an unreadable store: reason" "Registry.txt is a folder" "$err"
     # No settings yet: the message says how to set them.
     run "$cli" --home "$work/fresh" csv "$work/fresh.csv"
     check "no settings: exit status" 1 "$status"

@@ -30,27 +30,18 @@ struct FixtureMessage {
 
 // A list whose views point into storage the list keeps alive.
 inline MessageList makeMessageList(const std::vector<FixtureMessage>& messages) {
-    auto storage = std::make_shared<std::deque<std::string>>();
-    auto keep = [&](const std::string& text) -> std::string_view {
-        return storage->emplace_back(text);
-    };
     MessageList list;
     int32_t order = 0;
     for (const FixtureMessage& m : messages) {
-        MessageEntry entry;
-        entry.messageId = keep(m.id);
-        entry.sender = keep(m.sender);
-        entry.subject = keep(m.subject);
+        MessageEntry& entry = list.addEntry(m.id, m.sender, m.subject);
         entry.dateTime = m.dateTime;
         entry.folder = m.folder;
         entry.loadOrder = order++;
         entry.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
         entry.recipientCount = static_cast<int32_t>(m.recipients.size());
         for (const std::string& r : m.recipients)
-            list.recipientStorage().push_back({keep(r)});
-        list.entries().push_back(entry);
+            list.addRecipient(r);
     }
-    list.keepStorage(storage);
     return list;
 }
 

@@ -100,6 +100,17 @@ bool RegularFileReader::open(const std::string& path) {
     return error_ == FileReadError::None;
 }
 
+bool RegularFileReader::openIn(const FolderFiles& folder, const std::string& name) {
+    system::closeFile(handle_);
+    system::OpenedFile file = system::openRegularFileIn(folder, name);
+    handle_ = file.handle;
+    error_ = file.error;
+    kind_ = file.kind;
+    size_ = file.size;
+    reason_ = std::move(file.reason);
+    return error_ == FileReadError::None;
+}
+
 std::int64_t RegularFileReader::readSomeAt(std::uint64_t offset, char* data, std::size_t size) {
     return system::readSomeAt(handle_, offset, data, size, reason_);
 }

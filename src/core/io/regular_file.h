@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/io/file_system.h"
+#include "core/io/folder_files.h"
 
 namespace corvane {
 
@@ -71,6 +72,10 @@ class RegularFileReader {
 
     // false with error() and reason() when path is not a readable regular file.
     bool open(const std::string& path);
+    // open for the file name in a folder held open: no link is followed (a
+    // link is refused as NotRegular of kind Unknown, for the caller to look
+    // at by path).
+    bool openIn(const FolderFiles& folder, const std::string& name);
     FileReadError error() const { return error_; }
     FileKind kind() const { return kind_; }
     std::uint64_t size() const { return size_; }

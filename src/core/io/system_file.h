@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/io/folder_files.h"
 #include "core/io/regular_file.h"
 
 namespace corvane::system {
@@ -23,6 +24,10 @@ struct OpenedFile {
 // Opens a regular file for reading without blocking; anything else is
 // refused (error NotRegular with its kind) and not left open.
 OpenedFile openRegularFile(const std::string& path);
+// openRegularFile for the file name in a folder held open, without
+// following a link (refused as NotRegular of kind Unknown) and without
+// read-ahead advice; by path where the folder is not held open.
+OpenedFile openRegularFileIn(const FolderFiles& folder, const std::string& name);
 // Reads up to size bytes; the count read, 0 at the end, -1 with reason on an error.
 std::int64_t readSome(std::intptr_t handle, char* data, std::size_t size, std::string& reason);
 // Reads up to size bytes at offset, without moving a shared position; as readSome.

@@ -127,16 +127,16 @@ void Ics309Pages::addRow(Ics309Page& page, const MessageEntry& entry, std::size_
         time += zoneText(localOffsetMinutes(entry.dateTime));
     }
     row.time = time;
-    row.messageId = decoded(page, entry.messageId);
-    row.sender = decoded(page, entry.sender);
-    row.subject = decoded(page, entry.subject);
+    row.messageId = decoded(page, entry.messageId());
+    row.sender = decoded(page, entry.sender());
+    row.subject = decoded(page, entry.subject());
     row.firstRecipient = static_cast<uint32_t>(page.recipientTexts.size());
     auto recipients = list_.recipients(entry);
     if (recipient != kNone) {
-        page.recipientTexts.push_back(decoded(page, recipients[recipient].address));
+        page.recipientTexts.push_back(decoded(page, recipients[recipient].address()));
     } else {
         for (const RecipientEntry& r : recipients)
-            page.recipientTexts.push_back(decoded(page, r.address));
+            page.recipientTexts.push_back(decoded(page, r.address()));
     }
     row.recipientCount = static_cast<uint32_t>(page.recipientTexts.size()) - row.firstRecipient;
     page.rows.push_back(row);

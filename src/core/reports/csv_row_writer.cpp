@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
@@ -26,6 +27,36 @@ int32_t truncatedRemainder(double value, int32_t divisor) {
     if (!(std::fabs(value) < 9.0e18))
         return static_cast<int32_t>(std::fmod(value, divisor));
     return static_cast<int32_t>(static_cast<int64_t>(value) % divisor);
+}
+
+// True for a serial of a whole minute well inside the calendar, with its day
+// number and minute of the day. For these the date texts' rounding (half a
+// second either way) never moves the day, hour or minute, so the texts of one
+// day differ in their hour and minute alone.
+bool wholeMinute(DateSerial serial, int64_t& day, int64_t& minuteOfDay) {
+    if (!(serial > 0 && serial < 1e13))
+        return false;
+    const auto seconds = static_cast<int64_t>(serial);
+    if (static_cast<DateSerial>(seconds) != serial || seconds % 60 != 0)
+        return false;
+    day = seconds / 86400;
+    minuteOfDay = seconds % 86400 / 60;
+    return true;
+}
+
+constexpr char kTwoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                              "343536373839404142434445464748495051525354555657585960";
+
+// Appends "HH:MM" (or "HHMM" when separator is NUL) of a minute of the day.
+void putHourMinute(std::string& out, int64_t minuteOfDay, char separator) {
+    char text[5];
+    char* at = text;
+    std::memcpy(at, kTwoDigits + 2 * (minuteOfDay / 60), 2);
+    at += 2;
+    if (separator != '\0')
+        *at++ = separator;
+    std::memcpy(at, kTwoDigits + 2 * (minuteOfDay % 60), 2);
+    out.append(text, static_cast<std::size_t>(at + 2 - text));
 }
 
 // Senders, recipients, subjects and message ids come from remote stations,
@@ -124,25 +155,60 @@ const CsvRowWriter::DateTexts& CsvRowWriter::datesOf(DateSerial dateTime) {
     slot.key = key;
     slot.valid = true;
 
+    const bool local = isLocalTime(format_.timeMode);
+    const DateSerial t = local ? utcToLocal(dateTime) : dateTime;
+    const std::size_t zone = local ? 0 : 1; // the "Z" after a UTC time
+    // A whole minute of a day seen before: the day's part of each text comes
+    // from the day cache, the hour and minute from a table of two-digit
+    // numbers.
+    int64_t day = 0, minute = 0, utcDay = 0, utcMinute = 0;
+    const bool fast =
+        wholeMinute(t, day, minute) && (!needUtc_ || wholeMinute(dateTime, utcDay, utcMinute));
+    DayTexts& shownDay = dayTexts_[static_cast<std::size_t>(day) % kDayCacheSize];
+    DayTexts& utcShownDay = utcDayTexts_[static_cast<std::size_t>(utcDay) % kDayCacheSize];
+    if (fast && shownDay.day == day && (!needUtc_ || utcShownDay.day == utcDay)) {
+        slot.date.assign(shownDay.date);
+        putHourMinute(slot.date, minute, ':');
+        if (!local)
+            slot.date.push_back('Z');
+        slot.shortDate.assign(shownDay.shortDate);
+        putHourMinute(slot.shortDate, minute, '\0');
+        slot.utc.clear();
+        if (needUtc_) {
+            slot.utc.assign(utcShownDay.date);
+            putHourMinute(slot.utc, utcMinute, ':');
+            slot.utc.push_back('Z');
+        }
+        return slot;
+    }
+
     slot.date.clear();
     appendEntryTime(slot.date, dateTime, format_.timeMode);
 
     // ShortDate: the date of T, the time of T + 0.4 (kept as it always was,
     // so that the two can disagree a fraction of a second before midnight).
-    const DateSerial t = isLocalTime(format_.timeMode) ? utcToLocal(dateTime) : dateTime;
-    int32_t year = 0, month = 0, day = 0;
-    splitDate(t, year, month, day);
+    int32_t year = 0, month = 0, dayOfMonth = 0;
+    splitDate(t, year, month, dayOfMonth);
     const double u = t + 0.4;
     slot.shortDate.clear();
     appendZeroPadded(slot.shortDate, year, 4);
     appendZeroPadded(slot.shortDate, month, 2);
-    appendZeroPadded(slot.shortDate, day, 2);
+    appendZeroPadded(slot.shortDate, dayOfMonth, 2);
     appendZeroPadded(slot.shortDate, truncatedRemainder(u * (1.0 / 3600), 24), 2);
     appendZeroPadded(slot.shortDate, truncatedRemainder(u * (1.0 / 60), 60), 2);
 
     slot.utc.clear();
     if (needUtc_)
         appendEntryTime(slot.utc, dateTime, static_cast<int32_t>(TimeMode::Utc));
+    if (fast) { // the day's parts for the next minutes of the day
+        shownDay.day = day;
+        shownDay.date.assign(slot.date, 0, slot.date.size() - 5 - zone);
+        shownDay.shortDate.assign(slot.shortDate, 0, slot.shortDate.size() - 4);
+        if (needUtc_) {
+            utcShownDay.day = utcDay;
+            utcShownDay.date.assign(slot.utc, 0, slot.utc.size() - 6);
+        }
+    }
     return slot;
 }
 
@@ -166,8 +232,10 @@ void CsvRowWriter::appendTextCell(std::string& out, std::string_view bytes) {
 // split it (the delimiter, a quote, a line break).
 void CsvRowWriter::appendBareCell(std::string& out, std::string_view bytes) {
     const std::string_view text = shown(bytes, scratch_);
-    const char special[] = {delimiter_, '"', '\r', '\n'};
-    if (text.find_first_of(std::string_view(special, sizeof special)) == std::string_view::npos) {
+    bool special = false; // one pass over the cell decides whether it needs quotes
+    for (const char c : text)
+        special |= (c == delimiter_) | (c == '"') | (c == '\r') | (c == '\n');
+    if (!special) {
         if (!text.empty() && isFormulaLead(text.front()))
             out.push_back('\'');
         out.append(text);
@@ -184,7 +252,7 @@ void CsvRowWriter::appendToCell(std::string& out, std::span<const RecipientEntry
     out.push_back('"');
     bool lineStart = true;
     for (std::size_t r = 0; r < recipients.size(); ++r) {
-        const std::string_view text = shown(recipients[r].address, scratch_);
+        const std::string_view text = shown(recipients[r].address(), scratch_);
         if (r == 0)
             startCell(out, text);
         else {
@@ -206,16 +274,16 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
         appendQuotedText(out, dates.shortDate);
         return;
     case CsvColumn::From:
-        appendTextCell(out, entry.sender);
+        appendTextCell(out, entry.sender());
         return;
     case CsvColumn::To:
         appendToCell(out, to);
         return;
     case CsvColumn::Subject:
-        appendTextCell(out, entry.subject);
+        appendTextCell(out, entry.subject());
         return;
     case CsvColumn::MessageId:
-        appendBareCell(out, entry.messageId);
+        appendBareCell(out, entry.messageId());
         return;
     case CsvColumn::Folder:
         appendQuotedText(out, folderWord(entry.folder));

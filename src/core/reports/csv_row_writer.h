@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
@@ -27,8 +28,9 @@ struct CsvFormat {
 std::string csvHeader(const CsvFormat& format);
 
 // Builds the rows of the CSV log, one entry at a time. The date texts of an
-// instant are formatted once for the rows that follow one another with it
-// (in a list in time order, once for each distinct minute).
+// instant are formatted once for the rows that follow one another with it,
+// and in full once a day: another minute of a day seen before takes the
+// day's part from a cache and adds its hour and minute.
 class CsvRowWriter {
   public:
     explicit CsvRowWriter(CsvFormat format);
@@ -63,7 +65,16 @@ class CsvRowWriter {
     bool needUtc_;
     bool needStation_;    // the Station column is chosen
     std::string station_; // of the entry being written
-    DateTexts dates_;     // of the last instant: rows in time order share them
+    DateTexts dates_; // of the last instant: rows in time order share them
+    // The parts of the date texts before the hour, by day number (day % size):
+    // the shown day's Date and ShortDate, and the UTC day's DateUTC.
+    struct DayTexts {
+        int64_t day = -1;
+        std::string date, shortDate;
+    };
+    static constexpr std::size_t kDayCacheSize = 512;
+    std::vector<DayTexts> dayTexts_ = std::vector<DayTexts>(kDayCacheSize);
+    std::vector<DayTexts> utcDayTexts_ = std::vector<DayTexts>(kDayCacheSize);
 };
 
 } // namespace corvane

@@ -28,9 +28,9 @@ uint64_t hashBytes(std::string_view text) {
 FirstEntryIndex::FirstEntryIndex(const std::vector<MessageEntry>& entries)
     : entries_(entries), isFirst_(entries.size(), 1) {
     std::size_t capacity = 16;
-    while (capacity < entries.size() * 2)
+    while (capacity < entries.size() + entries.size() / 2) // at most two thirds full
         capacity *= 2;
-    slots_.assign(capacity, Slot{});
+    slots_.assign(capacity, 0);
     mask_ = capacity - 1;
     // Hashes are computed a few entries ahead so that the slots they land
     // on are already on their way into the cache.
@@ -38,13 +38,13 @@ FirstEntryIndex::FirstEntryIndex(const std::vector<MessageEntry>& entries)
     uint64_t ahead[kAhead];
     const std::size_t n = entries.size();
     for (std::size_t i = 0; i < std::min(n, kAhead); ++i) {
-        ahead[i] = hashBytes(entries[i].messageId);
+        ahead[i] = hashBytes(entries[i].messageId());
         __builtin_prefetch(&slots_[ahead[i] & mask_], 1);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const uint64_t h = ahead[i % kAhead];
         if (i + kAhead < n) {
-            ahead[i % kAhead] = hashBytes(entries[i + kAhead].messageId);
+            ahead[i % kAhead] = hashBytes(entries[i + kAhead].messageId());
             __builtin_prefetch(&slots_[ahead[i % kAhead] & mask_], 1);
         }
         insert(static_cast<uint32_t>(i), h);
@@ -53,33 +53,31 @@ FirstEntryIndex::FirstEntryIndex(const std::vector<MessageEntry>& entries)
 
 int64_t FirstEntryIndex::find(std::string_view id) {
     for (std::size_t guess : {last_, last_ + 1})
-        if (guess < entries_.size() && isFirst_[guess] && entries_[guess].messageId == id)
+        if (guess < entries_.size() && isFirst_[guess] && entries_[guess].messageId() == id)
             return static_cast<int64_t>(last_ = guess);
     const uint64_t h = hashBytes(id);
-    const auto tag = static_cast<uint32_t>(h >> 32);
     for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
-        const Slot& slot = slots_[pos];
-        if (slot.entryPlusOne == 0)
+        const uint32_t entryPlusOne = slots_[pos];
+        if (entryPlusOne == 0)
             return -1;
-        if (slot.tag == tag && entries_[slot.entryPlusOne - 1].messageId == id)
-            return static_cast<int64_t>(last_ = slot.entryPlusOne - 1);
+        if (entries_[entryPlusOne - 1].messageId() == id)
+            return static_cast<int64_t>(last_ = entryPlusOne - 1);
     }
 }
 
 void FirstEntryIndex::insert(uint32_t index, uint64_t h) {
-    const std::string_view id = entries_[index].messageId;
-    const auto tag = static_cast<uint32_t>(h >> 32);
+    const std::string_view id = entries_[index].messageId();
     for (std::size_t pos = h & mask_;; pos = (pos + 1) & mask_) {
-        Slot& slot = slots_[pos];
-        if (slot.entryPlusOne == 0) {
-            slot = {index + 1, tag};
+        uint32_t& slot = slots_[pos];
+        if (slot == 0) {
+            slot = index + 1;
             return;
         }
-        const uint32_t heldIndex = slot.entryPlusOne - 1;
-        if (slot.tag == tag && entries_[heldIndex].messageId == id) {
+        const uint32_t heldIndex = slot - 1;
+        if (entries_[heldIndex].messageId() == id) {
             // The earlier line keeps the identifier, whatever order the list is in.
             if (entries_[index].loadOrder < entries_[heldIndex].loadOrder) {
-                slot.entryPlusOne = index + 1;
+                slot = index + 1;
                 isFirst_[heldIndex] = 0;
             } else {
                 isFirst_[index] = 0;

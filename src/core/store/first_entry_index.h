@@ -20,16 +20,11 @@ class FirstEntryIndex {
     int64_t find(std::string_view id);
 
   private:
-    struct Slot {
-        uint32_t entryPlusOne = 0;
-        uint32_t tag = 0;
-    };
-
     void insert(uint32_t index, uint64_t h);
 
     const std::vector<MessageEntry>& entries_;
     std::vector<uint8_t> isFirst_; // no earlier entry has the same identifier
-    std::vector<Slot> slots_;
+    std::vector<uint32_t> slots_;  // entry index + 1; 0 for an empty slot
     std::size_t mask_ = 0;
     std::size_t last_ = 0;
 };

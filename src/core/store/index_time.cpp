@@ -68,10 +68,29 @@ int scanIndexTime(std::string_view field, int32_t values[5]) {
     return 5;
 }
 
-DateSerial parseIndexTime(std::string_view field) {
+DateSerial parseIndexTimeGeneral(std::string_view field) {
     int32_t v[5];
     scanIndexTime(field, v);
     return serialFromDateTime(v[0], v[1], v[2], v[3], v[4], 0);
+}
+
+DateSerial parseIndexTime(std::string_view field) {
+    // Nearly every field is "YYYY/MM/DD HH:MM": read it by position. Whatever
+    // follows the minute is what the general reader would leave unread too.
+    if (field.size() >= 16) {
+        const char* p = field.data();
+        const auto digit = [p](int i) { return static_cast<unsigned>(p[i] - '0'); };
+        bool fixed = p[4] == '/' && p[7] == '/' && p[10] == ' ' && p[13] == ':';
+        for (const int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15})
+            fixed = fixed && digit(i) <= 9;
+        if (fixed) {
+            const auto two = [&](int i) {
+                return static_cast<int32_t>(digit(i) * 10 + digit(i + 1));
+            };
+            return serialFromDateTime(two(0) * 100 + two(2), two(5), two(8), two(11), two(14), 0);
+        }
+    }
+    return parseIndexTimeGeneral(field);
 }
 
 } // namespace corvane

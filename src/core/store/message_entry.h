@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@ namespace corvane {
 // The mail folder a message lies in. A folder mask (the settings' folderMask)
 // is an OR of these bits; the numbers are stored in Config.ini and must not
 // change.
-enum class FolderFlag : uint32_t {
+enum class FolderFlag : uint8_t {
     Inbox = 1,
     ReadItems = 2,
     Outbox = 4,
@@ -57,28 +58,99 @@ inline constexpr FolderInfo kFolders[] = {
     {FolderFlag::Other, "", "Other"},
 };
 
-// One recipient of one message; the address has its "SMTP:" prefix removed
-// and holds at most 99 bytes. The bytes live in the owning MessageList.
-struct RecipientEntry {
-    std::string_view address;
+// The kept texts of a load in large blocks that never move, so that entries
+// may point into them. Texts are copied in; nothing is ever freed before the
+// whole set of blocks.
+class TextBlocks {
+  public:
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+
+    // Room for size bytes, contiguous and never moved.
+    char* allocate(std::size_t size) {
+        if (size > left_)
+            newBlock(size);
+        char* at = next_;
+        next_ += size;
+        left_ -= size;
+        return at;
+    }
+
+    // A copy of the texts back to back; the pointer to the first byte.
+    const char* keep(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+        char* at = allocate(a.size() + b.size() + c.size());
+        char* out = at;
+        for (const std::string_view text : {a, b, c})
+            if (!text.empty()) {
+                std::memcpy(out, text.data(), text.size());
+                out += text.size();
+            }
+        return at;
+    }
+
+  private:
+    void newBlock(std::size_t size) {
+        const std::size_t blockSize = std::max(kBlockSize, size);
+        blocks_.emplace_back(new char[blockSize]);
+        next_ = blocks_.back().get();
+        left_ = blockSize;
+    }
+
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 // Bits of MessageEntry::flags, set once when the store is read.
 inline constexpr uint8_t kServiceMessage = 1; // Winlink's own traffic (service_traffic.h)
 
-// One message of the index. Texts are views into the owning MessageList's
-// storage, each at most 99 bytes, exactly as read (no re-encoding).
+// The longest text an entry or a recipient holds (the RMS Express store keeps
+// 99 bytes, a Pat message 255).
+inline constexpr std::size_t kMaxEntryText = 255;
+
+// One recipient of one message: a length byte and the address after it
+// ("SMTP:" prefix removed, at most kMaxEntryText bytes). The bytes live in the
+// owning MessageList.
+struct RecipientEntry {
+    const char* text = nullptr; // the length byte; null for the empty address
+    std::string_view address() const {
+        return text == nullptr ? std::string_view()
+                               : std::string_view(text + 1, static_cast<unsigned char>(*text));
+    }
+};
+
+// One message of the store as a small fixed record: its three texts lie back
+// to back (identifier, sender with "SMTP:" removed, subject), exactly as read
+// (no re-encoding), in storage the owning MessageList keeps alive.
 struct MessageEntry {
-    std::string_view messageId;
-    std::string_view sender; // "SMTP:" removed
-    std::string_view subject;
-    DateSerial dateTime = 0; // UTC, whole minutes; 0 is the zero date
-    FolderFlag folder{};     // one flag; 0 until the reader sets it
-    uint8_t flags = 0;       // kServiceMessage
-    uint16_t origin = 0;     // index into the list's origins; 0: the one store read
-    int32_t loadOrder = 0;   // position among the non-empty index lines
-    int32_t recipientCount = 0;
+    const char* texts = nullptr;
+    DateSerial dateTime = 0;     // UTC, whole minutes; 0 is the zero date
+    int32_t loadOrder = 0;       // position among the non-empty index lines
     uint32_t firstRecipient = 0; // index into the list's recipient storage
+    int32_t recipientCount = 0;
+    uint8_t messageIdLength = 0;
+    uint8_t senderLength = 0;
+    uint8_t subjectLength = 0;
+    FolderFlag folder{}; // one flag; 0 until the reader sets it
+    uint8_t flags = 0;   // kServiceMessage
+    uint16_t origin = 0; // index into the list's origins; 0: the one store read
+
+    std::string_view messageId() const { return {texts, messageIdLength}; }
+    std::string_view sender() const { return {texts + messageIdLength, senderLength}; }
+    std::string_view subject() const {
+        return {texts + messageIdLength + senderLength, subjectLength};
+    }
+    // Points the entry at texts laid out back to back (see TextBlocks::keep);
+    // each length is at most kMaxEntryText.
+    void setTexts(const char* at, std::size_t idLength, std::size_t senderLen,
+                  std::size_t subjectLen) {
+        texts = at;
+        messageIdLength = static_cast<uint8_t>(idLength);
+        senderLength = static_cast<uint8_t>(senderLen);
+        subjectLength = static_cast<uint8_t>(subjectLen);
+    }
 };
 
 // Where a message was found, when it is more than "the store": the call sign
@@ -122,7 +194,7 @@ class MessageList {
     // Those of entry, in the order found.
     std::span<const FoundAlso> alsoFound(const MessageEntry& entry) const {
         const auto range =
-            std::equal_range(alsoFound_.begin(), alsoFound_.end(), entry.messageId,
+            std::equal_range(alsoFound_.begin(), alsoFound_.end(), entry.messageId(),
                              [](const auto& a, const auto& b) { return idOf(a) < idOf(b); });
         return {range.first, range.second};
     }
@@ -149,22 +221,60 @@ class MessageList {
                 static_cast<std::size_t>(entry.recipientCount)};
     }
 
-    // For the reader and the ordering; nothing else changes a list.
+    // For the readers and the ordering; nothing else changes a list.
     std::vector<MessageEntry>& entries() { return entries_; }
     std::vector<RecipientEntry>& recipientStorage() { return recipients_; }
     void keepStorage(std::shared_ptr<const void> storage) {
         storage_.push_back(std::move(storage));
     }
+    // The list's own text blocks (made on first use and kept with the list).
+    TextBlocks& textBlocks() {
+        if (!texts_)
+            texts_ = std::make_shared<TextBlocks>();
+        return *texts_;
+    }
+
+    // An entry with copies of the three texts (each cut to kMaxEntryText
+    // bytes), appended with the next load order; the caller sets the rest.
+    MessageEntry& addEntry(std::string_view messageId, std::string_view sender,
+                           std::string_view subject) {
+        messageId = messageId.substr(0, kMaxEntryText);
+        sender = sender.substr(0, kMaxEntryText);
+        subject = subject.substr(0, kMaxEntryText);
+        MessageEntry entry;
+        entry.loadOrder = static_cast<int32_t>(entries_.size());
+        entry.setTexts(textBlocks().keep(messageId, sender, subject), messageId.size(),
+                       sender.size(), subject.size());
+        return entries_.emplace_back(entry);
+    }
+
+    // A recipient with a copy of the address (cut to kMaxEntryText bytes),
+    // appended to the recipient storage; the caller counts it on its entry.
+    void addRecipient(std::string_view address) {
+        address = address.substr(0, kMaxEntryText);
+        RecipientEntry recipient;
+        if (!address.empty()) {
+            char* at = textBlocks().allocate(address.size() + 1);
+            at[0] = static_cast<char>(address.size());
+            std::memcpy(at + 1, address.data(), address.size());
+            recipient.text = at;
+        }
+        recipients_.push_back(recipient);
+    }
 
   private:
     std::vector<MessageEntry> entries_;
     std::vector<RecipientEntry> recipients_;
-    std::vector<std::shared_ptr<const void>> storage_; // text buffers the views point into
-    std::vector<MessageOrigin> origins_;               // empty, or [0] is the empty origin
+    std::vector<std::shared_ptr<const void>> storage_; // text buffers the entries point into
+    std::shared_ptr<TextBlocks> texts_;
+    std::vector<MessageOrigin> origins_; // empty, or [0] is the empty origin
     std::vector<FoundAlso> alsoFound_;
 
     static std::string_view idOf(const FoundAlso& found) { return found.messageId; }
     static std::string_view idOf(std::string_view id) { return id; }
 };
+
+static_assert(sizeof(MessageEntry) == 40, "a message entry stays a small fixed record");
+static_assert(sizeof(RecipientEntry) == 8);
 
 } // namespace corvane

@@ -124,14 +124,14 @@ bool SearchText::matches(const MessageList& list, const MessageEntry& entry,
         return true;
     if (mayMatchTime_ && containsAscii(formatEntryTime(entry.dateTime, timeMode), asciiNeedle_))
         return true;
-    if (contains(entry.sender) || contains(entry.subject))
+    if (contains(entry.sender()) || contains(entry.subject()))
         return true;
     if (entry.recipientCount == 0)
         return false;
     if (spansRecipients_)
         return contains(joinRecipients(list, entry));
     for (const RecipientEntry& recipient : list.recipients(entry))
-        if (contains(recipient.address))
+        if (contains(recipient.address()))
             return true;
     return false;
 }
@@ -235,14 +235,14 @@ std::string joinRecipients(const MessageList& list, const MessageEntry& entry) {
     const auto recipients = list.recipients(entry);
     std::size_t size = 0;
     for (const auto& recipient : recipients)
-        size += recipient.address.size() + 1;
+        size += recipient.address().size() + 1;
     std::string text;
     text.reserve(size);
     bool first = true;
     for (const auto& recipient : recipients) {
         if (!first)
             text += ';';
-        text += recipient.address;
+        text += recipient.address();
         first = false;
     }
     return text;
@@ -252,9 +252,9 @@ RowTexts rowTexts(const MessageList& list, const MessageEntry& entry, int32_t ti
     RowTexts row;
     row.folder = folderWord(entry.folder);
     row.time = formatEntryTime(entry.dateTime, timeMode);
-    row.sender = entry.sender;
+    row.sender = entry.sender();
     row.recipients = joinRecipients(list, entry);
-    row.subject = entry.subject;
+    row.subject = entry.subject();
     return row;
 }
 

@@ -60,7 +60,7 @@ int32_t compareEntries(const MessageEntry& a, const MessageEntry& b, int32_t key
         r = a.dateTime > b.dateTime ? 1 : (a.dateTime < b.dateTime ? -1 : 0);
         break;
     case SortBySubject:
-        r = compareIgnoringCase(a.subject, b.subject);
+        r = compareIgnoringCase(a.subject(), b.subject());
         break;
     default:
         break;

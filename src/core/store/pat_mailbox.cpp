@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "core/io/file_system.h"
+#include "core/io/folder_files.h"
 #include "core/io/folder_path.h"
 #include "core/io/regular_file.h"
 #include "core/store/pat_date.h"
@@ -32,32 +33,6 @@ constexpr std::size_t kFirstRead = 4096;
 std::string pathIn(const std::string& folder, std::string_view name) {
     return joinPath(folder.empty() ? std::string("/") : folder, std::string(name));
 }
-
-// The kept texts of one load, in large blocks that the list keeps alive.
-class TextArena {
-  public:
-    std::string_view keep(std::string_view text) {
-        if (text.empty())
-            return {};
-        if (text.size() > left_) {
-            const std::size_t size = std::max(kBlock, text.size());
-            blocks_.emplace_back(new char[size]);
-            next_ = blocks_.back().get();
-            left_ = size;
-        }
-        std::memcpy(next_, text.data(), text.size());
-        std::string_view kept(next_, text.size());
-        next_ += text.size();
-        left_ -= text.size();
-        return kept;
-    }
-
-  private:
-    static constexpr std::size_t kBlock = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-};
 
 bool endsWithB2f(std::string_view name) {
     return name.size() >= 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".b2f");
@@ -114,28 +89,40 @@ class MessageFileReader {
   public:
     MessageFileReader() : buffer_(new char[kPatHeaderLimit]) {}
 
-    // The header block of the file name in folder, parsed into header_; an
-    // empty reason on success.
-    std::string read(const std::string& folder, std::string_view name, FileKind kind) {
+    // The header block of the file name in folder (held open in files),
+    // parsed into header_; an empty reason on success.
+    std::string read(const FolderFiles& files, const std::string& folder, std::string_view name,
+                     FileKind kind) {
         if (!mayBeRegular(kind))
             return "not a regular file";
-        const std::string path = pathIn(folder, name);
-        if (kind != FileKind::Regular) {
-            // A link or an unknown kind: look before opening, so that a
-            // device is never opened.
+        RegularFileReader file;
+        // A file the listing calls regular is opened through the folder
+        // (no link followed, non-blocking); a link, an unknown kind, or one
+        // that became a link since, is looked at by its path first.
+        bool opened = false;
+        if (kind == FileKind::Regular) {
+            opened = file.openIn(files, std::string(name));
+            if (!opened &&
+                !(file.error() == FileReadError::NotRegular && file.kind() == FileKind::Unknown))
+                return file.error() == FileReadError::NotRegular
+                           ? "not a regular file"
+                           : "cannot be opened: " + file.reason();
+        }
+        if (!opened) {
+            const std::string path = pathIn(folder, name);
             const FileKind target = fileKind(path);
             if (target == FileKind::Folder)
                 return std::string(kIsFolder);
             if (target != FileKind::Regular && target != FileKind::Missing &&
                 target != FileKind::Unknown)
                 return "not a regular file";
+            // Non-blocking, so that a FIFO put there after the listing cannot
+            // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
+            if (!file.open(path))
+                return file.error() == FileReadError::NotRegular
+                           ? "not a regular file"
+                           : "cannot be opened: " + file.reason();
         }
-        // Non-blocking, so that a FIFO put there after the listing cannot
-        // hang the load; the reads below stop at kPatHeaderLimit whatever it is.
-        RegularFileReader file;
-        if (!file.open(path))
-            return file.error() == FileReadError::NotRegular ? "not a regular file"
-                                                             : "cannot be opened: " + file.reason();
         std::size_t got = 0;
         std::size_t searchFrom = 0;
         std::size_t want = kFirstRead;
@@ -169,7 +156,7 @@ class MessageFileReader {
 
 class MailboxLoader {
   public:
-    explicit MailboxLoader(PatMailboxLoad& load) : load_(load) {}
+    MailboxLoader(PatMailboxLoad& load, bool watchCopies) : load_(load), watchCopies_(watchCopies) {}
 
     // Reads one folder of the mailbox: one of the four (standardIndex 0 to
     // 3) or, with standardIndex -1, a folder of the user's own, read as Other.
@@ -192,9 +179,11 @@ class MailboxLoader {
         auto& entries = load_.list.entries();
         entries.reserve(entries.size() + listing.files.size());
         load_.filesListed += listing.files.size();
+        FolderFiles files;
+        files.open(folder); // when it cannot be held open, files are opened by path
         for (const auto& file : listing.files) {
             const std::string_view fileName = listing.name(file);
-            const std::string reason = reader_.read(folder, fileName, file.kind);
+            const std::string reason = reader_.read(files, folder, fileName, file.kind);
             if (reason == kIsFolder) { // a link to a folder: no message either
                 --load_.filesListed;
                 continue;
@@ -207,7 +196,7 @@ class MailboxLoader {
             // folder beside the real ones) is listed once, where first found.
             if (standardIndex < 0 && !seen_.insert(std::string(reader_.header().mid)).second)
                 continue;
-            if (standardIndex >= 0)
+            if (standardIndex >= 0 && watchCopies_)
                 seen_.insert(std::string(reader_.header().mid));
             addEntry(reader_.header(), standardIndex, origin);
         }
@@ -223,45 +212,39 @@ class MailboxLoader {
                                  counted(load_.filesSkipped, "file") + " skipped.");
     }
 
-    std::shared_ptr<const void> takeArena() { return std::move(arena_); }
-
   private:
     void skip(const std::string& folder, std::string_view name, const std::string& reason) {
         if (++load_.filesSkipped <= kPatSkipLinesShown)
             load_.logLines.push_back("Skipped " + pathIn(folder, name) + ": " + reason + ".");
     }
 
-    std::string_view keep(std::string_view text) {
-        return arena_->keep(cutAtCharacter(text, kPatTextLimit));
+    static std::string_view cut(std::string_view text) {
+        return cutAtCharacter(text, kPatTextLimit);
     }
 
     void addEntry(const PatHeader& header, int folderIndex, uint16_t origin) {
-        MessageEntry entry;
-        entry.loadOrder = static_cast<int32_t>(load_.list.size());
-        entry.messageId = keep(header.mid);
-        entry.sender = keep(stripSmtpPrefix(header.from));
         decodePatSubject(header.subject, subject_);
-        entry.subject = keep(subject_);
+        MessageEntry& entry =
+            load_.list.addEntry(cut(header.mid), cut(stripSmtpPrefix(header.from)), cut(subject_));
         entry.dateTime = parsePatDate(header.date);
         entry.folder = folderIndex < 0 ? FolderFlag::Other : kFolderFlags[folderIndex];
         entry.origin = origin;
         if (folderIndex == 0 && !equalsIgnoringAsciiCase(header.unread, "true"))
             entry.folder = FolderFlag::ReadItems;
-        auto& recipients = load_.list.recipientStorage();
-        entry.firstRecipient = static_cast<uint32_t>(recipients.size());
+        entry.firstRecipient = static_cast<uint32_t>(load_.list.recipientStorage().size());
         for (const auto* addresses : {&header.to, &header.cc})
             for (const std::string_view address : *addresses)
-                recipients.push_back({keep(stripSmtpPrefix(address))});
-        entry.recipientCount = static_cast<int32_t>(recipients.size() - entry.firstRecipient);
+                load_.list.addRecipient(cut(stripSmtpPrefix(address)));
+        entry.recipientCount =
+            static_cast<int32_t>(load_.list.recipientStorage().size() - entry.firstRecipient);
         if (isServiceType(header.type))
             entry.flags |= kServiceMessage;
-        load_.list.entries().push_back(entry);
     }
 
     PatMailboxLoad& load_;
     MessageFileReader reader_;
-    std::unordered_set<std::string> seen_; // message ids read so far
-    std::shared_ptr<TextArena> arena_ = std::make_shared<TextArena>();
+    std::unordered_set<std::string> seen_; // message ids read so far, while copies matter
+    bool watchCopies_ = false;             // folders of the user's own are to be read
     std::string subject_;
 };
 
@@ -319,13 +302,13 @@ std::string findPatMailbox(const std::string& installFolder, const std::string& 
 PatMailboxLoad loadPatMailbox(const std::string& mailbox) {
     PatMailboxLoad load;
     try {
-        MailboxLoader loader(load);
+        const std::vector<std::string> userFolders = patUserFolders(mailbox);
+        MailboxLoader loader(load, !userFolders.empty());
         for (int i = 0; i < 4; ++i)
             loader.readFolder(mailbox, kPatFolderNames[i], i);
-        for (const std::string& name : patUserFolders(mailbox))
+        for (const std::string& name : userFolders)
             loader.readFolder(mailbox, name, -1);
         loader.finish(mailbox);
-        load.list.keepStorage(loader.takeArena());
     } catch (const std::bad_alloc&) {
         // Out of memory on a huge mailbox: no part of it is reported as read.
         load.list = MessageList();

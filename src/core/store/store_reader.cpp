@@ -212,145 +212,226 @@ void splitFields(const LineView& line, std::string_view* fields, int count) {
     }
 }
 
-// Moves a kept text to the write cursor (never past its source) and returns
-// the view of it there; empty texts get the empty view.
-std::string_view keep(char*& out, std::string_view text) {
-    if (text.empty())
-        return {};
-    std::memmove(out, text.data(), text.size());
-    std::string_view kept(out, text.size());
-    out += text.size();
-    return kept;
+// Where a scan of a text stopped.
+enum class ScanEnd { Done, Nul, ReadError };
+
+// The text a scan reads, one chunk after another: read(buffer, room) gives
+// the count of bytes put there, 0 at the end, -1 on a read error.
+// scanChunks keeps one chunk buffer and calls forEachLine on the complete
+// lines in it (those up to its last CR), so that no more than a chunk of the
+// text is held at once; a line longer than the buffer makes it grow. A
+// leading UTF-8 byte-order mark is skipped. nulOffset receives the text
+// offset of a NUL byte that ended it early.
+inline constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+// The last CR of [data, data + size), or nullptr.
+const char* lastReturn(const char* data, std::size_t size) {
+    for (const char* p = data + size; p != data;)
+        if (*--p == '\r')
+            return p;
+    return nullptr;
 }
 
-// Parses the index text in place: the kept texts of each entry are compacted
-// toward the front of the buffer and the entries' views point there. Returns
-// the number of bytes still in use; nulOffset receives the file offset of a
-// NUL byte that ended the text early (npos when none did).
-std::size_t parseIndexInPlace(char* base, std::size_t size, MessageList& list,
-                              std::size_t& nulOffset) {
+template <typename Read, typename Visit>
+ScanEnd scanChunks(Read&& read, Visit&& visit, std::size_t& nulOffset) {
+    std::size_t capacity = kChunkSize;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t filled = 0;
+    std::size_t bufferOffset = 0; // the text offset of buffer[0]
+    bool first = true;
+    bool atEnd = false;
+    for (;;) {
+        if (filled == capacity) { // one line fills the buffer: make room for more of it
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), filled);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
+        const std::int64_t n = read(buffer.get() + filled, capacity - filled);
+        if (n < 0)
+            return ScanEnd::ReadError;
+        atEnd = n == 0;
+        const std::size_t before = filled;
+        filled += static_cast<std::size_t>(n);
+        std::size_t usable = filled;
+        if (!atEnd) {
+            // Complete lines only; a NUL among the new bytes ends the text anyway.
+            const char* cr = lastReturn(buffer.get(), filled);
+            if (cr != nullptr)
+                usable = static_cast<std::size_t>(cr - buffer.get()) + 1;
+            else if (std::memchr(buffer.get() + before, '\0', filled - before) == nullptr)
+                continue;
+        }
+        char* begin = buffer.get();
+        char* end = begin + usable;
+        if (first) {
+            textBounds(begin, usable, begin, end);
+            first = false;
+        }
+        if (const char* nul = forEachLine(begin, end, visit)) {
+            nulOffset = bufferOffset + static_cast<std::size_t>(nul - buffer.get());
+            return ScanEnd::Nul;
+        }
+        if (atEnd)
+            return ScanEnd::Done;
+        std::memmove(buffer.get(), buffer.get() + usable, filled - usable);
+        bufferOffset += usable;
+        filled -= usable;
+    }
+}
+
+// A reader of a text already in memory, a chunk at a time.
+struct MemoryChunks {
+    std::string_view text;
+    std::int64_t operator()(char* out, std::size_t room) {
+        const std::size_t n = std::min(room, text.size());
+        if (n != 0)
+            std::memcpy(out, text.data(), n);
+        text.remove_prefix(n);
+        return static_cast<std::int64_t>(n);
+    }
+};
+
+// How many lines a text of totalSize bytes is likely to hold, from the first
+// complete lines seen; generous, since room reserved and never touched costs
+// no memory.
+std::size_t estimatedLines(std::size_t linesSeen, std::size_t bytesSeen, std::size_t totalSize) {
+    if (linesSeen == 0 || bytesSeen == 0)
+        return 0;
+    const double perByte = static_cast<double>(linesSeen) / static_cast<double>(bytesSeen);
+    return static_cast<std::size_t>(perByte * static_cast<double>(totalSize) * 1.25) + 1024;
+}
+
+// Parses the index text, read a chunk at a time, into list: each entry's
+// kept texts are copied into the list's text blocks as the line is read, so
+// the raw text is never held whole. totalSize (0 when unknown) sizes the
+// list once the first lines are seen.
+template <typename Read>
+ScanEnd parseIndexChunks(Read&& read, std::size_t totalSize, MessageList& list,
+                         std::size_t& nulOffset) {
     nulOffset = std::string::npos;
     auto& entries = list.entries();
     entries.clear();
-    if (base == nullptr)
-        return 0;
-    char* begin;
-    char* end;
-    textBounds(base, size, begin, end);
-    std::size_t lines = 1;
-    for (const char* p = begin;
-         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) !=
-         nullptr;
-         ++p)
-        ++lines;
-    // Room for every line at once (no copying as the list grows), but not for
-    // more than a line every four bytes: a text of bare CRs holds no entry.
-    entries.reserve(std::min<std::size_t>(lines, static_cast<std::size_t>(end - begin) / 4 + 1));
-
-    char* out = base;
-    int32_t order = 0;
-    const char* nul = forEachLine(begin, end, [&](const LineView& line) {
-        std::string_view f[9];
-        splitFields(line, f, 9);
-        MessageEntry entry;
-        entry.loadOrder = order++;
-        entry.dateTime = parseIndexTime(f[1]);
-        entry.folder = folderFromName(f[8]);
-        // Moves run front to back and each lands no later than its source, so
-        // the fields still to be moved are never overwritten.
-        entry.messageId = keep(out, f[0]);
-        entry.sender = keep(out, stripSmtpPrefix(f[2]));
-        entry.subject = keep(out, f[7]);
-        entries.push_back(entry);
-    });
-    if (nul != nullptr)
-        nulOffset = static_cast<std::size_t>(nul - base);
-    return static_cast<std::size_t>(out - base);
+    TextBlocks& texts = list.textBlocks();
+    std::size_t bytesSeen = 0;
+    bool sized = totalSize == 0;
+    const ScanEnd end = scanChunks(
+        read,
+        [&](const LineView& line) {
+            std::string_view f[9];
+            splitFields(line, f, 9);
+            const std::string_view id = f[0];
+            const std::string_view sender = stripSmtpPrefix(f[2]);
+            const std::string_view subject = f[7];
+            MessageEntry entry;
+            entry.loadOrder = static_cast<int32_t>(entries.size());
+            entry.dateTime = parseIndexTime(f[1]);
+            entry.folder = folderFromName(f[8]);
+            entry.setTexts(texts.keep(id, sender, subject), id.size(), sender.size(),
+                           subject.size());
+            if (!sized) {
+                bytesSeen += static_cast<std::size_t>(line.end - line.begin) + 2;
+                if (bytesSeen >= (std::size_t{64} << 10)) {
+                    entries.reserve(estimatedLines(entries.size() + 1, bytesSeen, totalSize));
+                    sized = true;
+                }
+            }
+            entries.push_back(entry);
+        },
+        nulOffset);
+    return end;
 }
 
-// Parses the recipient text in place. Each recipient that names an entry is
-// kept as one length byte and its address, compacted toward the front of the
-// buffer; owners receives the entry index of each kept recipient, in order.
-std::size_t parseRecipientsInPlace(char* base, std::size_t size, MessageList& list,
-                                   std::vector<uint32_t>& owners, std::size_t& nulOffset) {
-    owners.clear();
+// Parses the recipient text, read a chunk at a time, and attaches each
+// recipient that names an entry (FirstEntryIndex) to it, in recipient-file
+// order. Recipient lines mostly follow the index, so each entry's recipients
+// are placed straight into one run; the few that come back to an earlier
+// entry are set aside and merged in at the end.
+template <typename Read>
+ScanEnd parseRecipientChunks(Read&& read, std::size_t totalSize, MessageList& list,
+                             std::size_t& nulOffset) {
     nulOffset = std::string::npos;
-    if (base == nullptr || list.empty())
-        return 0;
-    char* begin;
-    char* end;
-    textBounds(base, size, begin, end);
-    FirstEntryIndex index(list.entries());
-    char* out = base;
-    const char* nul = forEachLine(begin, end, [&](const LineView& line) {
-        std::string_view f[3];
-        splitFields(line, f, 3);
-        const int64_t owner = index.find(f[0]);
-        if (owner < 0)
-            return; // names no message: dropped
-        const std::string_view address = stripSmtpPrefix(f[2]);
-        *out++ = static_cast<char>(address.size()); // at most 99
-        if (!address.empty())
-            std::memmove(out, address.data(), address.size());
-        out += address.size();
-        owners.push_back(static_cast<uint32_t>(owner));
-    });
-    if (nul != nullptr)
-        nulOffset = static_cast<std::size_t>(nul - base);
-    return static_cast<std::size_t>(out - base);
-}
-
-// Lays the kept recipients out contiguously per entry, in recipient-file order.
-void placeRecipients(const char* compacted, const std::vector<uint32_t>& owners,
-                     MessageList& list) {
     auto& entries = list.entries();
     auto& recipients = list.recipientStorage();
-    for (auto& entry : entries)
-        entry.recipientCount = 0;
-    for (uint32_t owner : owners)
-        ++entries[owner].recipientCount;
-    uint32_t first = 0;
+    recipients.clear();
     for (auto& entry : entries) {
-        entry.firstRecipient = first;
-        first += static_cast<uint32_t>(entry.recipientCount);
+        entry.firstRecipient = 0;
         entry.recipientCount = 0;
     }
-    recipients.assign(owners.size(), RecipientEntry{});
-    const char* p = compacted;
-    for (uint32_t owner : owners) {
-        const auto length = static_cast<unsigned char>(*p++);
-        MessageEntry& entry = entries[owner];
-        recipients[entry.firstRecipient + static_cast<uint32_t>(entry.recipientCount)].address =
-            length ? std::string_view(p, length) : std::string_view();
-        ++entry.recipientCount;
-        p += length;
+    if (list.empty())
+        return ScanEnd::Done;
+    struct Late {
+        uint32_t owner;
+        RecipientEntry recipient;
+    };
+    std::vector<Late> late;
+    ScanEnd end = ScanEnd::Done;
+    {
+        FirstEntryIndex index(entries);
+        TextBlocks& texts = list.textBlocks();
+        int64_t lastOwner = -1;
+        std::size_t bytesSeen = 0;
+        bool sized = totalSize == 0;
+        end = scanChunks(
+            read,
+            [&](const LineView& line) {
+                if (!sized) {
+                    bytesSeen += static_cast<std::size_t>(line.end - line.begin) + 2;
+                    if (bytesSeen >= (std::size_t{64} << 10)) {
+                        recipients.reserve(estimatedLines(recipients.size() + late.size() + 1,
+                                                          bytesSeen, totalSize));
+                        sized = true;
+                    }
+                }
+                std::string_view f[3];
+                splitFields(line, f, 3);
+                const int64_t owner = index.find(f[0]);
+                if (owner < 0)
+                    return; // names no message: dropped
+                const std::string_view address = stripSmtpPrefix(f[2]);
+                RecipientEntry recipient;
+                if (!address.empty()) {
+                    char* at = texts.allocate(address.size() + 1);
+                    at[0] = static_cast<char>(address.size()); // at most 99
+                    std::memcpy(at + 1, address.data(), address.size());
+                    recipient.text = at;
+                }
+                if (owner < lastOwner) {
+                    late.push_back({static_cast<uint32_t>(owner), recipient});
+                    return;
+                }
+                MessageEntry& entry = entries[static_cast<std::size_t>(owner)];
+                if (owner != lastOwner)
+                    entry.firstRecipient = static_cast<uint32_t>(recipients.size());
+                ++entry.recipientCount;
+                recipients.push_back(recipient);
+                lastOwner = owner;
+            },
+            nulOffset);
     }
-}
-
-std::string_view rebase(std::string_view view, std::uintptr_t oldBase, char* newBase) {
-    if (view.empty())
-        return view;
-    return {newBase + (reinterpret_cast<std::uintptr_t>(view.data()) - oldBase), view.size()};
-}
-
-// Gives back the unused tail of a parsed buffer. When realloc moves the block,
-// every view is moved with it.
-template <typename Rebase>
-char* shrinkBuffer(OwnedBuffer& buffer, std::size_t used, Rebase&& rebaseAll) {
-    const auto oldAddress = reinterpret_cast<std::uintptr_t>(buffer.get());
-    char* shrunk = static_cast<char*>(std::realloc(buffer.get(), std::max<std::size_t>(used, 1)));
-    if (shrunk == nullptr)
-        return buffer.get();        // the old block is still valid and still ours
-    std::ignore = buffer.release(); // realloc has freed the old block
-    buffer.reset(shrunk);
-    if (reinterpret_cast<std::uintptr_t>(shrunk) != oldAddress)
-        rebaseAll(oldAddress, shrunk);
-    return shrunk;
-}
-
-std::shared_ptr<const void> share(OwnedBuffer buffer) {
-    return std::shared_ptr<const void>(buffer.release(),
-                                       [](const void* p) { std::free(const_cast<void*>(p)); });
+    if (!late.empty()) {
+        // Each late recipient follows its entry's run (it came after the run ended).
+        std::vector<uint32_t> lateCounts(entries.size(), 0);
+        for (const Late& l : late)
+            ++lateCounts[l.owner];
+        std::vector<RecipientEntry> placed(recipients.size() + late.size());
+        std::vector<uint32_t> next(entries.size());
+        uint32_t at = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            MessageEntry& entry = entries[i];
+            std::copy_n(recipients.begin() + entry.firstRecipient, entry.recipientCount,
+                        placed.begin() + at);
+            entry.firstRecipient = at;
+            at += static_cast<uint32_t>(entry.recipientCount);
+            next[i] = at;
+            at += lateCounts[i];
+            entry.recipientCount += static_cast<int32_t>(lateCounts[i]);
+        }
+        for (const Late& l : late)
+            placed[next[l.owner]++] = l.recipient;
+        recipients = std::move(placed);
+    }
+    return end;
 }
 
 // Why a NUL byte ended a text early, for the activity log.
@@ -359,88 +440,95 @@ std::string nulNote(std::size_t offset, const char* what, const std::string& pat
            "; the rest of the file is not read.";
 }
 
-// The owned-buffer path of a whole load: parse the index in place and give
-// back what parsing freed before the recipient text is even read, then match
-// and compact the recipients the same way. NUL bytes that end a text early
-// are noted in notes (the index's by its offset, the recipients' too).
-template <typename ReadRecipients>
-MessageList loadFromBuffers(RawText index, ReadRecipients&& readRecipients,
-                            std::size_t* indexNul = nullptr, std::size_t* recipientNul = nullptr) {
-    MessageList list;
-    if (!index.data)
-        return list;
-    std::size_t nul = std::string::npos;
-    const std::size_t indexUsed = parseIndexInPlace(index.data.get(), index.size, list, nul);
-    if (indexNul != nullptr)
-        *indexNul = nul;
-    shrinkBuffer(index.data, indexUsed, [&](std::uintptr_t oldBase, char* newBase) {
-        for (auto& entry : list.entries()) {
-            entry.messageId = rebase(entry.messageId, oldBase, newBase);
-            entry.sender = rebase(entry.sender, oldBase, newBase);
-            entry.subject = rebase(entry.subject, oldBase, newBase);
-        }
-    });
-    list.keepStorage(share(std::move(index.data)));
-    if (list.empty())
-        return list;
-
-    RawText recipients = readRecipients();
-    std::vector<uint32_t> owners;
-    if (recipients.data) {
-        const std::size_t used =
-            parseRecipientsInPlace(recipients.data.get(), recipients.size, list, owners, nul);
-        if (recipientNul != nullptr)
-            *recipientNul = nul;
-        // Nothing refers into the recipient text yet, so a moved block needs no rebase.
-        shrinkBuffer(recipients.data, used, [](std::uintptr_t, char*) {});
+// A store file open for reading a chunk at a time, or why it is not.
+struct StoreFile {
+    RegularFileReader file;
+    FileReadStatus status = FileReadStatus::NotFound;
+    std::string reason;
+    std::uint64_t offset = 0;
+    std::size_t size() const { return static_cast<std::size_t>(file.size()); }
+    // The next bytes up to the size the file had when it was opened (a file
+    // that shrinks while it is read gives what was there).
+    std::int64_t operator()(char* out, std::size_t room) {
+        const std::uint64_t left = file.size() - std::min(offset, file.size());
+        if (left == 0)
+            return 0;
+        const std::int64_t n = file.readSomeAt(
+            offset, out, static_cast<std::size_t>(std::min<std::uint64_t>(left, room)));
+        if (n > 0)
+            offset += static_cast<std::uint64_t>(n);
+        return n;
     }
-    placeRecipients(recipients.data ? recipients.data.get() : nullptr, owners, list);
-    if (!owners.empty())
-        list.keepStorage(share(std::move(recipients.data)));
-    return list;
+};
+
+// Opens path as a store file of at most maxSize bytes, with the reasons a
+// user reads when it cannot be.
+void openStoreFile(const std::string& path, std::size_t maxSize, StoreFile& store) {
+    store.offset = 0;
+    if (store.file.open(path)) {
+        if (store.file.size() > maxSize) {
+            store.status = FileReadStatus::TooLarge;
+            store.reason = path + " is too large to load (" + sizeInMegabytes(store.file.size()) +
+                           "; at most " + sizeInMegabytes(maxSize) + " can be read).";
+            return;
+        }
+        store.status = FileReadStatus::Ok;
+        store.reason.clear();
+        return;
+    }
+    switch (store.file.error()) {
+    case FileReadError::NotFound:
+        store.status = FileReadStatus::NotFound;
+        store.reason = path + " does not exist.";
+        return;
+    case FileReadError::NotRegular:
+        // Only regular files: a FIFO or device under that name would block or never end.
+        store.status = FileReadStatus::Unreadable;
+        store.reason =
+            path + " is " + fileKindWords(store.file.kind()) + ", not a file that can be read.";
+        return;
+    default:
+        store.status = FileReadStatus::Unreadable;
+        store.reason = (store.file.kind() == FileKind::Regular ? "Cannot read " : "Cannot open ") +
+                       path + ": " + store.file.reason() + ".";
+        return;
+    }
 }
 
-RawText copyText(std::string_view text) {
-    RawText raw;
-    raw.data.reset(static_cast<char*>(std::malloc(text.size() + 1)));
-    if (!raw.data)
-        return raw;
-    if (!text.empty())
-        std::memcpy(raw.data.get(), text.data(), text.size());
-    raw.data.get()[text.size()] = '\0';
-    raw.size = text.size();
-    return raw;
-}
-
-// A file of the store from the first of its two paths that can be read. path
-// receives the path read; tried the paths looked at. When neither can be
-// read, the result carries the first failure other than a missing file (or
-// the missing file when both are missing).
-RawText readStoreFile(const std::string& installFolder, const std::string& callSign,
-                      const std::string& name, std::string& path, std::vector<std::string>* tried) {
-    RawText failure;
+// Reads a store file from the first of its two paths that can be read,
+// parsing it as it is read with parse(file) (which returns how the scan
+// ended). path receives the path read; tried the paths looked at. Returns Ok,
+// or the first failure other than a missing file (NotFound when both are
+// missing) with its reason.
+template <typename Parse>
+FileReadStatus readStoreFile(const std::string& installFolder, const std::string& callSign,
+                             const std::string& name, std::string& path, std::string& reason,
+                             std::vector<std::string>* tried, Parse&& parse) {
+    FileReadStatus failure = FileReadStatus::NotFound;
+    reason.clear();
     for (const bool withCallSign : {true, false}) {
         path = storePath(installFolder, callSign, name, withCallSign);
         if (tried != nullptr)
             tried->push_back(path);
-        RawText text = readRaw(path, kMaxStoreFileSize);
-        if (text.data)
-            return text;
-        if (failure.reason.empty() ||
-            (failure.status == FileReadStatus::NotFound && text.status != FileReadStatus::NotFound))
-            failure = std::move(text);
+        StoreFile file;
+        openStoreFile(path, kMaxStoreFileSize, file);
+        if (file.status == FileReadStatus::Ok) {
+            if (parse(file) != ScanEnd::ReadError)
+                return FileReadStatus::Ok;
+            file.status = FileReadStatus::Unreadable;
+            file.reason = "Cannot read " + path + ": " + file.file.reason() + ".";
+        }
+        if (reason.empty() ||
+            (failure == FileReadStatus::NotFound && file.status != FileReadStatus::NotFound)) {
+            failure = file.status;
+            reason = std::move(file.reason);
+        }
     }
     path.clear();
     return failure;
 }
 
 } // namespace
-
-std::string_view stripSmtpPrefix(std::string_view text) {
-    if (text.size() >= 5 && equalsIgnoringAsciiCase(text.substr(0, 5), "smtp:"))
-        return text.substr(5);
-    return text;
-}
 
 FileText readWholeFile(const std::string& path, std::size_t maxSize) {
     RawText raw = readRaw(path, maxSize);
@@ -452,15 +540,6 @@ FileText readWholeFile(const std::string& path, std::size_t maxSize) {
         text.data = std::shared_ptr<char>(raw.data.release(), [](char* p) { std::free(p); });
     }
     return text;
-}
-
-FolderFlag folderFromName(std::string_view name) {
-    if (name.size() < 5 || name.size() > 13)
-        return FolderFlag::Other;
-    for (const FolderInfo& info : kFolders)
-        if (!info.indexName.empty() && equalsIgnoringAsciiCase(name, info.indexName))
-            return info.flag;
-    return FolderFlag::Other;
 }
 
 std::string storePath(const std::string& installFolder, const std::string& callSign,
@@ -484,9 +563,7 @@ void readMessageIndex(const FileText& text, MessageList& list) {
     list = MessageList();
     try {
         std::size_t nul = 0;
-        parseIndexInPlace(text.data.get(), text.size, list, nul);
-        if (!list.empty())
-            list.keepStorage(text.data);
+        parseIndexChunks(MemoryChunks{text.view()}, text.size, list, nul);
     } catch (const std::bad_alloc&) {
         list = MessageList();
     }
@@ -494,12 +571,8 @@ void readMessageIndex(const FileText& text, MessageList& list) {
 
 void attachRecipients(const FileText& text, MessageList& list) {
     try {
-        std::vector<uint32_t> owners;
         std::size_t nul = 0;
-        parseRecipientsInPlace(text.data.get(), text.size, list, owners, nul);
-        placeRecipients(text.data.get(), owners, list);
-        if (!owners.empty())
-            list.keepStorage(text.data);
+        parseRecipientChunks(MemoryChunks{text.view()}, text.size, list, nul);
     } catch (const std::bad_alloc&) {
         list.recipientStorage().clear();
         for (auto& entry : list.entries()) {
@@ -511,7 +584,11 @@ void attachRecipients(const FileText& text, MessageList& list) {
 
 MessageList parseMessageStore(std::string_view indexText, std::string_view recipientText) {
     try {
-        return loadFromBuffers(copyText(indexText), [&] { return copyText(recipientText); });
+        MessageList list;
+        std::size_t nul = 0;
+        parseIndexChunks(MemoryChunks{indexText}, indexText.size(), list, nul);
+        parseRecipientChunks(MemoryChunks{recipientText}, recipientText.size(), list, nul);
+        return list;
     } catch (const std::bad_alloc&) {
         return {};
     }
@@ -519,40 +596,50 @@ MessageList parseMessageStore(std::string_view indexText, std::string_view recip
 
 RmsStoreRead readRmsExpressStore(const std::string& installFolder, const std::string& callSign) {
     RmsStoreRead read;
-    std::string indexPath;
-    RawText index =
-        readStoreFile(installFolder, callSign, "Registry.txt", indexPath, &read.indexPathsTried);
-    read.status = index.status;
-    if (!index.data) {
-        read.reason = std::move(index.reason);
-        return read;
-    }
-    read.indexPath = indexPath;
     std::size_t indexNul = std::string::npos;
     std::size_t recipientNul = std::string::npos;
+    std::string indexPath;
     try {
-        std::string recipientFailure;
-        read.list = loadFromBuffers(
-            std::move(index),
-            [&] {
-                RawText text = readStoreFile(installFolder, callSign, "Destinations.txt",
-                                             read.recipientPath, nullptr);
-                if (!text.data && text.status != FileReadStatus::NotFound)
-                    recipientFailure = text.reason;
-                return text;
-            },
-            &indexNul, &recipientNul);
+        read.status =
+            readStoreFile(installFolder, callSign, "Registry.txt", indexPath, read.reason,
+                          &read.indexPathsTried, [&](StoreFile& file) {
+                              return parseIndexChunks(file, file.size(), read.list, indexNul);
+                          });
+        if (read.status != FileReadStatus::Ok) {
+            read.list = MessageList();
+            return read;
+        }
+        read.indexPath = indexPath;
         if (indexNul != std::string::npos)
             read.notes.push_back(nulNote(indexNul, "the message index", read.indexPath));
+        if (read.list.empty())
+            return read;
+        std::string recipientFailure;
+        const FileReadStatus recipients = readStoreFile(
+            installFolder, callSign, "Destinations.txt", read.recipientPath, recipientFailure,
+            nullptr, [&](StoreFile& file) {
+                const ScanEnd end =
+                    parseRecipientChunks(file, file.size(), read.list, recipientNul);
+                if (end == ScanEnd::ReadError) { // listed without recipients, as if unread
+                    read.list.recipientStorage().clear();
+                    for (auto& entry : read.list.entries()) {
+                        entry.recipientCount = 0;
+                        entry.firstRecipient = 0;
+                    }
+                    recipientNul = std::string::npos;
+                }
+                return end;
+            });
         if (recipientNul != std::string::npos)
             read.notes.push_back(nulNote(recipientNul, "the recipient file", read.recipientPath));
-        if (!recipientFailure.empty()) {
+        if (recipients != FileReadStatus::Ok && recipients != FileReadStatus::NotFound) {
             read.shortfall = recipientFailure + " The messages are listed without recipients.";
             read.notes.push_back(read.shortfall);
         }
     } catch (const std::bad_alloc&) {
         // Running out of memory on a huge store reads as a store too large to load.
         read.list = MessageList();
+        read.notes.clear();
         read.status = FileReadStatus::TooLarge;
         read.reason = "Not enough memory to load " + indexPath + ".";
     }

@@ -18,7 +18,9 @@ inline constexpr std::size_t kLineCapacity = 1000;
 inline constexpr std::size_t kFieldCapacity = 100;
 
 // The largest store file that is loaded (a store of a million messages is
-// about 200 MB); a larger one is refused as too large.
+// about 200 MB). The file is read a chunk at a time and only the kept texts
+// stay (about half its bytes), so the cap bounds what a load holds; a larger
+// file is refused as too large.
 inline constexpr std::size_t kMaxStoreFileSize = std::size_t{1} << 30;
 
 enum class FileReadStatus { Ok, NotFound, Unreadable, TooLarge };
@@ -41,10 +43,21 @@ struct FileText {
 FileText readWholeFile(const std::string& path, std::size_t maxSize = kMaxStoreFileSize);
 
 // The text without a leading "SMTP:" in any letter case (removed once).
-std::string_view stripSmtpPrefix(std::string_view text);
+inline std::string_view stripSmtpPrefix(std::string_view text) {
+    if (text.size() >= 5 && equalsIgnoringAsciiCase(text.substr(0, 5), "smtp:"))
+        return text.substr(5);
+    return text;
+}
 
 // The folder flag of a folder name in the index file (case-insensitive).
-FolderFlag folderFromName(std::string_view name);
+inline FolderFlag folderFromName(std::string_view name) {
+    if (name.size() < 5 || name.size() > 13)
+        return FolderFlag::Other;
+    for (const FolderInfo& info : kFolders)
+        if (!info.indexName.empty() && equalsIgnoringAsciiCase(name, info.indexName))
+            return info.flag;
+    return FolderFlag::Other;
+}
 
 // The two paths tried, in order, for a file of the store ("Registry.txt",
 // "Destinations.txt"): installFolder/callSign/Data/name, installFolder/Data/name.

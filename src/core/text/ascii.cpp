@@ -12,18 +12,6 @@ std::string clipText(std::string_view text, std::size_t capacity) {
     return std::string(cutAtCharacter(text, capacity - 1));
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 std::string upperCaseAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result)

@@ -288,15 +288,15 @@ void CMainDialog::takeStore(StoreLoad load, const StoreStamp& stamp) {
     ViewPlace place;
     const int oldRows = model_->rowCount();
     for (const int row : selectedRows())
-        place.selected.emplace_back(model_->entryAt(row).messageId);
+        place.selected.emplace_back(model_->entryAt(row).messageId());
     const QModelIndex current = listView_->currentIndex();
     if (current.isValid() && current.row() < oldRows) {
-        place.current = std::string(model_->entryAt(current.row()).messageId);
+        place.current = std::string(model_->entryAt(current.row()).messageId());
         place.currentColumn = current.column();
     }
     const int topRow = listView_->rowAt(0);
     if (topRow >= 0 && topRow < oldRows)
-        place.top = std::string(model_->entryAt(topRow).messageId);
+        place.top = std::string(model_->entryAt(topRow).messageId());
     place.scroll = listView_->verticalScrollBar()->value();
 
     model_->setMessageList(std::move(load.list), currentFilter());
@@ -450,10 +450,10 @@ void CMainDialog::sortListBy(int column, Qt::SortOrder order) {
     // The current row stays current (and in view) in the new order.
     const QModelIndex current = listView_->currentIndex();
     const std::string currentId =
-        current.isValid() ? std::string(model_->entryAt(current.row()).messageId) : std::string();
+        current.isValid() ? std::string(model_->entryAt(current.row()).messageId()) : std::string();
     std::vector<std::string> selected;
     for (const int row : selectedRows())
-        selected.emplace_back(model_->entryAt(row).messageId);
+        selected.emplace_back(model_->entryAt(row).messageId());
     model_->setSortColumn(column, order);
     QHeaderView* header = listView_->horizontalHeader();
     header->setSortIndicatorShown(model_->sortColumn() >= 0);

@@ -1,7 +1,9 @@
 #include "gui/main/message_list_model.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <string_view>
 
 #include <QFont>
 
@@ -23,6 +25,13 @@ QString oneLine(QString text) {
     return text;
 }
 
+// A message identifier as the seen set holds it: 64 bits, so that the set of
+// a million messages takes 8 MB instead of a string each (two identifiers
+// sharing a hash are not to be expected below billions of messages).
+uint64_t idHash(std::string_view id) {
+    return static_cast<uint64_t>(std::hash<std::string_view>{}(id));
+}
+
 } // namespace
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -33,7 +42,8 @@ void MessageListModel::setMessageList(MessageList list, const MessageFilter& fil
     newFlags_.assign(list_.size(), false);
     if (marking_)
         for (std::size_t i = 0; i < list_.size(); ++i)
-            newFlags_[i] = !seenIds_.contains(std::string(list_[i].messageId));
+            newFlags_[i] =
+                !std::binary_search(seenIds_.begin(), seenIds_.end(), idHash(list_[i].messageId()));
     orderColumn_ = -1;
     columnOrder_.clear();
     runStarts_.clear();
@@ -94,14 +104,14 @@ void MessageListModel::prepareColumnOrder() {
                 text = std::string(folderWord(entry.folder));
                 break;
             case FromColumn:
-                text = std::string(entry.sender);
+                text = std::string(entry.sender());
                 break;
             case ToColumn:
                 if (entry.recipientCount > 0)
                     text = joinRecipients(list_, entry);
                 break;
             default:
-                text = std::string(entry.subject);
+                text = std::string(entry.subject());
                 break;
             }
             const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
@@ -155,8 +165,11 @@ void MessageListModel::applySort() {
 
 void MessageListModel::markAllSeen() {
     seenIds_.clear();
+    seenIds_.reserve(list_.size());
     for (const MessageEntry& entry : list_)
-        seenIds_.emplace(entry.messageId);
+        seenIds_.push_back(idHash(entry.messageId()));
+    std::sort(seenIds_.begin(), seenIds_.end());
+    seenIds_.erase(std::unique(seenIds_.begin(), seenIds_.end()), seenIds_.end());
     marking_ = true;
     newFlags_.assign(list_.size(), false);
     if (!rows_.empty())
@@ -176,7 +189,7 @@ int MessageListModel::newRowCount() const {
 
 int MessageListModel::rowOfMessage(std::string_view messageId) const {
     for (std::size_t row = 0; row < rows_.size(); ++row)
-        if (list_[rows_[row]].messageId == messageId)
+        if (list_[rows_[row]].messageId() == messageId)
             return static_cast<int>(row);
     return -1;
 }
@@ -199,11 +212,11 @@ QString MessageListModel::cellText(int row, int column) const {
     case TimeColumn:
         return QString::fromStdString(formatEntryTime(entry.dateTime, timeMode_));
     case FromColumn:
-        return decodeStoreText(entry.sender);
+        return decodeStoreText(entry.sender());
     case ToColumn:
         return entry.recipientCount > 0 ? decodeStoreText(joinRecipients(list_, entry)) : QString();
     case SubjectColumn:
-        return decodeStoreText(entry.subject);
+        return decodeStoreText(entry.subject());
     default:
         return {};
     }
@@ -249,14 +262,14 @@ MessageDetails MessageListModel::details(int row, const QString& patMailbox) con
         QLatin1Char(' ') + localZoneName();
     details.utcTime =
         QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Utc)));
-    details.sender = decodeStoreText(entry.sender);
+    details.sender = decodeStoreText(entry.sender());
     for (const RecipientEntry& recipient : list_.recipients(entry))
-        details.recipients.append(decodeStoreText(recipient.address));
-    details.subject = decodeStoreText(entry.subject);
-    details.messageId = decodeStoreText(entry.messageId);
+        details.recipients.append(decodeStoreText(recipient.address()));
+    details.subject = decodeStoreText(entry.subject());
+    details.messageId = decodeStoreText(entry.messageId());
     if (!patMailbox.isEmpty())
         details.fileName =
-            QString::fromStdString(findPatMessageFile(patMailbox.toStdString(), entry.messageId));
+            QString::fromStdString(findPatMessageFile(patMailbox.toStdString(), entry.messageId()));
     return details;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -95,8 +94,8 @@ class MessageListModel : public QAbstractTableModel {
     std::vector<uint32_t> columnOrder_;
     std::vector<bool> runStarts_;
 
-    std::unordered_set<std::string> seenIds_;
-    std::vector<bool> newFlags_; // by list position
+    std::vector<uint64_t> seenIds_; // hashes of the identifiers marked seen, sorted
+    std::vector<bool> newFlags_;    // by list position
     bool marking_ = false;
 };
 

@@ -34,7 +34,7 @@ TEST(RunService, LogsTheRunTheStoreReadAndItsNotes) {
         RunLog run(settings, LogFileMode::Append);
         const StoreLoad store = loadSortedStore(settings);
         ASSERT_EQ(store.list.size(), 2u);
-        EXPECT_EQ(store.list[0].subject, "earlier"); // date order
+        EXPECT_EQ(store.list[0].subject(), "earlier"); // date order
     }
     const std::string log = readFile(folder.file("LogFile.txt"));
     EXPECT_EQ(log.rfind("earlier run\r\n", 0), 0u) << log;

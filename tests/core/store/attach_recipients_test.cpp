@@ -18,7 +18,7 @@ const std::string kDate = "2026/10/03 14:05";
 std::vector<std::string_view> addresses(const MessageList& list, std::size_t i) {
     std::vector<std::string_view> out;
     for (const auto& r : list.recipients(list[i]))
-        out.push_back(r.address);
+        out.push_back(r.address());
     return out;
 }
 

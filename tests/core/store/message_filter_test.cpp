@@ -40,7 +40,7 @@ MessageList store() {
 std::vector<std::string_view> passing(const MessageList& list, const MessageFilter& filter) {
     std::vector<std::string_view> ids;
     for (uint32_t i : filterMessageList(list, filter))
-        ids.push_back(list[i].messageId);
+        ids.push_back(list[i].messageId());
     return ids;
 }
 

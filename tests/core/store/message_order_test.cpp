@@ -17,11 +17,9 @@ MessageList makeList(const std::vector<DateSerial>& times,
     MessageList list;
     const std::size_t n = std::max(times.size(), subjects.size());
     for (std::size_t i = 0; i < n; ++i) {
-        MessageEntry entry;
+        MessageEntry& entry =
+            list.addEntry({}, {}, i < subjects.size() ? subjects[i] : std::string_view());
         entry.dateTime = i < times.size() ? times[i] : 0;
-        entry.subject = i < subjects.size() ? subjects[i] : std::string_view();
-        entry.loadOrder = static_cast<int32_t>(i);
-        list.entries().push_back(entry);
     }
     return list;
 }

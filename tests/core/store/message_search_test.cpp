@@ -38,7 +38,7 @@ std::string matching(const MessageList& list, const std::string& typed, int32_t 
     std::string ids;
     for (const MessageEntry& entry : list)
         if (search.matches(list, entry, timeMode))
-            ids += entry.messageId;
+            ids += entry.messageId();
     return ids;
 }
 

@@ -121,9 +121,9 @@ TEST(PatHeader, LongTextsCutAt255BytesOnACharacterBoundary) {
     mailbox.write("in/M.b2f", c.file);
     PatMailboxLoad load = loadPatMailbox(mailbox.path());
     ASSERT_EQ(load.list.size(), 1u);
-    EXPECT_EQ(load.list[0].messageId, std::string(255, 'I'));
-    EXPECT_EQ(load.list[0].subject, std::string(254, 's'));
-    EXPECT_EQ(load.list.recipients(load.list[0])[0].address, std::string(255, 't'));
+    EXPECT_EQ(load.list[0].messageId(), std::string(255, 'I'));
+    EXPECT_EQ(load.list[0].subject(), std::string(254, 's'));
+    EXPECT_EQ(load.list.recipients(load.list[0])[0].address(), std::string(255, 't'));
 }
 
 TEST(PatHeader, EndSearchResumesAtTheUnfinishedLine) {

@@ -25,7 +25,7 @@ std::string message(const std::string& mid, const std::string& date = "") {
 std::vector<std::string> ids(const MessageList& list) {
     std::vector<std::string> out;
     for (const auto& entry : list)
-        out.emplace_back(entry.messageId);
+        out.emplace_back(entry.messageId());
     return out;
 }
 
@@ -149,9 +149,9 @@ TEST(PatMailbox, TextsOutliveTheLoader) {
     ASSERT_EQ(list.size(), 3000u);
     std::size_t checked = 0;
     for (const auto& entry : list) {
-        const std::string n(entry.messageId.substr(2));
-        EXPECT_EQ(list.recipients(entry)[0].address, "a" + n + "@example.org");
-        EXPECT_EQ(entry.subject, std::string(100, 's'));
+        const std::string n(entry.messageId().substr(2));
+        EXPECT_EQ(list.recipients(entry)[0].address(), "a" + n + "@example.org");
+        EXPECT_EQ(entry.subject(), std::string(100, 's'));
         ++checked;
     }
     EXPECT_EQ(checked, 3000u);

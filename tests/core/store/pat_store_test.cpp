@@ -65,7 +65,7 @@ TEST_P(PatStoreChoice, ReadsTheRightStore) {
     } else {
         EXPECT_EQ(load.status, StoreStatus::Loaded);
         ASSERT_EQ(load.list.size(), 1u);
-        EXPECT_EQ(load.list[0].subject, c.subject);
+        EXPECT_EQ(load.list[0].subject(), c.subject);
     }
 }
 

@@ -28,8 +28,8 @@ inline std::string utcText(DateSerial serial) {
 // One entry as "folder|time|sender|recipients|subject|id".
 inline std::string entryText(const MessageList& list, const MessageEntry& entry) {
     return std::string(folderWord(entry.folder)) + "|" + utcText(entry.dateTime) + "|" +
-           std::string(entry.sender) + "|" + joinRecipients(list, entry) + "|" +
-           std::string(entry.subject) + "|" + std::string(entry.messageId);
+           std::string(entry.sender()) + "|" + joinRecipients(list, entry) + "|" +
+           std::string(entry.subject()) + "|" + std::string(entry.messageId());
 }
 
 } // namespace corvane::test

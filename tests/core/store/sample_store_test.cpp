@@ -22,12 +22,12 @@ TEST(SampleStore, ReadsAsDescribed) {
     std::size_t recipientCount = 0;
     for (const auto& entry : list) {
         ++perFolder[entry.folder];
-        EXPECT_GT(entry.dateTime, 0) << entry.messageId;
-        EXPECT_NE(entry.sender.substr(0, 5), "SMTP:");
+        EXPECT_GT(entry.dateTime, 0) << entry.messageId();
+        EXPECT_NE(entry.sender().substr(0, 5), "SMTP:");
         withoutRecipients += entry.recipientCount == 0;
         recipientCount += static_cast<std::size_t>(entry.recipientCount);
         for (const auto& r : list.recipients(entry))
-            EXPECT_NE(r.address.substr(0, 5), "SMTP:");
+            EXPECT_NE(r.address().substr(0, 5), "SMTP:");
     }
     for (FolderFlag flag :
          {FolderFlag::Inbox, FolderFlag::ReadItems, FolderFlag::Outbox, FolderFlag::SentItems,
@@ -42,7 +42,7 @@ TEST(SampleStore, ReadsAsDescribed) {
     const MessageEntry& first = list[0];
     EXPECT_EQ(first.loadOrder, 0);
     EXPECT_EQ(joinRecipients(list, first), "N0CALL;K0TEST");
-    EXPECT_EQ(first.sender, "net.control@example.org");
+    EXPECT_EQ(first.sender(), "net.control@example.org");
     EXPECT_EQ(rowTexts(list, first, 1).time, "2026-01-17 01:12Z");
 }
 

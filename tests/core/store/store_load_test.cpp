@@ -104,7 +104,7 @@ TEST(StoreLoad, UpperCasesTheCallSignAndFallsBackAsBefore) {
 
     StoreLoad load = loadStore(folder.path(), "n0Call");
     ASSERT_EQ(load.list.size(), 1u);
-    EXPECT_EQ(load.list[0].subject, "call sign");
+    EXPECT_EQ(load.list[0].subject(), "call sign");
     EXPECT_EQ(load.list.recipients(load.list[0]).size(), 1u);
     EXPECT_EQ(load.pathsTried.size(), 1u);
 
@@ -115,7 +115,7 @@ TEST(StoreLoad, UpperCasesTheCallSignAndFallsBackAsBefore) {
     load = loadStore(folder.path(), "n0call");
     EXPECT_EQ(load.status, StoreStatus::Loaded);
     ASSERT_EQ(load.list.size(), 1u);
-    EXPECT_EQ(load.list[0].subject, "install folder");
+    EXPECT_EQ(load.list[0].subject(), "install folder");
     EXPECT_EQ(load.pathsTried.size(), 2u);
 
     // Every file of the store, missing ones too, is named for the report check.

@@ -124,19 +124,19 @@ TEST(IndexFile, LineEndsCrLfBareCrAndLfOnly) {
     for (const std::string& text : {a + "\r\n" + b + "\r\n", a + "\r" + b + "\r", a + "\r\n" + b}) {
         const MessageList list = parseIndex(text);
         ASSERT_EQ(list.size(), 2u);
-        EXPECT_EQ(list[0].subject, "one");
-        EXPECT_EQ(list[1].messageId, "B");
+        EXPECT_EQ(list[0].subject(), "one");
+        EXPECT_EQ(list[1].messageId(), "B");
         EXPECT_EQ(list[1].loadOrder, 1);
     }
     // LF alone ends no line: both read as one line (B runs on in field 10).
     const MessageList lfOnly = parseIndex(a + "\n" + b + "\n");
     ASSERT_EQ(lfOnly.size(), 1u);
-    EXPECT_EQ(lfOnly[0].messageId, "A");
-    EXPECT_EQ(lfOnly[0].subject, "one");
+    EXPECT_EQ(lfOnly[0].messageId(), "A");
+    EXPECT_EQ(lfOnly[0].subject(), "one");
     EXPECT_EQ(lfOnly[0].folder, FolderFlag::Inbox);
     const MessageList shortLines = parseIndex("A\x01" + kDate + "\nB\x01" + kDate + "\n");
     ASSERT_EQ(shortLines.size(), 1u);
-    EXPECT_EQ(shortLines[0].sender, kDate); // B's date became field 3
+    EXPECT_EQ(shortLines[0].sender(), kDate); // B's date became field 3
 }
 
 TEST(IndexFile, EmptyAndLfOnlyLinesTakeNoLoadOrder) {
@@ -144,7 +144,7 @@ TEST(IndexFile, EmptyAndLfOnlyLinesTakeNoLoadOrder) {
                              indexLine("B", kDate, "x", "s", "Inbox") + "\r\n";
     const MessageList list = parseIndex(text);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].messageId, "B");
+    EXPECT_EQ(list[1].messageId(), "B");
     EXPECT_EQ(list[1].loadOrder, 1);
 }
 
@@ -152,9 +152,9 @@ TEST(IndexFile, LongFieldsAndLinesAreCut) {
     const std::string longId(150, 'i');
     MessageList list = parseIndex(indexLine(longId, kDate, "K0TEST", "subject", "Sent Items"));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].messageId, longId.substr(0, 99));
+    EXPECT_EQ(list[0].messageId(), longId.substr(0, 99));
     EXPECT_EQ(list[0].dateTime, serialFromDateTime(2024, 3, 15, 13, 4, 0));
-    EXPECT_EQ(list[0].sender, "K0TEST");
+    EXPECT_EQ(list[0].sender(), "K0TEST");
     EXPECT_EQ(list[0].folder, FolderFlag::SentItems);
 
     // A line past 999 bytes: the folder name beyond the cut is lost; LF bytes
@@ -164,8 +164,8 @@ TEST(IndexFile, LongFieldsAndLinesAreCut) {
     list = parseIndex(line + "\rnext");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].folder, FolderFlag::Other);
-    EXPECT_EQ(list[0].subject, pad.substr(0, 99));
-    EXPECT_EQ(list[1].messageId, "next");
+    EXPECT_EQ(list[0].subject(), pad.substr(0, 99));
+    EXPECT_EQ(list[1].messageId(), "next");
 
     const std::string shortPad(960, 'p');
     const std::string withLf = fields({"X", kDate, "s", "", "", "", "", shortPad, "Inbox"});
@@ -192,9 +192,9 @@ TEST(IndexFile, SmtpPrefixRemovedOnceInAnyCase) {
         const MessageList list = parseMessageStore(indexLine("M", kDate, field, "s", "Inbox"),
                                                    recipientLine("M", field));
         ASSERT_EQ(list.size(), 1u) << field;
-        EXPECT_EQ(list[0].sender, expected) << field;
+        EXPECT_EQ(list[0].sender(), expected) << field;
         ASSERT_EQ(list.recipients(list[0]).size(), 1u);
-        EXPECT_EQ(list.recipients(list[0])[0].address, expected) << field;
+        EXPECT_EQ(list.recipients(list[0])[0].address(), expected) << field;
     }
 }
 
@@ -218,12 +218,12 @@ TEST(IndexFile, FolderNamesIgnoreCase) {
 TEST(IndexFile, ShortLinesGiveEmptyFields) {
     const MessageList list = parseIndex("A\x01" + kDate + "\x01K0TEST\r\nB\r\n\x01\r\n");
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].sender, "K0TEST");
-    EXPECT_EQ(list[0].subject, "");
+    EXPECT_EQ(list[0].sender(), "K0TEST");
+    EXPECT_EQ(list[0].subject(), "");
     EXPECT_EQ(list[0].folder, FolderFlag::Other);
-    EXPECT_EQ(list[1].messageId, "B");
+    EXPECT_EQ(list[1].messageId(), "B");
     EXPECT_EQ(list[1].dateTime, 0);
-    EXPECT_EQ(list[2].messageId, ""); // a line of one separator is not empty
+    EXPECT_EQ(list[2].messageId(), ""); // a line of one separator is not empty
 }
 
 TEST(IndexFile, NulEndsTheTextAndByteOrderMarkIsSkipped) {
@@ -233,21 +233,21 @@ TEST(IndexFile, NulEndsTheTextAndByteOrderMarkIsSkipped) {
         a + "\r\n" + b.substr(0, 3) + std::string(1, '\0') + b.substr(3) + "\r\n" + a;
     MessageList list = parseIndex(withNul);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].messageId, "B");
+    EXPECT_EQ(list[1].messageId(), "B");
     EXPECT_EQ(list[1].dateTime, 0); // cut inside field 2
 
     list = parseMessageStore("\xEF\xBB\xBF" + a + "\r\n",
                              "\xEF\xBB\xBF" + recipientLine("A", "W0DRL") + "\r\n");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].messageId, "A");
+    EXPECT_EQ(list[0].messageId(), "A");
     ASSERT_EQ(list[0].recipientCount, 1);
-    EXPECT_EQ(list.recipients(list[0])[0].address, "W0DRL");
+    EXPECT_EQ(list.recipients(list[0])[0].address(), "W0DRL");
 
     // Only a complete mark at the very start is skipped.
     list = parseIndex("\xEF\xBB" + a);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].messageId, "\xEF\xBB"
-                                 "A");
+    EXPECT_EQ(list[0].messageId(), "\xEF\xBB"
+                                   "A");
 }
 
 TEST(IndexFile, FileTextInterfaceAgreesWithTheWholeLoad) {
@@ -277,9 +277,9 @@ TEST(IndexFile, FileTextInterfaceAgreesWithTheWholeLoad) {
 
     ASSERT_EQ(parts.size(), whole.size());
     for (std::size_t i = 0; i < whole.size(); ++i) {
-        EXPECT_EQ(parts[i].messageId, whole[i].messageId);
-        EXPECT_EQ(parts[i].sender, whole[i].sender);
-        EXPECT_EQ(parts[i].subject, whole[i].subject);
+        EXPECT_EQ(parts[i].messageId(), whole[i].messageId());
+        EXPECT_EQ(parts[i].sender(), whole[i].sender());
+        EXPECT_EQ(parts[i].subject(), whole[i].subject());
         EXPECT_EQ(parts[i].dateTime, whole[i].dateTime);
         EXPECT_EQ(parts[i].folder, whole[i].folder);
         EXPECT_EQ(joinRecipients(parts, parts[i]), joinRecipients(whole, whole[i]));
@@ -306,13 +306,13 @@ TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
 
     MessageList list = loadMessageStore(folder.path(), "N0CALL");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].subject, "from call sign");
+    EXPECT_EQ(list[0].subject(), "from call sign");
     ASSERT_EQ(list[0].recipientCount, 1); // recipient file found beside the install folder
-    EXPECT_EQ(list.recipients(list[0])[0].address, "kd0xyz@example.org");
+    EXPECT_EQ(list.recipients(list[0])[0].address(), "kd0xyz@example.org");
 
     list = loadMessageStore(folder.path() + "/", "K0TEST"); // no such call-sign folder
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].subject, "from install folder");
+    EXPECT_EQ(list[0].subject(), "from install folder");
 
     // A folder or a FIFO where the file should be counts as missing (and the
     // FIFO must not hang the reader). Windows has no FIFO in a folder.
@@ -329,7 +329,58 @@ TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
                             odd.path() + "/Data/Registry.txt");
     list = loadMessageStore(odd.path(), "N0CALL");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].subject, "fallback");
+    EXPECT_EQ(list[0].subject(), "fallback");
+}
+
+// Store files are read a chunk at a time: lines across chunk boundaries
+// (a CR LF pair split between two reads too), a line longer than a chunk, a
+// recipient that comes back to an earlier message, and a NUL byte well past
+// the first chunk read as in a text read whole.
+TEST(LoadMessageStore, LargeFilesReadInChunksAsAWhole) {
+    TempFolder folder;
+    std::string index, recipients = "\xEF\xBB\xBF";
+    std::vector<std::string> ids;
+    for (int i = 0; i < 40000; ++i) {
+        ids.push_back("M" + std::to_string(i));
+        // Lengths vary so that the chunk ends fall everywhere in a line.
+        index += indexLine(ids.back(), kDate, "s" + std::string(i % 37, 'x'),
+                           "subject " + std::to_string(i), "Inbox") +
+                 (i % 3 ? "\r\n" : "\r");
+        if (i == 20000)
+            index += std::string(3 << 20, 'L') + "\x01" + kDate + "\r\n"; // 3 MiB: cut to 999
+        recipients += recipientLine(ids.back(), "r" + std::to_string(i)) + "\r\n";
+    }
+    recipients += recipientLine("M5", "late") + "\r\n" + recipientLine("nobody", "x") + "\r\n";
+    folder.write("N0CALL/Data/Registry.txt", index);
+    folder.write("N0CALL/Data/Destinations.txt", recipients);
+
+    const RmsStoreRead read = readRmsExpressStore(folder.path(), "N0CALL");
+    ASSERT_EQ(read.status, FileReadStatus::Ok);
+    EXPECT_TRUE(read.notes.empty());
+    const MessageList& list = read.list;
+    ASSERT_EQ(list.size(), 40001u);
+    EXPECT_EQ(list[20001].messageId(), std::string(99, 'L'));
+    EXPECT_EQ(list[20001].recipientCount, 0);
+    for (std::size_t i = 0, m = 0; i < list.size(); ++i) {
+        if (i == 20001)
+            continue;
+        ASSERT_EQ(list[i].messageId(), ids[m]) << i;
+        EXPECT_EQ(list[i].loadOrder, static_cast<int32_t>(i));
+        EXPECT_EQ(list[i].subject(), "subject " + std::to_string(m));
+        EXPECT_EQ(joinRecipients(list, list[i]), "r" + std::to_string(m) + (m == 5 ? ";late" : ""))
+            << i;
+        ++m;
+    }
+
+    // A NUL byte past the first chunk ends the index there, with its offset.
+    const std::size_t nulAt = (3 << 19) + 17;
+    index[nulAt] = '\0';
+    folder.write("N0CALL/Data/Registry.txt", index);
+    const RmsStoreRead cut = readRmsExpressStore(folder.path(), "N0CALL");
+    ASSERT_EQ(cut.notes.size(), 1u);
+    EXPECT_NE(cut.notes[0].find("A NUL byte at offset " + std::to_string(nulAt) + " ends"),
+              std::string::npos);
+    EXPECT_EQ(cut.list.size(), parseIndex(index.substr(0, nulAt)).size());
 }
 
 TEST(LoadMessageStore, MissingOrEmptyStoreGivesEmptyList) {
