@@ -39,14 +39,14 @@ bool hasServiceAddresses(std::string_view sender, std::span<const RecipientEntry
     if (recipients.empty())
         return false;
     for (const RecipientEntry& recipient : recipients)
-        if (!isServiceAddress(recipient.address))
+        if (!isServiceAddress(recipient.address()))
             return false;
     return true;
 }
 
 void markServiceMessages(MessageList& list) {
     for (MessageEntry& entry : list.entries())
-        if (hasServiceAddresses(entry.sender, list.recipients(entry)))
+        if (hasServiceAddresses(entry.sender(), list.recipients(entry)))
             entry.flags |= kServiceMessage;
 }
 

@@ -126,8 +126,8 @@ StoreLoad mergeStationLoads(std::vector<StationLoad> stations) {
         const MessageList& from = *lists[at.station];
         MessageEntry entry = from[at.index];
         const MessageOrigin origin{stations[at.station].callSign, from.origin(entry).folderName};
-        if (!entry.messageId.empty() && !listed.emplace(entry.messageId, list.size()).second) {
-            list.alsoFoundStorage().push_back({std::string(entry.messageId), origin, entry.folder});
+        if (!entry.messageId().empty() && !listed.emplace(entry.messageId(), list.size()).second) {
+            list.alsoFoundStorage().push_back({std::string(entry.messageId()), origin, entry.folder});
             continue;
         }
         entry.origin = list.addOrigin(origin);

@@ -36,7 +36,7 @@ TEST(PatUserFolders, ReadAsOtherWithTheirNames) {
     std::vector<std::string> rows;
     for (const MessageEntry& entry : load.list)
         rows.push_back(std::string(folderWord(entry.folder)) + "|" +
-                       load.list.origin(entry).folderName + "|" + std::string(entry.subject));
+                       load.list.origin(entry).folderName + "|" + std::string(entry.subject()));
     // The user's folders in byte order, after the four.
     EXPECT_EQ(rows, (std::vector<std::string>{"Inbox||inbox", "Other|Exercise 2|exercise",
                                               "Other|drill|drill one"}));

@@ -70,9 +70,9 @@ TEST(ServiceTraffic, PatTypesAndServiceAddressesMarkTheEntry) {
     for (const MessageEntry& entry : load.list) {
         bool expected = false;
         for (const ServiceCase& c : kCases)
-            if (entry.messageId == c.name)
+            if (entry.messageId() == c.name)
                 expected = c.service;
-        EXPECT_EQ((entry.flags & kServiceMessage) != 0, expected) << entry.messageId;
+        EXPECT_EQ((entry.flags & kServiceMessage) != 0, expected) << entry.messageId();
     }
 }
 
@@ -97,7 +97,7 @@ TEST(ServiceTraffic, RmsExpressAddressesAndTheFilter) {
     filter.omitService = true;
     const std::vector<uint32_t> rows = filterMessageList(load.list, filter);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(load.list[rows[0]].messageId, "A");
+    EXPECT_EQ(load.list[rows[0]].messageId(), "A");
     // D is a service message too, but its folder is not chosen.
     EXPECT_EQ(countServiceLeftOut(load.list, filter), 2u);
 }

@@ -36,7 +36,7 @@ void writeTwoStores(TempFolder& install) {
 std::vector<std::string> rows(const MessageList& list) {
     std::vector<std::string> texts;
     for (const MessageEntry& entry : list)
-        texts.push_back(std::string(entry.messageId) + "|" + std::string(folderWord(entry.folder)) +
+        texts.push_back(std::string(entry.messageId()) + "|" + std::string(folderWord(entry.folder)) +
                         "|" + stationText(list, entry) + "|" + joinRecipients(list, entry));
     return texts;
 }
