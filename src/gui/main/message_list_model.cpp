@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include <QFont>
 
@@ -24,19 +25,26 @@ QString oneLine(QString text) {
 
 } // namespace
 
-MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+MessageListModel::MessageListModel(QObject* parent)
+    : QAbstractTableModel(parent), list_(std::make_shared<const MessageList>()) {}
 
 void MessageListModel::setMessageList(MessageList list, const MessageFilter& filter) {
+    setMessageList(std::make_shared<const MessageList>(std::move(list)), filter);
+}
+
+void MessageListModel::setMessageList(std::shared_ptr<const MessageList> list,
+                                      const MessageFilter& filter) {
     beginResetModel();
-    list_ = std::move(list);
-    newFlags_.assign(list_.size(), false);
+    list_ = list != nullptr ? std::move(list) : std::make_shared<const MessageList>();
+    const MessageList& messages = *list_;
+    newFlags_.assign(messages.size(), false);
     if (marking_)
-        for (std::size_t i = 0; i < list_.size(); ++i)
-            newFlags_[i] = !seenIds_.contains(std::string(list_[i].messageId));
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            newFlags_[i] = !seenIds_.contains(std::string(messages[i].messageId));
     orderColumn_ = -1;
     columnOrder_.clear();
     runStarts_.clear();
-    rows_ = filterMessageList(list_, filter);
+    rows_ = filterMessageList(messages, filter);
     const bool headerChanged = timeMode_ != filter.timeMode;
     timeMode_ = filter.timeMode;
     applySort();
@@ -47,7 +55,7 @@ void MessageListModel::setMessageList(MessageList list, const MessageFilter& fil
 
 void MessageListModel::setFilter(const MessageFilter& filter) {
     beginResetModel();
-    rows_ = filterMessageList(list_, filter);
+    rows_ = filterMessageList(*list_, filter);
     const bool headerChanged = timeMode_ != filter.timeMode;
     timeMode_ = filter.timeMode;
     applySort();
@@ -67,26 +75,27 @@ void MessageListModel::setSortColumn(int column, Qt::SortOrder order) {
 }
 
 void MessageListModel::prepareColumnOrder() {
-    if (orderColumn_ == sortColumn_ && columnOrder_.size() == list_.size())
+    const MessageList& list = *list_;
+    if (orderColumn_ == sortColumn_ && columnOrder_.size() == list.size())
         return;
-    const std::size_t count = list_.size();
+    const std::size_t count = list.size();
     columnOrder_.resize(count);
     std::iota(columnOrder_.begin(), columnOrder_.end(), 0u);
     runStarts_.assign(count, false);
     if (sortColumn_ == TimeColumn) {
         std::stable_sort(columnOrder_.begin(), columnOrder_.end(), [&](uint32_t a, uint32_t b) {
-            return list_[a].dateTime < list_[b].dateTime;
+            return list[a].dateTime < list[b].dateTime;
         });
         for (std::size_t k = 0; k < count; ++k)
             runStarts_[k] =
-                k == 0 || list_[columnOrder_[k]].dateTime != list_[columnOrder_[k - 1]].dateTime;
+                k == 0 || list[columnOrder_[k]].dateTime != list[columnOrder_[k - 1]].dateTime;
     } else {
         // One case-folded key per message (UTF-8, so byte order is code point
         // order), compared as plain bytes: far cheaper than a case-insensitive
         // compare in every step of the sort. ASCII texts are folded in place.
         std::vector<std::string> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const MessageEntry& entry = list_[i];
+            const MessageEntry& entry = list[i];
             std::string text;
             switch (sortColumn_) {
             case LogColumn:
@@ -97,7 +106,7 @@ void MessageListModel::prepareColumnOrder() {
                 break;
             case ToColumn:
                 if (entry.recipientCount > 0)
-                    text = joinRecipients(list_, entry);
+                    text = joinRecipients(list, entry);
                 break;
             default:
                 text = std::string(entry.subject);
@@ -127,7 +136,7 @@ void MessageListModel::applySort() {
     if (sortColumn_ < 0)
         return;
     prepareColumnOrder();
-    std::vector<bool> shown(list_.size(), false);
+    std::vector<bool> shown(list_->size(), false);
     for (const uint32_t position : rows_)
         shown[position] = true;
     std::vector<uint32_t> sorted;
@@ -154,16 +163,17 @@ void MessageListModel::applySort() {
 
 void MessageListModel::markAllSeen() {
     seenIds_.clear();
-    for (const MessageEntry& entry : list_)
+    for (const MessageEntry& entry : *list_)
         seenIds_.emplace(entry.messageId);
     marking_ = true;
-    newFlags_.assign(list_.size(), false);
+    newFlags_.assign(list_->size(), false);
     if (!rows_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::FontRole});
 }
 
 bool MessageListModel::isNew(int row) const {
-    return newFlags_[rows_[static_cast<std::size_t>(row)]];
+    return row >= 0 && static_cast<std::size_t>(row) < rows_.size() &&
+           newFlags_[rows_[static_cast<std::size_t>(row)]];
 }
 
 int MessageListModel::newRowCount() const {
@@ -174,10 +184,35 @@ int MessageListModel::newRowCount() const {
 }
 
 int MessageListModel::rowOfMessage(std::string_view messageId) const {
+    const MessageList& list = *list_;
     for (std::size_t row = 0; row < rows_.size(); ++row)
-        if (list_[rows_[row]].messageId == messageId)
+        if (list[rows_[row]].messageId == messageId)
             return static_cast<int>(row);
     return -1;
+}
+
+std::vector<int>
+MessageListModel::rowsOfMessages(const std::vector<std::string_view>& messageIds) const {
+    std::vector<int> found(messageIds.size(), -1);
+    if (messageIds.empty())
+        return found;
+    // One map of the ids asked for, then one pass over the rows: linear in
+    // both, however many rows are selected.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> wanted;
+    wanted.reserve(messageIds.size());
+    for (std::size_t k = 0; k < messageIds.size(); ++k)
+        if (!messageIds[k].empty())
+            wanted[messageIds[k]].push_back(k);
+    const MessageList& list = *list_;
+    for (std::size_t row = 0; row < rows_.size() && !wanted.empty(); ++row) {
+        const auto it = wanted.find(list[rows_[row]].messageId);
+        if (it == wanted.end())
+            continue;
+        for (const std::size_t k : it->second)
+            found[k] = static_cast<int>(row);
+        wanted.erase(it);
+    }
+    return found;
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
@@ -189,7 +224,10 @@ int MessageListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString MessageListModel::cellText(int row, int column) const {
-    const MessageEntry& entry = entryAt(row);
+    const MessageEntry* found = entryAt(row);
+    if (found == nullptr)
+        return {};
+    const MessageEntry& entry = *found;
     switch (column) {
     case LogColumn: {
         const std::string_view word = folderWord(entry.folder);
@@ -200,7 +238,8 @@ QString MessageListModel::cellText(int row, int column) const {
     case FromColumn:
         return decodeStoreText(entry.sender);
     case ToColumn:
-        return entry.recipientCount > 0 ? decodeStoreText(joinRecipients(list_, entry)) : QString();
+        return entry.recipientCount > 0 ? decodeStoreText(joinRecipients(*list_, entry))
+                                        : QString();
     case SubjectColumn:
         return decodeStoreText(entry.subject);
     default:
@@ -226,16 +265,19 @@ QString MessageListModel::tabSeparatedText(const QList<int>& rows) const {
 }
 
 MessageDetails MessageListModel::details(int row, const QString& patMailbox) const {
-    const MessageEntry& entry = entryAt(row);
     MessageDetails details;
+    const MessageEntry* found = entryAt(row);
+    if (found == nullptr)
+        return details;
+    const MessageEntry& entry = *found;
     details.folder = folderName(entry.folder);
     details.localTime =
         QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Local))) +
-        QLatin1Char(' ') + localZoneName();
+        QLatin1Char(' ') + localZoneNameAt(entry.dateTime);
     details.utcTime =
         QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Utc)));
     details.sender = decodeStoreText(entry.sender);
-    for (const RecipientEntry& recipient : list_.recipients(entry))
+    for (const RecipientEntry& recipient : list_->recipients(entry))
         details.recipients.append(decodeStoreText(recipient.address));
     details.subject = decodeStoreText(entry.subject);
     details.messageId = decodeStoreText(entry.messageId);
