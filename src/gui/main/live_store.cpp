@@ -1,5 +1,7 @@
 #include "gui/main/live_store.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QMetaObject>
 #include <QThread>

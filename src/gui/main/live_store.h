@@ -7,11 +7,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include "core/store/store_snapshot.h"
-
-class QThread;
 
 namespace corvane::gui {
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -34,6 +35,7 @@
 #include "gui/main/store_warning.h"
 #include "gui/main/store_watcher.h"
 #include "gui/reports/report_commands.h"
+#include "gui/shell/instance_lock.h"
 #include "gui/text/store_text.h"
 #include "gui/widgets/empty_list_overlay.h"
 #include "gui/widgets/program_icon.h"
@@ -114,6 +116,8 @@ bool CMainDialog::initialise() {
     }
 
     startRunLog(settings_, LogFileMode::Rewrite);
+    // A second start on this folder that quits brings this window forward.
+    raiseOnRequest(this, QString::fromStdString(settings_.programFolder));
     placeWindow();
     syncFilterControls();
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
@@ -473,24 +477,26 @@ ListedMessages CMainDialog::listedMessages() const {
     ListedMessages listed;
     listed.list = model_->snapshot();
     listed.listedAt = readAt_;
-    const QPointer<const CMainDialog> window(this);
-    listed.arrivedSince = [window, reported = listed.list]() -> int {
-        if (window == nullptr)
+    const QPointer<MessageListModel> model(model_);
+    listed.arrivedSince = [model, reported = listed.list]() -> int {
+        if (model == nullptr)
             return 0;
-        const std::shared_ptr<const MessageList> now = window->model_->snapshot();
-        if (now == reported)
-            return 0;
-        return countArrivedSince(*reported, *now);
+        const std::shared_ptr<const MessageList> now = model->snapshot();
+        return now == reported ? 0 : countArrivedSince(*reported, *now);
     };
     return listed;
 }
 
 void CMainDialog::onGenerateCsv() {
-    runCsvReportCommand(this, settings_, listedMessages(), currentFilter(), reportGuard_);
+    // The guard of the store as listed, like the list: a refresh meanwhile
+    // changes neither.
+    const ReportGuard guard = reportGuard_;
+    runCsvReportCommand(this, settings_, listedMessages(), currentFilter(), guard);
 }
 
 void CMainDialog::onGenerateIcs309() {
-    runIcs309ReportCommand(this, settings_, listedMessages(), currentFilter(), reportGuard_,
+    const ReportGuard guard = reportGuard_;
+    runIcs309ReportCommand(this, settings_, listedMessages(), currentFilter(), guard,
                            ics309Choices_);
 }
 
