@@ -193,24 +193,33 @@ int MessageListModel::rowOfMessage(std::string_view messageId) const {
 
 std::vector<int>
 MessageListModel::rowsOfMessages(const std::vector<std::string_view>& messageIds) const {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::vector<int> found(messageIds.size(), -1);
     if (messageIds.empty())
         return found;
-    // One map of the ids asked for, then one pass over the rows: linear in
-    // both, however many rows are selected.
-    std::unordered_map<std::string_view, std::vector<std::size_t>> wanted;
-    wanted.reserve(messageIds.size());
-    for (std::size_t k = 0; k < messageIds.size(); ++k)
-        if (!messageIds[k].empty())
-            wanted[messageIds[k]].push_back(k);
-    const MessageList& list = *list_;
-    for (std::size_t row = 0; row < rows_.size() && !wanted.empty(); ++row) {
-        const auto it = wanted.find(list[rows_[row]].messageId);
-        if (it == wanted.end())
+    // One map of the ids asked for (an id asked twice chained through next),
+    // then one pass over the rows: linear in both, however many rows are
+    // selected.
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(messageIds.size());
+    std::vector<std::size_t> next(messageIds.size(), kNone);
+    for (std::size_t k = 0; k < messageIds.size(); ++k) {
+        if (messageIds[k].empty())
             continue;
-        for (const std::size_t k : it->second)
+        const auto [it, inserted] = first.try_emplace(messageIds[k], k);
+        if (!inserted) {
+            next[k] = next[it->second];
+            next[it->second] = k;
+        }
+    }
+    const MessageList& list = *list_;
+    for (std::size_t row = 0; row < rows_.size() && !first.empty(); ++row) {
+        const auto it = first.find(list[rows_[row]].messageId);
+        if (it == first.end())
+            continue;
+        for (std::size_t k = it->second; k != kNone; k = next[k])
             found[k] = static_cast<int>(row);
-        wanted.erase(it);
+        first.erase(it);
     }
     return found;
 }
