@@ -54,41 +54,46 @@ StoreSnapshot snapshot(bool consistent, bool partialLine, int64_t size = 1) {
 
 // One read after another, each with its verdict.
 struct Step {
-    StoreSnapshot read;
+    bool consistent;
+    bool partialLine;
+    int64_t size; // of the store's one file: a line growing changes it
     int64_t atMs;
     SnapshotVerdict verdict;
 };
 
 void play(const std::vector<Step>& steps) {
     SnapshotPolicy policy;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        EXPECT_EQ(policy.judge(steps[i].read, steps[i].atMs), steps[i].verdict) << "step " << i;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        EXPECT_EQ(policy.judge(snapshot(step.consistent, step.partialLine, step.size), step.atMs),
+                  step.verdict)
+            << "step " << i;
+    }
 }
 
 TEST(SnapshotPolicy, AQuietReadIsShown) {
-    play({{snapshot(true, false), 0, SnapshotVerdict::Show},
-          {snapshot(true, false), 10, SnapshotVerdict::Show}});
+    play({{true, false, 1, 0, SnapshotVerdict::Show}, {true, false, 1, 10, SnapshotVerdict::Show}});
 }
 
 TEST(SnapshotPolicy, AStoreInChangeIsReadOnceMoreThenShownWhateverComes) {
     // Steady traffic on a slow store: every read meets a change, and still
     // every second read reaches the screen (the list never starves).
-    play({{snapshot(false, false), 0, SnapshotVerdict::ReadAgain},
-          {snapshot(false, false), 10, SnapshotVerdict::Show},
-          {snapshot(false, false), 20, SnapshotVerdict::ReadAgain},
-          {snapshot(true, false), 30, SnapshotVerdict::Show},
-          {snapshot(false, false), 40, SnapshotVerdict::ReadAgain}});
+    play({{false, false, 1, 0, SnapshotVerdict::ReadAgain},
+          {false, false, 2, 10, SnapshotVerdict::Show},
+          {false, false, 3, 20, SnapshotVerdict::ReadAgain},
+          {true, false, 4, 30, SnapshotVerdict::Show},
+          {false, false, 5, 40, SnapshotVerdict::ReadAgain}});
 }
 
 TEST(SnapshotPolicy, AHalfWrittenLineWaitsForItsGraceThenShows) {
     const int64_t grace = SnapshotPolicy::kPartialLineGraceMs;
-    play({{snapshot(true, true, 5), 1000, SnapshotVerdict::Wait},
-          {snapshot(true, true, 5), 1000 + grace - 1, SnapshotVerdict::Wait},
-          {snapshot(true, true, 5), 1000 + grace, SnapshotVerdict::Show},
+    play({{true, true, 5, 1000, SnapshotVerdict::Wait},
+          {true, true, 5, 1000 + grace - 1, SnapshotVerdict::Wait},
+          {true, true, 5, 1000 + grace, SnapshotVerdict::Show},
           // A line that grows starts the wait again; finished, it shows at once.
-          {snapshot(true, true, 6), 9000, SnapshotVerdict::Wait},
-          {snapshot(true, true, 7), 9000 + grace, SnapshotVerdict::Wait},
-          {snapshot(true, false, 8), 9001 + grace, SnapshotVerdict::Show}});
+          {true, true, 6, 9000, SnapshotVerdict::Wait},
+          {true, true, 7, 9000 + grace, SnapshotVerdict::Wait},
+          {true, false, 8, 9001 + grace, SnapshotVerdict::Show}});
 }
 
 TEST(SnapshotPolicy, ResetForgetsAReadThrownAway) {
