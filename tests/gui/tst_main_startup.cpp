@@ -111,7 +111,6 @@ void MainStartupTest::firstRunCancelWritesNothing() {
     QVERIFY(!folder.logExists());
     QVERIFY(settings.callSign.empty()); // nothing stored
     QVERIFY(ui.messages.isEmpty());
-    QVERIFY(!QDir(folder.path() + QStringLiteral("Data")).exists());
 }
 
 void MainStartupTest::firstRunDefaultsThenCallSignDialogCancelled() {

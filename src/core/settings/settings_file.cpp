@@ -364,10 +364,11 @@ bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
 }
 
 bool loadSettings(ProgramSettings& s) {
-    // Both paths first, so that saveSettings always has one. The folder is
-    // made by the first save: a first run cancelled leaves nothing behind.
+    // Both paths first, so that saveSettings always has one.
     const std::string dataFolder = s.dataFolder();
     s.configPath = dataFolder + "Config.ini";
+    if (!createFolderPath(dataFolder))
+        return false;
 
     // Read as the store files are read: never block on a FIFO, nothing but a
     // regular file, and no more than the largest image could need.
@@ -404,12 +405,6 @@ bool saveSettings(const ProgramSettings& s, std::string* error) {
     const char prefix[4] = {static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
                             static_cast<char>((size >> 16) & 0xFF),
                             static_cast<char>((size >> 24) & 0xFF)};
-    if (const std::string folder = folderOfPath(s.configPath);
-        !folder.empty() && !createFolderPath(folder)) {
-        if (error)
-            *error = "cannot create the folder " + folder;
-        return false;
-    }
     AtomicFile file(s.configPath);
     const bool written =
         file.open() && file.write(std::string_view(prefix, 4)) &&

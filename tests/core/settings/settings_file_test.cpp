@@ -495,22 +495,20 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(readFile(saved.configPath), withPrefix(asString(encodeSettingsImage(saved))));
 }
 
-TEST(SettingsFile, FirstRunMakesTheDataFolderOnlyWhenSaved) {
+TEST(SettingsFile, FirstRunCreatesTheDataFolder) {
     TempFolder home;
     ProgramSettings s;
     s.programFolder = home.path() + "sub/";
     s.csvPath = "/elsewhere.csv";
     s.folderMask = 1;
     EXPECT_FALSE(loadSettings(s));
-    // A first run cancelled leaves nothing behind.
-    EXPECT_FALSE(std::filesystem::exists(home.path() + "sub/Data"));
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "sub/Data"));
     EXPECT_EQ(s.configPath, home.path() + "sub/Data/Config.ini");
     EXPECT_EQ(s.csvPath, home.path() + "sub/Data/MessageLog.csv");
     EXPECT_EQ(s.folderMask, 15u);
     EXPECT_EQ(s.pageWidth, 1200);
-    // After a first-run save, the folder is there and the next load succeeds.
+    // After a first-run save, the next load succeeds.
     EXPECT_TRUE(saveSettings(s));
-    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "sub/Data"));
     ProgramSettings again;
     again.programFolder = s.programFolder;
     EXPECT_TRUE(loadSettings(again));
