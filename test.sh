@@ -16,6 +16,9 @@
 #  - the Windows cross-build (MinGW-w64) of the core, corvane-cli.exe and the
 #    core tests, run under Wine with corvane-cli.exe end to end against the
 #    Linux program (scripts/windows-tests.sh).
+# Tests that fail only sometimes are found with scripts/flake-check.sh, which
+# repeats the GUI and end-to-end suites (ctest --repeat until-fail:N; see its
+# head); it is not a stage, since it takes long.
 # A stage that cannot run here says why and is reported as skipped.
 # A failing stage does not stop the others. The last line is always
 # "test.sh: N passed, M failed" (tests, stages and fuzz runs); the exit status

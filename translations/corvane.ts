@@ -203,6 +203,18 @@ Check the call sign and the folder in “Program settings”.</source>
 <context>
     <name>ReportCommandsText</name>
     <message>
+        <source>1 message as listed at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 messages as listed at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; %1 arrived since</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No message matches the folders and dates chosen. Write an empty report?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -640,6 +652,18 @@ Choose a folder you can write to, or close the program that holds the file open,
 </context>
 <context>
     <name>corvane::gui::CMainDialog</name>
+    <message>
+        <source>Message gone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The message is no longer in the list: the message store changed meanwhile. Nothing was done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Mark all as seen</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>Corvane</source>
         <translation type="unfinished"></translation>

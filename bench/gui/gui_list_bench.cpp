@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTableView>
 #include <QThread>
 
@@ -221,6 +222,86 @@ void BM_MainWindowStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainWindowStart)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A window on 100,000 messages, shown, for the refresh and sort benchmarks.
+std::unique_ptr<gui::CMainDialog>
+openWindow(benchmark::State& state, const bench::SyntheticStore& store, ProgramSettings& settings) {
+    const std::string programFolder = store.installFolder + "/program/";
+    std::filesystem::create_directories(programFolder + "Data");
+    ProgramSettings initial;
+    initial.programFolder = programFolder;
+    initial.configPath = programFolder + "Data/Config.ini";
+    initial.installFolder = store.installFolder;
+    initial.installFolderHistory = store.installFolder + "\n";
+    initial.callSign = store.callSign;
+    initial.folderMask = 127;
+    if (!saveSettings(initial))
+        state.SkipWithError("cannot write Config.ini");
+    settings = ProgramSettings{};
+    settings.programFolder = programFolder;
+    auto dialog = std::make_unique<gui::CMainDialog>(settings);
+    if (!dialog->initialise())
+        state.SkipWithError("start-up did not finish");
+    dialog->show();
+    QApplication::processEvents();
+    return dialog;
+}
+
+// A refresh of the window (store read again, list replaced, selection and
+// place restored) with no row or every row selected: the selection must cost
+// little beside the read (goal: the restore under 150 ms of CPU on 100,000
+// messages all selected).
+void BM_RefreshWithSelection(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    ProgramSettings settings;
+    auto dialog = openWindow(state, store, settings);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) != 0)
+            dialog->listView()->selectAll();
+        else
+            dialog->listView()->clearSelection();
+        state.ResumeTiming();
+        dialog->reloadMessageList();
+        benchmark::DoNotOptimize(dialog->model()->rowCount());
+    }
+    dialog.reset();
+    closeActivityLog();
+}
+BENCHMARK(BM_RefreshWithSelection)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->ArgNames({"messages", "allSelected"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A header click (sender, ascending and descending in turn) with no row or
+// every row selected (goal: under 150 ms of CPU on 100,000 messages).
+void BM_SortWithSelection(benchmark::State& state) {
+    const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
+    ProgramSettings settings;
+    auto dialog = openWindow(state, store, settings);
+    QHeaderView* header = dialog->listView()->horizontalHeader();
+    emit header->sectionClicked(gui::MessageListModel::FromColumn); // the column's order made
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) != 0)
+            dialog->listView()->selectAll();
+        else
+            dialog->listView()->clearSelection();
+        state.ResumeTiming();
+        emit header->sectionClicked(gui::MessageListModel::FromColumn);
+        benchmark::DoNotOptimize(dialog->model()->rowCount());
+    }
+    dialog.reset();
+    closeActivityLog();
+}
+BENCHMARK(BM_SortWithSelection)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->ArgNames({"messages", "allSelected"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 // The live list: one message appended to the index of a shown window on
 // 100,000 messages, until its row is in the list (goal: within 1 s of the

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QStringList>
 
 #include "core/io/console.h"
 #include "core/io/termination_request.h"
@@ -14,10 +15,37 @@
 #include "gui/widgets/program_icon.h"
 #include "version.h"
 
+namespace {
+
+void printHelpOrVersion(const corvane::gui::GuiCommandLine& commandLine) {
+    if (commandLine.help)
+        std::fputs(corvane::gui::guiUsageText().toLocal8Bit().constData(), stdout);
+    else
+        std::printf("corvane %s\n", corvane::kVersionText);
+}
+
+bool printHelpOrVersion(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const corvane::gui::GuiCommandLine commandLine = corvane::gui::parseGuiCommandLine(arguments);
+    if (!commandLine.error.isEmpty() || (!commandLine.help && !commandLine.version))
+        return false;
+    printHelpOrVersion(commandLine);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     // A write beyond the file-size limit (ulimit -f) then fails with "File too
     // large" and is reported, instead of ending the program without a word.
     corvane::prepareStandardStreams();
+    // --help and --version answer before the window system is reached: they
+    // work without a display (over SSH, in a script). A line with Qt's own
+    // options is read again once QApplication has taken those out.
+    if (printHelpOrVersion(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersionText));
@@ -32,10 +60,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (commandLine.help || commandLine.version) {
-        if (commandLine.help)
-            std::fputs(corvane::gui::guiUsageText().toLocal8Bit().constData(), stdout);
-        else
-            std::printf("corvane %s\n", corvane::kVersionText);
+        printHelpOrVersion(commandLine);
         return 0;
     }
 

@@ -156,7 +156,7 @@ void MainKeysTest::detailsShowTheWholeMessage() {
     const MessageDetails details = f.model().details(row, QString());
     QCOMPARE(details.folder, QStringLiteral("Sent Items"));
     QCOMPARE(details.utcTime, QStringLiteral("2024-03-16 09:30Z"));
-    QCOMPARE(details.localTime, QStringLiteral("2024-03-16 05:30 EST/EDT")); // New York, DST
+    QCOMPARE(details.localTime, QStringLiteral("2024-03-16 05:30 EDT")); // New York, DST in force
     QCOMPARE(details.sender, QStringLiteral("N0CALL"));
     QCOMPARE(details.recipients,
              (QStringList{QStringLiteral("W1AW"), QStringLiteral("ops@example.org")}));

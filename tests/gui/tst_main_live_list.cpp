@@ -89,7 +89,7 @@ void MainLiveListTest::followsTheStore() {
         QCOMPARE(child<QLineEdit>(f.dialog.get(), "searchEdit")->text(), QStringLiteral("s"));
         const QModelIndexList rows = f.dialog->listView()->selectionModel()->selectedRows();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(f.model().entryAt(rows[0].row()).messageId(), std::string_view("MSG0002"));
+        QCOMPARE(f.model().messageIdAt(rows[0].row()), std::string_view("MSG0002"));
     }
     const QString status = child<QLabel>(f.dialog.get(), "statusLabel")->text();
     QVERIFY2(status.contains(QStringLiteral("2 new")), qPrintable(status));
@@ -136,9 +136,7 @@ void MainLiveListTest::patMessageAppears() {
 
     QVERIFY(writePat("PATMSG000002", "Second"));
     QTRY_VERIFY_WITH_TIMEOUT(f.model().messageList().size() == 2, 5000);
-    QCOMPARE(f.model()
-                 .entryAt(f.dialog->listView()->selectionModel()->selectedRows()[0].row())
-                 .messageId(),
+    QCOMPARE(f.model().messageIdAt(f.dialog->listView()->selectionModel()->selectedRows()[0].row()),
              std::string_view("PATMSG000001"));
     // Its details name the file.
     const int row = f.model().rowOfMessage("PATMSG000002");

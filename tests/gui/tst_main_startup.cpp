@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -46,6 +48,8 @@ class MainStartupTest : public QObject {
     void closingSavesNothing();
     void unwritableSettingsAreReported();
     void aboutItemInContextMenu();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
 };
 
 void MainStartupTest::firstRunOkSavesAtOnceAndSkipsCallSignDialog() {
@@ -321,6 +325,32 @@ void MainStartupTest::aboutItemInContextMenu() {
     driver.then([](QDialog* d) { d->accept(); });
     actions[0]->trigger();
     QCOMPARE(driver.seenClasses, QStringList{QStringLiteral("corvane::gui::CAboutDialog")});
+}
+
+void MainStartupTest::helpAndVersionNeedNoDisplay_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("--version") << "--version"
+                               << QStringLiteral("corvane ") + QLatin1String(kVersionText);
+    QTest::newRow("--help") << "--help"
+                            << "Usage: corvane";
+}
+
+void MainStartupTest::helpAndVersionNeedNoDisplay() {
+    // As over SSH: no display, no platform chosen.
+    QFETCH(QString, argument);
+    QFETCH(QString, begins);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CORVANE_GUI_PROGRAM), {argument});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QVERIFY2(output.startsWith(begins), qPrintable(output));
 }
 
 QTEST_MAIN(MainStartupTest)

@@ -262,8 +262,8 @@ class CsvCommandTest : public QObject {
             });
             driveCsvDialog(modal, index, false, "createFileButton");
         });
-        gui::runCsvReportCommand(nullptr, settings_, list_, MessageFilter::fromSettings(settings_),
-                                 guard);
+        gui::runCsvReportCommand(nullptr, settings_, gui::borrowedList(list_),
+                                 MessageFilter::fromSettings(settings_), guard);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].caption, QStringLiteral("File creation error"));
         QVERIFY2(ui.messages[0].details.contains(QStringLiteral("is a file of the message store")),
@@ -283,8 +283,8 @@ class CsvCommandTest : public QObject {
         const QString path = folder_->path() + QStringLiteral("part.csv");
         whenModalShows(
             [&](QWidget* modal) { driveCsvDialog(modal, path, false, "createFileButton"); });
-        gui::runCsvReportCommand(nullptr, settings_, list_, MessageFilter::fromSettings(settings_),
-                                 guard);
+        gui::runCsvReportCommand(nullptr, settings_, gui::borrowedList(list_),
+                                 MessageFilter::fromSettings(settings_), guard);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].icon, QMessageBox::Warning);
         QCOMPARE(ui.messages[0].caption, QStringLiteral("Report incomplete"));
@@ -319,8 +319,8 @@ class CsvCommandTest : public QObject {
         const ReportGuard guard(store, settings_);
         settings_.csvPath = (folder_->path() + QStringLiteral("unread.csv")).toStdString();
         ModalDriver driver; // no dialog is expected: any would be rejected and counted
-        gui::runCsvReportCommand(nullptr, settings_, list_, MessageFilter::fromSettings(settings_),
-                                 guard);
+        gui::runCsvReportCommand(nullptr, settings_, gui::borrowedList(list_),
+                                 MessageFilter::fromSettings(settings_), guard);
         QCOMPARE(driver.unexpected, 0);
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY(ui.messages[0].details.contains(QStringLiteral("Paths tried: ")));

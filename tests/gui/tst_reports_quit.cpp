@@ -51,9 +51,17 @@ class QuitDuringReportTest : public QObject {
         const QString pdf = folder.path() + QStringLiteral("report.pdf");
         const QString sample = folder.path() + QStringLiteral("sample.pdf");
         writeFile(sample, QByteArray::fromStdString(minimalPdf()));
+        // The converter waits for the test's word before it makes the PDF: the
+        // progress dialog is then surely up when the test looks for it (a
+        // converter that ends at once may close it before any look).
+        const QString go = folder.path() + QStringLiteral("go");
         const QString converter = folder.path() + QStringLiteral("convert.sh");
-        writeFile(converter,
-                  "#!/bin/sh\nfor a; do out=$a; done\ncp '" + sample.toUtf8() + "' \"$out\"\n");
+        writeFile(converter, "#!/bin/sh\nfor a; do out=$a; done\n"
+                             "n=0; while [ ! -e '" +
+                                 go.toUtf8() +
+                                 "' ] && [ $n -lt 1000 ]; do sleep 0.01; n=$((n+1)); done\n"
+                                 "cp '" +
+                                 sample.toUtf8() + "' \"$out\"\n");
         QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
         const gui::Ics309Choices choices{converter.toStdString(), 10s, {}};
@@ -65,6 +73,7 @@ class QuitDuringReportTest : public QObject {
             modal->findChild<QLineEdit*>(QStringLiteral("pdfPathEdit"))->setText(pdf);
             whenModalShows([&](QWidget* progress) {
                 QVERIFY(qobject_cast<gui::CPdfProgressDialog*>(progress) != nullptr);
+                writeFile(go, "go");
                 // Without letting the window see the worker's end: once the PDF
                 // is in its place the run has succeeded, whatever comes after.
                 QElapsedTimer clock;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include "gui/shell/instance_lock.h"
 #include "gui_test_support.h"
@@ -51,6 +52,18 @@ void InstanceLockTest::secondInstanceIsTold() {
             .arg(QCoreApplication::applicationPid())));
     QCOMPARE(ui.messages[0].buttons,
              (QStringList{QStringLiteral("Go on"), QStringLiteral("Quit")}));
+    // Quit asks the running window to come forward; it takes the request.
+    const QString request = folder.path() + QStringLiteral("/corvane.raise");
+    QCOMPARE(QFile::exists(request), !goesOn);
+    QWidget running;
+    raiseOnRequest(&running, folder.path());
+    if (!goesOn) {
+        QFile::remove(request);
+        ProgramFolderLock third(folder.path());
+        ui.messageAnswers.enqueue(QMessageBox::Close);
+        QVERIFY(!claimProgramFolder(third, nullptr));
+        QTRY_VERIFY(!QFile::exists(request));
+    }
 }
 
 void InstanceLockTest::staleLockIsTakenOver() {

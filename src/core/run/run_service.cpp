@@ -44,6 +44,11 @@ StoreLoad loadSortedStore(const ProgramSettings& settings) {
     StoreLoad load = loadStore(settings.installFolder, settings.callSign);
     protectPlaces({load.storeFiles, load.storeFolders});
     sortMessageList(load.list, settings.listSortKey);
+    logStoreLoad(load);
+    return load;
+}
+
+void logStoreLoad(const StoreLoad& load) {
     if (load.loaded())
         logMessage("Read the %s message store %s\n", storeKindName(load.kind),
                    visibleText(load.source).c_str());
@@ -52,7 +57,6 @@ StoreLoad loadSortedStore(const ProgramSettings& settings) {
     // The loader's lines name files of the store, whose names come from outside.
     for (const std::string& line : load.logLines)
         logMessage("%s\n", visibleText(line).c_str());
-    return load;
 }
 
 } // namespace corvane

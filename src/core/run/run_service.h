@@ -42,4 +42,7 @@ class RunLog {
 // which store was read, or why none was, with the loader's extra lines.
 StoreLoad loadSortedStore(const ProgramSettings& settings);
 
+// Logs which store a load read, or why none was, with the loader's extra lines.
+void logStoreLoad(const StoreLoad& load);
+
 } // namespace corvane

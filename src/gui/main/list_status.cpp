@@ -1,10 +1,12 @@
 #include "gui/main/list_status.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 
 #include "core/datetime/date_format.h"
 
@@ -66,6 +68,18 @@ QString localZoneName() {
     return standard + QLatin1Char('/') + daylight;
 }
 
+QString localZoneNameAt(DateSerial utc) {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    splitDate(utc, year, month, day);
+    const double fraction = utc - std::floor(utc);
+    const QDateTime instant = QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC)
+                                  .addSecs(static_cast<qint64>(std::llround(fraction * 86400.0)));
+    const QString name = instant.toLocalTime().timeZoneAbbreviation();
+    return name.isEmpty() ? localZoneName() : name;
+}
+
 QString folderName(FolderFlag folder) {
     for (const FolderName& name : kFolderNames)
         if (name.folder == folder)
@@ -100,10 +114,14 @@ QString dateRangeText(const MessageFilter& filter) {
 QString listStatusText(int shown, int total, const MessageFilter& filter, int newCount,
                        const QTime& readAt, int serviceLeftOut) {
     const QString separator = QStringLiteral(" \u00b7 ");
-    QString text = total == 1 ? ListStatusText::tr("%1 of %2 message").arg(shown).arg(total)
-                              : ListStatusText::tr("%1 of %2 messages").arg(shown).arg(total);
+    // Counts grouped as the user's locale writes numbers ("60,000 of 100,000").
+    const QLocale locale;
+    QString text = total == 1 ? ListStatusText::tr("%1 of %2 message")
+                                    .arg(locale.toString(shown), locale.toString(total))
+                              : ListStatusText::tr("%1 of %2 messages")
+                                    .arg(locale.toString(shown), locale.toString(total));
     if (newCount > 0)
-        text += separator + ListStatusText::tr("%1 new (bold)").arg(newCount);
+        text += separator + ListStatusText::tr("%1 new (bold)").arg(locale.toString(newCount));
     text += separator + folderChoiceText(filter.folderMask);
     text += separator + dateRangeText(filter);
     if (filter.omitService)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include "core/datetime/date_serial.h"
 #include "core/store/message_filter.h"
 
 namespace corvane::gui {
@@ -25,6 +26,10 @@ QString listStatusText(int shown, int total, const MessageFilter& filter, int ne
 // The zone of local times by its abbreviations, standard first ("EST/EDT",
 // "CET/CEST"; one name where the zone keeps one all year).
 QString localZoneName();
+
+// The local zone's abbreviation in force at one instant (a UTC date serial):
+// "EDT" in October, "EST" in December.
+QString localZoneNameAt(DateSerial utc);
 
 // A folder's name as the user knows it ("Inbox", "Sent Items", "Other folders").
 QString folderName(FolderFlag folder);

@@ -8,12 +8,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 
 #include "core/datetime/date_format.h"
@@ -23,20 +23,23 @@
 #include "core/settings/settings_file.h"
 #include "core/store/message_order.h"
 #include "core/store/store_load.h"
-#include "core/store/store_stamp.h"
+#include "core/store/store_snapshot.h"
 #include "gui/dialogs/call_sign_dialog.h"
 #include "gui/dialogs/install_folder_dialog.h"
 #include "gui/dialogs/select_date_dialog.h"
 #include "gui/dialogs/settings_dialog.h"
 #include "gui/dialogs/settings_saving.h"
 #include "gui/info/info_commands.h"
+#include "gui/main/live_store.h"
 #include "gui/main/message_list_model.h"
 #include "gui/main/store_warning.h"
 #include "gui/main/store_watcher.h"
 #include "gui/reports/report_commands.h"
+#include "gui/shell/instance_lock.h"
 #include "gui/text/store_text.h"
 #include "gui/widgets/empty_list_overlay.h"
 #include "gui/widgets/program_icon.h"
+#include "gui/widgets/row_list_view.h"
 #include "gui/widgets/search_field.h"
 
 namespace corvane::gui {
@@ -55,38 +58,13 @@ class WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// How long a store whose last line is still being written is left alone
-// before it is shown as it is (a file that simply ends without a line end).
-constexpr qint64 kPartialLineGraceMs = 5000;
-
-// The rows the user looks at, by message id, so that a reread can find them again.
-struct ViewPlace {
-    std::vector<std::string> selected;
-    std::string current;
-    int currentColumn = 0;
-    std::string top;
-    int scroll = 0;
-};
-
 } // namespace
-
-// One background read of the store for the live list.
-struct LiveLoad {
-    std::string installFolder;
-    std::string callSign;
-    std::vector<std::string> paths;
-    StoreLoad load;
-    StoreStamp before;
-    bool consistent = false;  // nothing changed while it was read
-    bool partialLine = false; // a store file ends inside a line
-};
 
 CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      settings_(settings), model_(new MessageListModel(this)),
-      storeWatcher_(new StoreWatcher(this)) {
+      settings_(settings), model_(new MessageListModel(this)), liveStore_(new LiveStore(this)) {
     setObjectName(QStringLiteral("mainDialog"));
     setWindowTitle(tr("Corvane"));
     setWindowIcon(programIcon());
@@ -95,17 +73,21 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
     columnScale_ = std::max(1.0, listView_->fontMetrics().horizontalAdvance(QLatin1Char('0')) /
                                      kReferenceDigitWidth);
     placeWindow();
-    connect(storeWatcher_, &StoreWatcher::storeChanged, this, &CMainDialog::onStoreChanged);
+    connect(liveStore_, &LiveStore::loaded, this, &CMainDialog::applyLiveLoad);
 }
 
-CMainDialog::~CMainDialog() {
-    // A background read still running holds nothing of ours but must end first.
-    if (liveThread_ != nullptr)
-        liveThread_->wait();
-}
+CMainDialog::~CMainDialog() = default;
 
 const MessageList& CMainDialog::messageList() const {
     return model_->messageList();
+}
+
+QTableView* CMainDialog::listView() const {
+    return listView_;
+}
+
+StoreWatcher* CMainDialog::storeWatcher() const {
+    return liveStore_->watcher();
 }
 
 bool CMainDialog::initialise() {
@@ -134,6 +116,8 @@ bool CMainDialog::initialise() {
     }
 
     startRunLog(settings_, LogFileMode::Rewrite);
+    // A second start on this folder that quits brings this window forward.
+    raiseOnRequest(this, QString::fromStdString(settings_.programFolder));
     placeWindow();
     syncFilterControls();
     callSignEdit_->setText(fromSettingsText(settings_.callSign));
@@ -260,16 +244,17 @@ void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
         WaitCursor wait;
-        // The stamp before the read: a change during it shows as a change after.
-        const StoreStamp stamp = stampStore(storeWatcher_->paths());
-        StoreLoad load = loadSortedStore(settings_);
-        const std::vector<std::string> paths = storeWatchPaths(load);
-        takeStore(std::move(load), paths == storeWatcher_->paths() ? stamp : stampStore(paths));
+        StoreSnapshot snapshot = readStoreSnapshot(settings_.installFolder, settings_.callSign,
+                                                   settings_.listSortKey, storeWatcher()->paths());
+        logStoreLoad(snapshot.load);
+        takeStore(snapshot);
+        liveStore_->shown(snapshot, settings_.listSortKey);
     }
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
 }
 
-void CMainDialog::takeStore(StoreLoad load, const StoreStamp& stamp) {
+void CMainDialog::takeStore(StoreSnapshot& snapshot) {
+    StoreLoad& load = snapshot.load;
     reportGuard_ = ReportGuard(load, settings_);
     storeOutcome_ = StoreOutcome{};
     storeOutcome_.found = load.loaded();
@@ -281,25 +266,16 @@ void CMainDialog::takeStore(StoreLoad load, const StoreStamp& stamp) {
         storeOutcome_.reason = QString::fromStdString(load.reason);
     if (load.kind == StoreKind::Pat)
         storeOutcome_.mailbox = QString::fromStdString(load.source);
-    storeWatcher_->watch(storeWatchPaths(load), stamp);
 
     // Keep what the user looks at: the selected rows, the current one and
-    // the row at the top of the view, found again by message id.
-    ViewPlace place;
-    const int oldRows = model_->rowCount();
-    for (const int row : selectedRows())
-        place.selected.emplace_back(model_->entryAt(row).messageId());
-    const QModelIndex current = listView_->currentIndex();
-    if (current.isValid() && current.row() < oldRows) {
-        place.current = std::string(model_->entryAt(current.row()).messageId());
-        place.currentColumn = current.column();
-    }
-    const int topRow = listView_->rowAt(0);
-    if (topRow >= 0 && topRow < oldRows)
-        place.top = std::string(model_->entryAt(topRow).messageId());
-    place.scroll = listView_->verticalScrollBar()->value();
+    // the row at the top of the view, found again by message id. The old
+    // list stays alive until then: the place's ids point into it.
+    const std::shared_ptr<const MessageList> old = model_->snapshot();
+    const RowListView::Place place =
+        listView_->place([this](int row) { return model_->messageIdAt(row); });
 
-    model_->setMessageList(std::move(load.list), currentFilter());
+    model_->setMessageList(std::make_shared<const MessageList>(std::move(load.list)),
+                           currentFilter());
     // New rows are those that came since the window first showed this
     // station's store; another folder or call sign starts afresh.
     const QString identity =
@@ -309,87 +285,19 @@ void CMainDialog::takeStore(StoreLoad load, const StoreStamp& stamp) {
         model_->markAllSeen();
     }
     readAt_ = QTime::currentTime();
-
-    QItemSelection selection;
-    for (const std::string& id : place.selected) {
-        const int row = model_->rowOfMessage(id);
-        if (row >= 0)
-            selection.select(model_->index(row, 0),
-                             model_->index(row, MessageListModel::ColumnCount - 1));
-    }
-    if (!place.current.empty()) {
-        const int row = model_->rowOfMessage(place.current);
-        if (row >= 0)
-            listView_->selectionModel()->setCurrentIndex(model_->index(row, place.currentColumn),
-                                                         QItemSelectionModel::NoUpdate);
-    }
-    if (!selection.isEmpty())
-        listView_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    const int newTop = place.top.empty() ? -1 : model_->rowOfMessage(place.top);
-    if (newTop >= 0)
-        listView_->scrollTo(model_->index(newTop, 0), QAbstractItemView::PositionAtTop);
-    else
-        listView_->verticalScrollBar()->setValue(place.scroll);
+    listView_->restorePlace(place, [this](const std::vector<std::string_view>& ids) {
+        return model_->rowsOfMessages(ids);
+    });
     showListStatus();
 }
 
-void CMainDialog::onStoreChanged() {
-    if (liveThread_ != nullptr) {
-        liveAgain_ = true;
+void CMainDialog::applyLiveLoad(const std::shared_ptr<StoreSnapshot>& snapshot) {
+    // Another store chosen since the read began: that choice stands.
+    if (snapshot->installFolder != settings_.installFolder ||
+        snapshot->callSign != settings_.callSign)
         return;
-    }
-    auto job = std::make_shared<LiveLoad>();
-    job->installFolder = settings_.installFolder;
-    job->callSign = settings_.callSign;
-    job->paths = storeWatcher_->paths();
-    const int32_t sortKey = settings_.listSortKey;
-    // Read away from the window, which stays usable meanwhile (a large Pat
-    // mailbox takes a second); the result comes back through the event loop.
-    QThread* thread = QThread::create([this, job, sortKey] {
-        job->before = stampStore(job->paths);
-        job->load = loadStore(job->installFolder, job->callSign);
-        sortMessageList(job->load.list, sortKey);
-        job->consistent =
-            stampStore(job->paths) == job->before && storeWatchPaths(job->load) == job->paths;
-        for (const std::string& file : job->load.storeFiles)
-            job->partialLine = job->partialLine || endsInsideLine(file);
-        QMetaObject::invokeMethod(
-            this, [this, job] { applyLiveLoad(job); }, Qt::QueuedConnection);
-    });
-    liveThread_ = thread;
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-}
-
-void CMainDialog::applyLiveLoad(const std::shared_ptr<LiveLoad>& result) {
-    if (liveThread_ != nullptr)
-        liveThread_->wait();
-    liveThread_ = nullptr;
-    const bool again = std::exchange(liveAgain_, false);
-    // A Refresh or another call sign since: that read stands.
-    if (result->installFolder != settings_.installFolder || result->callSign != settings_.callSign)
-        return;
-    if (!result->consistent || again) {
-        // Changed while it was read: read again once the writing has settled.
-        storeWatcher_->checkSoon();
-        return;
-    }
-    if (result->partialLine) {
-        // Half a line at the end: the writer is still at work. Shown as it is
-        // only when it stays so (a file that ends without a line end).
-        if (!(result->before == partialStamp_) || !partialSince_.isValid()) {
-            partialStamp_ = result->before;
-            partialSince_ = QDateTime::currentDateTimeUtc();
-        }
-        if (partialSince_.msecsTo(QDateTime::currentDateTimeUtc()) < kPartialLineGraceMs) {
-            QTimer::singleShot(500, this, [this] { storeWatcher_->checkSoon(); });
-            return;
-        }
-    }
-    partialSince_ = QDateTime();
-    partialStamp_ = StoreStamp{};
     logMessage("The message store changed; read again.\n");
-    takeStore(std::move(result->load), result->before);
+    takeStore(*snapshot);
     logMessage("%d entries loaded into message list.\n", model_->rowCount());
 }
 
@@ -447,34 +355,20 @@ void CMainDialog::onHeaderClicked(int column) {
 }
 
 void CMainDialog::sortListBy(int column, Qt::SortOrder order) {
-    // The current row stays current (and in view) in the new order.
-    const QModelIndex current = listView_->currentIndex();
-    const std::string currentId =
-        current.isValid() ? std::string(model_->entryAt(current.row()).messageId()) : std::string();
-    std::vector<std::string> selected;
-    for (const int row : selectedRows())
-        selected.emplace_back(model_->entryAt(row).messageId());
+    // The selection stays, and the current row stays current (and in view)
+    // in the new order. The list itself is the same: the ids stay valid.
+    const RowListView::Place place =
+        listView_->place([this](int row) { return model_->messageIdAt(row); });
     model_->setSortColumn(column, order);
     QHeaderView* header = listView_->horizontalHeader();
     header->setSortIndicatorShown(model_->sortColumn() >= 0);
     header->setSortIndicator(model_->sortColumn(), model_->sortOrder());
-    QItemSelection selection;
-    for (const std::string& id : selected) {
-        const int row = model_->rowOfMessage(id);
-        if (row >= 0)
-            selection.select(model_->index(row, 0),
-                             model_->index(row, MessageListModel::ColumnCount - 1));
-    }
-    if (!currentId.empty()) {
-        const int row = model_->rowOfMessage(currentId);
-        if (row >= 0) {
-            listView_->selectionModel()->setCurrentIndex(model_->index(row, current.column()),
-                                                         QItemSelectionModel::NoUpdate);
-            listView_->scrollTo(model_->index(row, current.column()));
-        }
-    }
-    if (!selection.isEmpty())
-        listView_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    listView_->restorePlace(place, [this](const std::vector<std::string_view>& ids) {
+        return model_->rowsOfMessages(ids);
+    });
+    const QModelIndex current = listView_->currentIndex();
+    if (current.isValid())
+        listView_->scrollTo(current);
     showListStatus();
 }
 
@@ -584,12 +478,32 @@ void CMainDialog::onProgramSettings() {
         reloadMessageList();
 }
 
+ListedMessages CMainDialog::listedMessages() const {
+    // The list on screen now, kept for the whole report however the list
+    // changes meanwhile; its result says when it was listed and what came since.
+    ListedMessages listed;
+    listed.list = model_->snapshot();
+    listed.listedAt = readAt_;
+    const QPointer<MessageListModel> model(model_);
+    listed.arrivedSince = [model, reported = listed.list]() -> int {
+        if (model == nullptr)
+            return 0;
+        const std::shared_ptr<const MessageList> now = model->snapshot();
+        return now == reported ? 0 : countArrivedSince(*reported, *now);
+    };
+    return listed;
+}
+
 void CMainDialog::onGenerateCsv() {
-    runCsvReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_);
+    // The guard of the store as listed, like the list: a refresh meanwhile
+    // changes neither.
+    const ReportGuard guard = reportGuard_;
+    runCsvReportCommand(this, settings_, listedMessages(), currentFilter(), guard);
 }
 
 void CMainDialog::onGenerateIcs309() {
-    runIcs309ReportCommand(this, settings_, model_->messageList(), currentFilter(), reportGuard_,
+    const ReportGuard guard = reportGuard_;
+    runIcs309ReportCommand(this, settings_, listedMessages(), currentFilter(), guard,
                            ics309Choices_);
 }
 

@@ -16,7 +16,7 @@
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 #include "core/store/store_load.h"
-#include "core/store/store_stamp.h"
+#include "core/store/store_snapshot.h"
 #include "gui/main/list_status.h"
 #include "gui/reports/report_commands.h"
 
@@ -25,15 +25,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QThread;
 
 namespace corvane::gui {
 
 class EmptyListOverlay;
+class LiveStore;
+class RowListView;
 class SearchField;
 class MessageListModel;
 class StoreWatcher;
-struct LiveLoad;
 
 // The main window: the message list of the chosen folders and date-time
 // range, the filters, the report and settings buttons. Its whole life is one
@@ -71,7 +71,7 @@ class CMainDialog : public QDialog {
 
     const MessageList& messageList() const;
     MessageListModel* model() const { return model_; }
-    QTableView* listView() const { return listView_; }
+    QTableView* listView() const;
 
     // The folder, date-time and search filter the list shows; the reports
     // take the same.
@@ -80,7 +80,8 @@ class CMainDialog : public QDialog {
     const StoreOutcome& storeOutcome() const { return storeOutcome_; }
     // When the list on screen was read from the store.
     const QTime& readAt() const { return readAt_; }
-    StoreWatcher* storeWatcher() const { return storeWatcher_; }
+    StoreWatcher* storeWatcher() const;
+    LiveStore* liveStore() const { return liveStore_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +110,8 @@ class CMainDialog : public QDialog {
     void onSetStartDate();
     void onSetEndDate();
     void onProgramSettings();
+    // The list on screen as a report takes it.
+    ListedMessages listedMessages() const;
     void onGenerateCsv();
     void onGenerateIcs309();
     void onProgramInformation();
@@ -120,16 +123,21 @@ class CMainDialog : public QDialog {
     void onHeaderClicked(int column);
     void sortListBy(int column, Qt::SortOrder order);
     void onOpenRow(const QModelIndex& index);
+    // The details of a message by its id; one that is gone is said so.
+    void openMessage(const std::string& messageId);
     void onListContextMenu(const QPoint& position);
     QList<int> selectedRows() const;
     void copySelectedRows();
+    // The bold marks of new messages cleared.
+    void markAllSeen();
+    // Tells that the message a menu or dialog was opened for is no longer listed.
+    void sayMessageGone();
 
-    // The live list: a change of the store on disk rereads it in the
-    // background and shows it keeping selection, scroll place, sort and search.
-    void onStoreChanged();
-    void applyLiveLoad(const std::shared_ptr<LiveLoad>& result);
+    // The live list: a change of the store on disk is read in the background
+    // and shown keeping selection, scroll place, sort and search.
+    void applyLiveLoad(const std::shared_ptr<StoreSnapshot>& snapshot);
     // Takes in a freshly read store (from Refresh or the live list).
-    void takeStore(StoreLoad load, const StoreStamp& stamp);
+    void takeStore(StoreSnapshot& snapshot);
 
     ProgramSettings& settings_;
     MessageListModel* model_;
@@ -138,17 +146,13 @@ class CMainDialog : public QDialog {
     SearchText search_;
     ReportGuard reportGuard_; // the store's files and the program's own: no report replaces them
     std::optional<Ics309Choices> ics309Choices_;
-    StoreWatcher* storeWatcher_;
-    QPointer<QThread> liveThread_;
+    LiveStore* liveStore_;
     bool fittedToFrame_ = false;
-    bool liveAgain_ = false;  // a change came while a background read ran
-    QTime readAt_;            // when the list shown was read
-    QString storeIdentity_;   // folder and call sign whose messages are marked new
-    StoreStamp partialStamp_; // a store read with a line still being written
-    QDateTime partialSince_;
+    QTime readAt_;          // when the list shown was read
+    QString storeIdentity_; // folder and call sign whose messages are marked new
 
     QPushButton* exitButton_ = nullptr;
-    QTableView* listView_ = nullptr;
+    RowListView* listView_ = nullptr;
     SearchField* searchEdit_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     EmptyListOverlay* emptyListOverlay_ = nullptr;

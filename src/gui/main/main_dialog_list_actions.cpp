@@ -17,8 +17,19 @@
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_details_dialog.h"
 #include "gui/main/message_list_model.h"
+#include "gui/shell/ui_services.h"
+#include "gui/widgets/row_list_view.h"
 
 namespace corvane::gui {
+
+namespace {
+
+// Clears the bold marks of the messages that came since the window opened.
+QKeySequence markAllSeenKey() {
+    return {Qt::CTRL | Qt::Key_M};
+}
+
+} // namespace
 
 void CMainDialog::buildListActions() {
     // Ctrl+1 to Ctrl+5 sort by a column as a click on its heading does (again:
@@ -31,15 +42,27 @@ void CMainDialog::buildListActions() {
     auto* copyShortcut = new QShortcut(QKeySequence::Copy, listView_);
     copyShortcut->setContext(Qt::WidgetShortcut);
     connect(copyShortcut, &QShortcut::activated, this, &CMainDialog::copySelectedRows);
+    auto* seenShortcut = new QShortcut(markAllSeenKey(), this);
+    seenShortcut->setObjectName(QStringLiteral("markAllSeenShortcut"));
+    connect(seenShortcut, &QShortcut::activated, this, &CMainDialog::markAllSeen);
     connect(listView_, &QWidget::customContextMenuRequested, this, &CMainDialog::onListContextMenu);
 }
 
 QList<int> CMainDialog::selectedRows() const {
-    QList<int> rows;
-    for (const QModelIndex& index : listView_->selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    const std::vector<int> rows = listView_->selectedRowNumbers();
+    return {rows.begin(), rows.end()};
+}
+
+void CMainDialog::markAllSeen() {
+    model_->markAllSeen();
+    showListStatus();
+}
+
+void CMainDialog::sayMessageGone() {
+    UiServices::instance().showMessage(
+        this, QMessageBox::Information, tr("Message gone"),
+        tr("The message is no longer in the list: the message store changed meanwhile. "
+           "Nothing was done."));
 }
 
 void CMainDialog::copySelectedRows() {
@@ -49,9 +72,19 @@ void CMainDialog::copySelectedRows() {
 }
 
 void CMainDialog::onOpenRow(const QModelIndex& index) {
-    if (!index.isValid())
+    if (index.isValid())
+        openMessage(std::string(model_->messageIdAt(index.row())));
+}
+
+void CMainDialog::openMessage(const std::string& messageId) {
+    // By id: the row it had may hold another message by now.
+    const int row = messageId.empty() ? -1 : model_->rowOfMessage(messageId);
+    if (row < 0) {
+        sayMessageGone();
         return;
-    CMessageDetailsDialog dialog(model_->details(index.row(), storeOutcome_.mailbox), this);
+    }
+    // The details are copied out of the list: the dialog needs nothing of it.
+    CMessageDetailsDialog dialog(model_->details(row, storeOutcome_.mailbox), this);
     dialog.exec();
 }
 
@@ -62,20 +95,36 @@ void CMainDialog::onListContextMenu(const QPoint& position) {
     if (index.isValid() && !listView_->selectionModel()->isRowSelected(index.row()))
         listView_->setCurrentIndex(index);
 
+    // The menu's actions hold the message by its id and the column: the list
+    // may be replaced while the menu is open (traffic arriving), and a row
+    // number or model index taken now could then name another message.
+    const std::string messageId =
+        index.isValid() ? std::string(model_->messageIdAt(index.row())) : std::string();
+    const int column = index.isValid() ? index.column() : 0;
     QMenu menu(this);
     QAction* details = menu.addAction(tr("Show &details"));
     details->setShortcut(QKeySequence(Qt::Key_Return));
-    details->setEnabled(index.isValid());
-    connect(details, &QAction::triggered, this, [this, index] { onOpenRow(index); });
+    details->setEnabled(!messageId.empty());
+    connect(details, &QAction::triggered, this, [this, messageId] { openMessage(messageId); });
     QAction* copyRows = menu.addAction(tr("&Copy rows"));
     copyRows->setShortcut(QKeySequence::Copy);
     copyRows->setEnabled(!selectedRows().isEmpty());
     connect(copyRows, &QAction::triggered, this, &CMainDialog::copySelectedRows);
     QAction* copyCell = menu.addAction(tr("Copy c&ell"));
-    copyCell->setEnabled(index.isValid());
-    connect(copyCell, &QAction::triggered, this, [this, index] {
-        QGuiApplication::clipboard()->setText(model_->cellText(index.row(), index.column()));
+    copyCell->setEnabled(!messageId.empty());
+    connect(copyCell, &QAction::triggered, this, [this, messageId, column] {
+        const int row = model_->rowOfMessage(messageId);
+        if (row < 0) {
+            sayMessageGone();
+            return;
+        }
+        QGuiApplication::clipboard()->setText(model_->cellText(row, column));
     });
+    QAction* seen = menu.addAction(tr("&Mark all as seen"));
+    seen->setObjectName(QStringLiteral("markAllSeenAction"));
+    seen->setShortcut(markAllSeenKey());
+    seen->setEnabled(model_->newRowCount() > 0);
+    connect(seen, &QAction::triggered, this, &CMainDialog::markAllSeen);
 
     QMenu* sortMenu = menu.addMenu(tr("&Sort by"));
     for (int column = 0; column < MessageListModel::ColumnCount; ++column) {

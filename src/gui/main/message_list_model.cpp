@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 
 #include <QFont>
 
@@ -34,20 +35,27 @@ uint64_t idHash(std::string_view id) {
 
 } // namespace
 
-MessageListModel::MessageListModel(QObject* parent) : QAbstractTableModel(parent) {}
+MessageListModel::MessageListModel(QObject* parent)
+    : QAbstractTableModel(parent), list_(std::make_shared<const MessageList>()) {}
 
 void MessageListModel::setMessageList(MessageList list, const MessageFilter& filter) {
+    setMessageList(std::make_shared<const MessageList>(std::move(list)), filter);
+}
+
+void MessageListModel::setMessageList(std::shared_ptr<const MessageList> list,
+                                      const MessageFilter& filter) {
     beginResetModel();
-    list_ = std::move(list);
-    newFlags_.assign(list_.size(), false);
+    list_ = list != nullptr ? std::move(list) : std::make_shared<const MessageList>();
+    const MessageList& messages = *list_;
+    newFlags_.assign(messages.size(), false);
     if (marking_)
-        for (std::size_t i = 0; i < list_.size(); ++i)
-            newFlags_[i] =
-                !std::binary_search(seenIds_.begin(), seenIds_.end(), idHash(list_[i].messageId()));
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            newFlags_[i] = !std::binary_search(seenIds_.begin(), seenIds_.end(),
+                                               idHash(messages[i].messageId()));
     orderColumn_ = -1;
     columnOrder_.clear();
     runStarts_.clear();
-    rows_ = filterMessageList(list_, filter);
+    rows_ = filterMessageList(messages, filter);
     const bool headerChanged = timeMode_ != filter.timeMode;
     timeMode_ = filter.timeMode;
     applySort();
@@ -58,7 +66,7 @@ void MessageListModel::setMessageList(MessageList list, const MessageFilter& fil
 
 void MessageListModel::setFilter(const MessageFilter& filter) {
     beginResetModel();
-    rows_ = filterMessageList(list_, filter);
+    rows_ = filterMessageList(*list_, filter);
     const bool headerChanged = timeMode_ != filter.timeMode;
     timeMode_ = filter.timeMode;
     applySort();
@@ -78,26 +86,27 @@ void MessageListModel::setSortColumn(int column, Qt::SortOrder order) {
 }
 
 void MessageListModel::prepareColumnOrder() {
-    if (orderColumn_ == sortColumn_ && columnOrder_.size() == list_.size())
+    const MessageList& list = *list_;
+    if (orderColumn_ == sortColumn_ && columnOrder_.size() == list.size())
         return;
-    const std::size_t count = list_.size();
+    const std::size_t count = list.size();
     columnOrder_.resize(count);
     std::iota(columnOrder_.begin(), columnOrder_.end(), 0u);
     runStarts_.assign(count, false);
     if (sortColumn_ == TimeColumn) {
         std::stable_sort(columnOrder_.begin(), columnOrder_.end(), [&](uint32_t a, uint32_t b) {
-            return list_[a].dateTime < list_[b].dateTime;
+            return list[a].dateTime < list[b].dateTime;
         });
         for (std::size_t k = 0; k < count; ++k)
             runStarts_[k] =
-                k == 0 || list_[columnOrder_[k]].dateTime != list_[columnOrder_[k - 1]].dateTime;
+                k == 0 || list[columnOrder_[k]].dateTime != list[columnOrder_[k - 1]].dateTime;
     } else {
         // One case-folded key per message (UTF-8, so byte order is code point
         // order), compared as plain bytes: far cheaper than a case-insensitive
         // compare in every step of the sort. ASCII texts are folded in place.
         std::vector<std::string> keys(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const MessageEntry& entry = list_[i];
+            const MessageEntry& entry = list[i];
             std::string text;
             switch (sortColumn_) {
             case LogColumn:
@@ -108,7 +117,7 @@ void MessageListModel::prepareColumnOrder() {
                 break;
             case ToColumn:
                 if (entry.recipientCount > 0)
-                    text = joinRecipients(list_, entry);
+                    text = joinRecipients(list, entry);
                 break;
             default:
                 text = std::string(entry.subject());
@@ -138,7 +147,7 @@ void MessageListModel::applySort() {
     if (sortColumn_ < 0)
         return;
     prepareColumnOrder();
-    std::vector<bool> shown(list_.size(), false);
+    std::vector<bool> shown(list_->size(), false);
     for (const uint32_t position : rows_)
         shown[position] = true;
     std::vector<uint32_t> sorted;
@@ -165,19 +174,20 @@ void MessageListModel::applySort() {
 
 void MessageListModel::markAllSeen() {
     seenIds_.clear();
-    seenIds_.reserve(list_.size());
-    for (const MessageEntry& entry : list_)
+    seenIds_.reserve(list_->size());
+    for (const MessageEntry& entry : *list_)
         seenIds_.push_back(idHash(entry.messageId()));
     std::sort(seenIds_.begin(), seenIds_.end());
     seenIds_.erase(std::unique(seenIds_.begin(), seenIds_.end()), seenIds_.end());
     marking_ = true;
-    newFlags_.assign(list_.size(), false);
+    newFlags_.assign(list_->size(), false);
     if (!rows_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::FontRole});
 }
 
 bool MessageListModel::isNew(int row) const {
-    return newFlags_[rows_[static_cast<std::size_t>(row)]];
+    return row >= 0 && static_cast<std::size_t>(row) < rows_.size() &&
+           newFlags_[rows_[static_cast<std::size_t>(row)]];
 }
 
 int MessageListModel::newRowCount() const {
@@ -188,10 +198,44 @@ int MessageListModel::newRowCount() const {
 }
 
 int MessageListModel::rowOfMessage(std::string_view messageId) const {
+    const MessageList& list = *list_;
     for (std::size_t row = 0; row < rows_.size(); ++row)
-        if (list_[rows_[row]].messageId() == messageId)
+        if (list[rows_[row]].messageId() == messageId)
             return static_cast<int>(row);
     return -1;
+}
+
+std::vector<int>
+MessageListModel::rowsOfMessages(const std::vector<std::string_view>& messageIds) const {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<int> found(messageIds.size(), -1);
+    if (messageIds.empty())
+        return found;
+    // One map of the ids asked for (an id asked twice chained through next),
+    // then one pass over the rows: linear in both, however many rows are
+    // selected.
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(messageIds.size());
+    std::vector<std::size_t> next(messageIds.size(), kNone);
+    for (std::size_t k = 0; k < messageIds.size(); ++k) {
+        if (messageIds[k].empty())
+            continue;
+        const auto [it, inserted] = first.try_emplace(messageIds[k], k);
+        if (!inserted) {
+            next[k] = next[it->second];
+            next[it->second] = k;
+        }
+    }
+    const MessageList& list = *list_;
+    for (std::size_t row = 0; row < rows_.size() && !first.empty(); ++row) {
+        const auto it = first.find(list[rows_[row]].messageId);
+        if (it == first.end())
+            continue;
+        for (std::size_t k = it->second; k != kNone; k = next[k])
+            found[k] = static_cast<int>(row);
+        first.erase(it);
+    }
+    return found;
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
@@ -203,7 +247,10 @@ int MessageListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString MessageListModel::cellText(int row, int column) const {
-    const MessageEntry& entry = entryAt(row);
+    const MessageEntry* found = entryAt(row);
+    if (found == nullptr)
+        return {};
+    const MessageEntry& entry = *found;
     switch (column) {
     case LogColumn: {
         const std::string_view word = folderWord(entry.folder);
@@ -214,7 +261,8 @@ QString MessageListModel::cellText(int row, int column) const {
     case FromColumn:
         return decodeStoreText(entry.sender());
     case ToColumn:
-        return entry.recipientCount > 0 ? decodeStoreText(joinRecipients(list_, entry)) : QString();
+        return entry.recipientCount > 0 ? decodeStoreText(joinRecipients(*list_, entry))
+                                        : QString();
     case SubjectColumn:
         return decodeStoreText(entry.subject());
     default:
@@ -240,8 +288,12 @@ QString MessageListModel::tabSeparatedText(const QList<int>& rows) const {
 }
 
 MessageDetails MessageListModel::details(int row, const QString& patMailbox) const {
-    const MessageEntry& entry = entryAt(row);
     MessageDetails details;
+    const MessageEntry* found = entryAt(row);
+    if (found == nullptr)
+        return details;
+    const MessageEntry& entry = *found;
+    const MessageList& list = *list_;
     // A Pat folder of the user's own goes by its name; with several call
     // signs, each place the message was found says whose store it is.
     const auto place = [](FolderFlag folder, const MessageOrigin& origin) {
@@ -253,17 +305,17 @@ MessageDetails MessageListModel::details(int row, const QString& patMailbox) con
                 QStringLiteral(" (") + QString::fromStdString(origin.callSign) + QLatin1Char(')');
         return text;
     };
-    details.folder = place(entry.folder, list_.origin(entry));
-    for (const FoundAlso& also : list_.alsoFound(entry))
+    details.folder = place(entry.folder, list.origin(entry));
+    for (const FoundAlso& also : list.alsoFound(entry))
         details.folder += QStringLiteral(", ") + place(also.folder, also.origin);
-    details.station = QString::fromStdString(stationText(list_, entry));
+    details.station = QString::fromStdString(stationText(list, entry));
     details.localTime =
         QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Local))) +
-        QLatin1Char(' ') + localZoneName();
+        QLatin1Char(' ') + localZoneNameAt(entry.dateTime);
     details.utcTime =
         QString::fromStdString(formatEntryTime(entry.dateTime, storedTimeMode(TimeMode::Utc)));
     details.sender = decodeStoreText(entry.sender());
-    for (const RecipientEntry& recipient : list_.recipients(entry))
+    for (const RecipientEntry& recipient : list.recipients(entry))
         details.recipients.append(decodeStoreText(recipient.address()));
     details.subject = decodeStoreText(entry.subject());
     details.messageId = decodeStoreText(entry.messageId());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -27,7 +29,9 @@ struct MessageDetails {
 };
 
 // The rows of the main window's list: the positions of the entries that pass
-// the filter, over the message list this model owns. Cell texts are made only
+// the filter, over a message list the model shares. The list is an immutable
+// snapshot: a reread brings a new one, and whoever still uses the old one (a
+// report being made, a dialog) keeps it alive. Cell texts are made only
 // when the view asks for them, so a large store costs one index per row.
 // A column chosen by a header click orders the rows for the view alone; the
 // list itself, and so the reports, keep their own order.
@@ -39,6 +43,7 @@ class MessageListModel : public QAbstractTableModel {
     explicit MessageListModel(QObject* parent = nullptr);
 
     // Replaces the list (after a reread) and shows the entries that pass filter.
+    void setMessageList(std::shared_ptr<const MessageList> list, const MessageFilter& filter);
     void setMessageList(MessageList list, const MessageFilter& filter);
     // Rebuilds the rows from the list in memory; reads no file.
     void setFilter(const MessageFilter& filter);
@@ -49,9 +54,19 @@ class MessageListModel : public QAbstractTableModel {
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
-    const MessageList& messageList() const { return list_; }
-    const MessageEntry& entryAt(int row) const {
-        return list_[rows_[static_cast<std::size_t>(row)]];
+    const MessageList& messageList() const { return *list_; }
+    // The list shown, for whoever must keep it while the window moves on.
+    std::shared_ptr<const MessageList> snapshot() const { return list_; }
+    // The entry of a shown row; nullptr for a row that is not there.
+    const MessageEntry* entryAt(int row) const {
+        return row >= 0 && static_cast<std::size_t>(row) < rows_.size()
+                   ? &(*list_)[rows_[static_cast<std::size_t>(row)]]
+                   : nullptr;
+    }
+    // The message id of a shown row; empty for a row that is not there.
+    std::string_view messageIdAt(int row) const {
+        const MessageEntry* entry = entryAt(row);
+        return entry != nullptr ? entry->messageId : std::string_view();
     }
 
     // Rows whose message id was not in the list when marking began are shown
@@ -62,6 +77,8 @@ class MessageListModel : public QAbstractTableModel {
 
     // The shown row of the first entry with this message id; -1 when none.
     int rowOfMessage(std::string_view messageId) const;
+    // The same for many ids at once, in one pass over the rows.
+    std::vector<int> rowsOfMessages(const std::vector<std::string_view>& messageIds) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -70,7 +87,7 @@ class MessageListModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The text of one cell, as shown.
+    // The text of one cell, as shown (empty for a row that is not there).
     QString cellText(int row, int column) const;
     // The rows given as tab-separated lines, headings first (tabs and line
     // breaks inside a cell become blanks).
@@ -84,7 +101,7 @@ class MessageListModel : public QAbstractTableModel {
     // with where each run of equal keys begins; made once per column and list.
     void prepareColumnOrder();
 
-    MessageList list_;
+    std::shared_ptr<const MessageList> list_;
     std::vector<uint32_t> rows_;
     int32_t timeMode_ = storedTimeMode(TimeMode::Local);
     int sortColumn_ = -1;

@@ -1,31 +1,10 @@
 #include "gui/main/store_watcher.h"
 
-#include <algorithm>
-
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QStringList>
 
 namespace corvane::gui {
-
-std::vector<std::string> storeWatchPaths(const StoreLoad& load) {
-    std::vector<std::string> paths;
-    auto add = [&paths](const std::string& path) {
-        if (!path.empty() && std::find(paths.begin(), paths.end(), path) == paths.end())
-            paths.push_back(path);
-    };
-    for (const std::string& file : load.storeFiles) {
-        add(file);
-        const std::size_t slash = file.rfind('/');
-        if (slash != std::string::npos && slash > 0)
-            add(file.substr(0, slash));
-    }
-    if (load.kind == StoreKind::Pat)
-        add(load.source);
-    for (const std::string& folder : load.storeFolders)
-        add(folder);
-    return paths;
-}
 
 StoreWatcher::StoreWatcher(QObject* parent)
     : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
@@ -64,6 +43,11 @@ void StoreWatcher::rewatch() {
         watcher_->addPaths(missing);
 }
 
+void StoreWatcher::setIntervals(int settleMs, int pollMs) {
+    settle_.setInterval(settleMs);
+    poll_.setInterval(pollMs);
+}
+
 void StoreWatcher::checkSoon() {
     settle_.start();
 }
@@ -72,7 +56,7 @@ void StoreWatcher::check() {
     rewatch();
     if (paths_.empty())
         return;
-    if (stampStore(paths_) != readStamp_)
+    if (retryEachLook_ || stampStore(paths_) != readStamp_)
         emit storeChanged();
 }
 

@@ -6,17 +6,12 @@
 #include <QObject>
 #include <QTimer>
 
-#include "core/store/store_load.h"
+#include "core/store/store_snapshot.h"
 #include "core/store/store_stamp.h"
 
 class QFileSystemWatcher;
 
 namespace corvane::gui {
-
-// The files and folders whose change means the store has changed: the store's
-// files, the folders they lie in (a file replaced by a rename shows there),
-// and Pat's mailbox with its folders.
-std::vector<std::string> storeWatchPaths(const StoreLoad& load);
 
 // Tells when the message store on disk differs from the one last read. The
 // system's file notifications start a short wait (changes come in bursts:
@@ -36,6 +31,14 @@ class StoreWatcher : public QObject {
     // Looks again after the usual wait (a read that met a store in change).
     void checkSoon();
 
+    // Every periodic look reports a change, whatever the stamps say: a store
+    // that could not be read is tried again (a permission given back changes
+    // no time a stamp holds).
+    void setRetryEachLook(bool retry) { retryEachLook_ = retry; }
+
+    // The waits, shorter in tests.
+    void setIntervals(int settleMs, int pollMs);
+
     static constexpr int kSettleMs = 250;
     static constexpr int kPollMs = 2000;
 
@@ -53,6 +56,7 @@ class StoreWatcher : public QObject {
     QTimer poll_;
     std::vector<std::string> paths_;
     StoreStamp readStamp_;
+    bool retryEachLook_ = false;
 };
 
 } // namespace corvane::gui

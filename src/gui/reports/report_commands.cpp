@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMetaObject>
 
 #include "core/reports/csv_log.h"
@@ -42,8 +45,9 @@ QString fromSettings(const std::string& text) {
 }
 
 // Runs the conversion in a worker thread while the progress dialog is up and
-// modal, so the window keeps painting and Cancel can stop the converter.
-Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
+// modal, so the window keeps painting and Cancel can stop the converter. The
+// worker shares the list: a list replaced on screen meanwhile stays whole.
+Ics309Result convertWithProgress(QWidget* mainWindow, std::shared_ptr<const MessageList> list,
                                  const ProgramSettings& settings, const MessageFilter& filter,
                                  const std::optional<Ics309Choices>& choices) {
     Ics309Options options;
@@ -62,8 +66,8 @@ Ics309Result convertWithProgress(QWidget* mainWindow, const MessageList& list,
                      [&cancel] { cancel.store(true); });
 
     Ics309Result result;
-    std::thread worker([&] {
-        result = generateIcs309Report(list, settings, options);
+    std::thread worker([&, list] {
+        result = generateIcs309Report(*list, settings, options);
         // Queued: finish() runs inside the dialog's own event loop, even when
         // the worker ends before that loop has started.
         QMetaObject::invokeMethod(&progress, &CPdfProgressDialog::finish, Qt::QueuedConnection);
@@ -134,12 +138,54 @@ bool reportShortfall(QWidget* mainWindow, const ReportGuard& guard, const QStrin
     return true;
 }
 
+// The result's details with the note of the list the report was made from.
+QString withNote(const QString& details, const QString& note) {
+    if (note.isEmpty())
+        return details;
+    return details.isEmpty() ? note : details + QLatin1Char('\n') + note;
+}
+
 } // namespace
 
-void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
-                         const MessageFilter& filter, const ReportGuard& guard) {
+ListedMessages borrowedList(const MessageList& list) {
+    ListedMessages listed;
+    listed.list = std::shared_ptr<const MessageList>(std::shared_ptr<const MessageList>(), &list);
+    return listed;
+}
+
+int countArrivedSince(const MessageList& reported, const MessageList& now) {
+    std::unordered_set<std::string_view> known;
+    known.reserve(reported.size());
+    for (const MessageEntry& entry : reported)
+        known.insert(entry.messageId());
+    int arrived = 0;
+    for (const MessageEntry& entry : now)
+        arrived += known.contains(entry.messageId()) ? 0 : 1;
+    return arrived;
+}
+
+QString listedNote(const ListedMessages& listed, int messages) {
+    if (!listed.listedAt.isValid())
+        return {};
+    const QLocale locale;
+    const QString at = listed.listedAt.toString(QStringLiteral("HH:mm:ss"));
+    QString note = messages == 1 ? ReportCommandsText::tr("1 message as listed at %1").arg(at)
+                                 : ReportCommandsText::tr("%1 messages as listed at %2")
+                                       .arg(locale.toString(messages), at);
+    const int arrived = listed.arrivedSince ? listed.arrivedSince() : 0;
+    if (arrived > 0)
+        note += ReportCommandsText::tr("; %1 arrived since").arg(locale.toString(arrived));
+    return note;
+}
+
+void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                         const ListedMessages& listed, const MessageFilter& filter,
+                         const ReportGuard& guard) {
     if (refuseUnreadStore(mainWindow, guard))
         return;
+    // Held for the whole command: the window may show another list meanwhile.
+    const std::shared_ptr<const MessageList> kept = listed.list;
+    const MessageList& list = *kept;
     UiServices& ui = UiServices::instance();
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
@@ -178,6 +224,7 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
         }
         const QString wrote =
             ReportCommandsText::tr("Wrote %1 entries to %2").arg(written.rows).arg(path);
+        const QString note = listedNote(listed, messages);
         const bool warned = reportShortfall(mainWindow, guard, wrote);
         if (settings.openCsvAfter) {
             openDocumentOrExplain(
@@ -185,17 +232,19 @@ void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const M
                 noViewerText(path, ReportCommandsText::tr("a spreadsheet program")));
         } else if (!warned) {
             ui.showMessage(mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
-                           wrote);
+                           wrote, note);
         }
         return;
     }
 }
 
-void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
-                            const MessageFilter& filter, const ReportGuard& guard,
-                            const std::optional<Ics309Choices>& choices) {
+void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
+                            const ListedMessages& listed, const MessageFilter& filter,
+                            const ReportGuard& guard, const std::optional<Ics309Choices>& choices) {
     if (refuseUnreadStore(mainWindow, guard))
         return;
+    const std::shared_ptr<const MessageList> kept = listed.list;
+    const MessageList& list = *kept;
     const int messages = countPassing(list, filter);
     if (!confirmEmptyReport(mainWindow, messages, filter))
         return;
@@ -217,7 +266,7 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
     // The worker reads its own copy: nothing it uses can change under it.
     ProgramSettings copy;
     copy.copySettings(settings);
-    const Ics309Result result = convertWithProgress(mainWindow, list, copy, filter, choices);
+    const Ics309Result result = convertWithProgress(mainWindow, kept, copy, filter, choices);
     // Told to end while the PDF was being made, perhaps just as it succeeded:
     // the window is closing, so no box and no viewer opens now. The activity
     // log holds the outcome.
@@ -245,7 +294,9 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
             ui.showMessage(
                 mainWindow, QMessageBox::Information, ReportCommandsText::tr("Success"),
                 ReportCommandsText::tr("Successfully created %1").arg(pdfPath),
-                ReportCommandsText::tr("Made with the %1.").arg(fromSettings(result.makerName)));
+                withNote(
+                    ReportCommandsText::tr("Made with the %1.").arg(fromSettings(result.makerName)),
+                    listedNote(listed, messages)));
         }
         break;
     }
@@ -268,13 +319,14 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, cons
 }
 
 void runCsvReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list) {
-    runCsvReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings));
+    runCsvReportCommand(mainWindow, settings, borrowedList(list),
+                        MessageFilter::fromSettings(settings));
 }
 
 void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings, const MessageList& list,
                             const std::optional<Ics309Choices>& choices) {
-    runIcs309ReportCommand(mainWindow, settings, list, MessageFilter::fromSettings(settings), {},
-                           choices);
+    runIcs309ReportCommand(mainWindow, settings, borrowedList(list),
+                           MessageFilter::fromSettings(settings), {}, choices);
 }
 
 } // namespace corvane::gui

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QWidget>
 
 #include "gui/shell/ui_services.h"
 
@@ -14,6 +18,10 @@ namespace {
 struct InstanceLockText {
     Q_DECLARE_TR_FUNCTIONS(InstanceLockText)
 };
+
+QString raiseRequestPath(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("corvane.raise"));
+}
 
 } // namespace
 
@@ -55,7 +63,31 @@ bool claimProgramFolder(ProgramFolderLock& lock, QWidget* parent) {
         {{QMessageBox::Ignore, InstanceLockText::tr("Go on")},
          {QMessageBox::Close, InstanceLockText::tr("Quit")}},
         QMessageBox::Close);
-    return answer == QMessageBox::Ignore;
+    if (answer == QMessageBox::Ignore)
+        return true;
+    // New only: an existing file (a request not yet seen, or anything else
+    // standing there) is left as it is.
+    QFile request(raiseRequestPath(QFileInfo(lock.path()).absolutePath()));
+    if (request.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        request.close();
+    return false;
+}
+
+void raiseOnRequest(QWidget* window, const QString& programFolder) {
+    const QString request = raiseRequestPath(programFolder);
+    auto* watcher = new QFileSystemWatcher(QStringList{programFolder}, window);
+    const QPointer<QWidget> target(window);
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, window, [target, request] {
+        const QFileInfo info(request);
+        if (!info.exists() && !info.isSymLink())
+            return;
+        QFile::remove(request);
+        if (target == nullptr || !target->isVisible())
+            return;
+        target->setWindowState((target->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        target->raise();
+        target->activateWindow();
+    });
 }
 
 } // namespace corvane::gui

@@ -29,8 +29,15 @@ class ProgramFolderLock {
 };
 
 // Takes the lock; when another Corvane holds it, tells the user and asks
-// whether to quit or go on. false when the user chose to quit. A folder where
-// no lock can be made (read-only) does not stop the run.
+// whether to quit or go on. false when the user chose to quit; the window
+// already running is then asked to come forward. A folder where no lock can
+// be made (read-only) does not stop the run.
 bool claimProgramFolder(ProgramFolderLock& lock, QWidget* parent);
+
+// The window of a run brought forward (shown, raised and activated) whenever
+// a later start on the same program folder quits in its favour. The request
+// is the empty file "corvane.raise" in the program folder, made only where
+// nothing stands yet (never through a link), and removed when seen.
+void raiseOnRequest(QWidget* window, const QString& programFolder);
 
 } // namespace corvane::gui
