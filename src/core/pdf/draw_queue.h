@@ -44,7 +44,7 @@ class DrawQueue {
     FontSet& fonts_;
     std::vector<Item> items_;
     std::vector<PlacedGlyph> glyphs_;
-    std::string text_;            // the characters glyphs_ stand for
+    std::string text_;              // the characters glyphs_ stand for
     std::vector<int32_t> pdfFonts_; // by face; -2: not added yet
 };
 

@@ -22,7 +22,7 @@ struct LoadedFace {
     double unitsPerEm = 1000;
     double ascent = 0.8, descent = 0.2; // of a line, in ems
     bool outlines = false;              // a PDF can embed it
-    std::vector<uint32_t> latin;        // glyph by character below kLatinEnd; kUnknown: not looked up
+    std::vector<uint32_t> latin; // glyph by character below kLatinEnd; kUnknown: not looked up
 };
 
 // The faces texts are set in: the families asked for, regular and bold,
@@ -53,7 +53,7 @@ class FontSet {
   private:
     struct Style {
         bool looked = false;
-        std::vector<int32_t> faces; // families first, fallbacks as found
+        std::vector<int32_t> faces;                     // families first, fallbacks as found
         std::unordered_map<char32_t, int32_t> fallback; // -1: none has it
     };
     Style& style(bool bold);

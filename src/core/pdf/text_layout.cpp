@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include <fribidi.h>
-#include <linebreak.h>
 
+#include "core/pdf/line_breaks.h"
 #include "core/text/utf8.h"
 
 namespace corvane::pdf {
@@ -59,9 +59,7 @@ bool isRealScript(hb_script_t s) {
 } // namespace
 
 TextLayout::TextLayout(FontSet& fonts)
-    : fonts_(fonts), buffer_(hb_buffer_create()), unicode_(hb_unicode_funcs_get_default()) {
-    init_linebreak();
-}
+    : fonts_(fonts), buffer_(hb_buffer_create()), unicode_(hb_unicode_funcs_get_default()) {}
 
 TextLayout::~TextLayout() {
     hb_buffer_destroy(buffer_);
@@ -219,9 +217,9 @@ const std::vector<TextLayout::ShapedGlyph>* TextLayout::shape(const Run& run) {
     hb_buffer_set_direction(buffer_, direction);
     hb_buffer_set_script(buffer_, run.script);
     hb_buffer_set_language(buffer_, hb_language_get_default());
-    hb_buffer_set_flags(buffer_, static_cast<hb_buffer_flags_t>(
-                                     HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT |
-                                     HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
+    hb_buffer_set_flags(buffer_,
+                        static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT |
+                                                       HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
     hb_shape(fonts_.face(run.face).font, buffer_, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
@@ -239,19 +237,18 @@ void TextLayout::findBreaks() {
         return;
     breaksFound_ = true;
     const std::size_t n = chars_.size();
-    breaks_.assign(n, LINEBREAK_NOBREAK);
+    breaks_.assign(n, LineBreak::None);
     if (n == 0)
         return;
-    static_assert(sizeof(utf32_t) == sizeof(char32_t));
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(chars_.data()), n, "", breaks_.data());
+    findLineBreaks(chars_.data(), n, breaks_.data());
     for (std::size_t i = 0; i + 1 < n; ++i) {
         // An address too long for its cell breaks after the at sign first.
-        if (chars_[i] == '@' && breaks_[i] == LINEBREAK_NOBREAK)
-            breaks_[i] = LINEBREAK_ALLOWBREAK;
+        if (chars_[i] == '@' && breaks_[i] == LineBreak::None)
+            breaks_[i] = LineBreak::Allow;
         if (clusterStart_[i + 1] == 0)
-            breaks_[i] = LINEBREAK_NOBREAK;
+            breaks_[i] = LineBreak::None;
     }
-    breaks_[n - 1] = LINEBREAK_NOBREAK; // the text's end is no break
+    breaks_[n - 1] = LineBreak::None; // the text's end is no break
 }
 
 std::size_t TextLayout::wrap(std::size_t start, double width) const {
@@ -259,7 +256,7 @@ std::size_t TextLayout::wrap(std::size_t start, double width) const {
     double x = 0;
     std::size_t lastBreak = 0; // 0: none on this line yet
     for (std::size_t i = start; i < n; ++i) {
-        if (i > start && breaks_[i - 1] == LINEBREAK_MUSTBREAK)
+        if (i > start && breaks_[i - 1] == LineBreak::Must)
             return i;
         const double w = advances_[i];
         // Blanks hang past the line's end; anything else that would reach
@@ -269,7 +266,7 @@ std::size_t TextLayout::wrap(std::size_t start, double width) const {
             !isBlank(unicode_, chars_[i]))
             return lastBreak > start ? lastBreak : i;
         x += w;
-        if (breaks_[i] == LINEBREAK_ALLOWBREAK)
+        if (breaks_[i] == LineBreak::Allow)
             lastBreak = i + 1;
     }
     return n;
@@ -476,7 +473,8 @@ void TextLayout::layOut(std::string_view text, double width, double sizePt, bool
             g.y += down;
         }
         out.height = std::max(out.height, inkBottom - 0.01) + down;
-        out.overflows = inkLeft + right < -kInkTolerance || inkRight + right > width + kInkTolerance;
+        out.overflows =
+            inkLeft + right < -kInkTolerance || inkRight + right > width + kInkTolerance;
         out.inkLeft = inkLeft + right;
         out.inkRight = inkRight + right;
         out.inkTop = inkTop + down;

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include "core/pdf/font_set.h"
+#include "core/pdf/line_breaks.h"
 
 namespace corvane::pdf {
 
@@ -95,7 +96,7 @@ class TextLayout {
     std::vector<uint8_t> levels_;
     std::vector<hb_script_t> scripts_;
     std::vector<double> advances_; // of each cluster, on its first character
-    std::vector<char> breaks_;     // after each character
+    std::vector<LineBreak> breaks_; // after each character
     std::vector<Run> runs_;
     bool breaksFound_ = false;
     const std::string* text_ = nullptr; // the printable text being laid out

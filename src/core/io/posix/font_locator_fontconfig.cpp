@@ -20,9 +20,8 @@ class FontconfigLocator final : public FontLocator {
         const std::string own = ownFontsFolder();
         if (!own.empty()) {
             own_ = FcConfigCreate();
-            if (own_ != nullptr &&
-                FcConfigAppFontAddDir(own_, reinterpret_cast<const FcChar8*>(own.c_str())) ==
-                    FcFalse) {
+            if (own_ != nullptr && FcConfigAppFontAddDir(own_, reinterpret_cast<const FcChar8*>(
+                                                                   own.c_str())) == FcFalse) {
                 FcConfigDestroy(own_);
                 own_ = nullptr;
             }
@@ -89,7 +88,8 @@ class FontconfigLocator final : public FontLocator {
     FcPattern* request(const std::vector<std::string>& families, bool bold) {
         FcPattern* pattern = FcPatternCreate();
         for (const std::string& family : families)
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
         FcConfigSubstitute(system_, pattern, FcMatchPattern);
