@@ -33,8 +33,10 @@ TextSetter::TextSetter(PdfDocument* out, const char* family, std::unique_ptr<Fon
       layout_(fonts_), queue_(out, fonts_) {}
 
 void TextSetter::startPage() {
-    if (kept_.size() > kKeptLayouts)
+    if (kept_.size() > kKeptLayouts) {
         kept_.clear();
+        used_ = 0;
+    }
 }
 
 TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt, bool bold,
@@ -48,7 +50,9 @@ TextBlock TextSetter::layOut(std::string_view text, double width, double sizePt,
     key_.append(text);
     auto [found, added] = kept_.try_emplace(key_);
     if (added) {
-        found->second = std::make_unique<LaidOutText>();
+        if (used_ == pool_.size())
+            pool_.emplace_back();
+        found->second = &pool_[used_++];
         layout_.layOut(text, width, sizePt, bold, align, *found->second);
         missing_.note(*found->second);
     }

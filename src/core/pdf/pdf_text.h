@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -98,7 +99,11 @@ class TextSetter {
     TextLayout layout_;
     DrawQueue queue_;
     MissingGlyphs missing_;
-    std::unordered_map<std::string, std::unique_ptr<LaidOutText>> kept_;
+    // The kept layouts, by text, box and style; their room is reused once
+    // the store is emptied.
+    std::unordered_map<std::string, LaidOutText*> kept_;
+    std::deque<LaidOutText> pool_;
+    std::size_t used_ = 0;
     std::string key_;
 };
 

@@ -300,12 +300,8 @@ double TextLayout::placeLine(std::size_t start, std::size_t end, double top, dou
     std::size_t trimmed = end;
     while (trimmed > start && isBlank(unicode_, chars_[trimmed - 1]))
         --trimmed;
-    struct Piece {
-        const Run* run;
-        std::size_t from, to;
-        uint8_t level;
-    };
-    std::vector<Piece> pieces;
+    std::vector<Piece>& pieces = pieces_;
+    pieces.clear();
     uint8_t highest = 0, lowestOdd = 255;
     for (const Run& run : runs_) {
         if (run.end <= start || run.start >= end)
@@ -417,7 +413,7 @@ void TextLayout::layOut(std::string_view text, double width, double sizePt, bool
     prepare(text, bold, out);
     out.sizePt = sizePt;
     out.width = width;
-    std::vector<std::size_t> ends;
+    std::vector<std::size_t>& ends = ends_;
     // A glyph's ink may reach past its advance (marks wider than a narrow
     // letter, at the start or end of a line). Such a text is laid out
     // narrower by what hangs out, and moved right by what hangs out on the
@@ -485,8 +481,7 @@ void TextLayout::layOut(std::string_view text, double width, double sizePt, bool
 
 double TextLayout::naturalWidth(std::string_view text, double sizePt, bool bold) {
     sizePt_ = sizePt;
-    LaidOutText scratch;
-    prepare(text, bold, scratch);
+    prepare(text, bold, scratch_);
     double width = 0;
     for (double a : advances_)
         width += a;
@@ -494,9 +489,8 @@ double TextLayout::naturalWidth(std::string_view text, double sizePt, bool bold)
 }
 
 double TextLayout::lineHeight(double sizePt, bool bold) {
-    LaidOutText scratch;
-    layOut("X", 1000, sizePt, bold, TextAlign::Left, scratch);
-    return scratch.height;
+    layOut("X", 1000, sizePt, bold, TextAlign::Left, scratch_);
+    return scratch_.height;
 }
 
 } // namespace corvane::pdf

@@ -95,9 +95,17 @@ class TextLayout {
     std::vector<int32_t> faces_;
     std::vector<uint8_t> levels_;
     std::vector<hb_script_t> scripts_;
-    std::vector<double> advances_; // of each cluster, on its first character
+    std::vector<double> advances_;  // of each cluster, on its first character
     std::vector<LineBreak> breaks_; // after each character
     std::vector<Run> runs_;
+    struct Piece { // of a run on one line
+        const Run* run;
+        std::size_t from, to;
+        uint8_t level;
+    };
+    std::vector<Piece> pieces_;
+    std::vector<std::size_t> ends_; // of the lines
+    LaidOutText scratch_;           // of texts only measured
     bool breaksFound_ = false;
     const std::string* text_ = nullptr; // the printable text being laid out
     double sizePt_ = 0;
