@@ -20,6 +20,8 @@ void freeBytes(void* data) {
 } // namespace
 
 bool isDefaultIgnorable(char32_t c) {
+    if (c < 0x00AD)
+        return false;
     return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
            (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F) ||
            (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
@@ -88,6 +90,20 @@ int32_t FontSet::primary(bool bold) {
     return s.faces.empty() ? -1 : s.faces.front();
 }
 
+const hb_glyph_extents_t& FontSet::extents(int32_t face, uint32_t glyph) {
+    LoadedFace& f = faces_[static_cast<std::size_t>(face)];
+    if (glyph >= f.extents.size())
+        f.extents.resize(std::max<std::size_t>(glyph + 1, hb_face_get_glyph_count(f.face)));
+    if (glyph >= f.looked.size())
+        f.looked.resize(f.extents.size(), 0);
+    if (f.looked[glyph] == 0) {
+        f.looked[glyph] = 1;
+        if (!hb_font_get_glyph_extents(f.font, glyph, &f.extents[glyph]))
+            f.extents[glyph] = hb_glyph_extents_t{};
+    }
+    return f.extents[glyph];
+}
+
 uint32_t FontSet::glyph(int32_t face, char32_t character) {
     LoadedFace& f = faces_[static_cast<std::size_t>(face)];
     if (character < kLatinEnd && f.latin[character] != kUnknown)
@@ -119,6 +135,10 @@ int32_t FontSet::fallbackFor(Style& s, char32_t character, bool bold) {
 
 int32_t FontSet::faceFor(const char32_t* cluster, std::size_t length, bool bold) {
     Style& s = style(bold);
+    // Most clusters are one Latin letter the first face has.
+    if (length == 1 && cluster[0] < kLatinEnd && !s.faces.empty() &&
+        glyph(s.faces.front(), cluster[0]) != 0)
+        return s.faces.front();
     auto coversAll = [&](int32_t face) {
         for (std::size_t i = 0; i < length; ++i)
             if (!isDefaultIgnorable(cluster[i]) && glyph(face, cluster[i]) == 0)

@@ -23,6 +23,8 @@ struct LoadedFace {
     double ascent = 0.8, descent = 0.2; // of a line, in ems
     bool outlines = false;              // a PDF can embed it
     std::vector<uint32_t> latin; // glyph by character below kLatinEnd; kUnknown: not looked up
+    std::vector<hb_glyph_extents_t> extents; // ink by glyph, at the face's units
+    std::vector<uint8_t> looked;             // whether extents holds the glyph's
 };
 
 // The faces texts are set in: the families asked for, regular and bold,
@@ -42,6 +44,9 @@ class FontSet {
 
     // The glyph of a character in a face, 0 when the face lacks it.
     uint32_t glyph(int32_t face, char32_t character);
+
+    // The ink of a glyph at the face's own units (kept once looked up).
+    const hb_glyph_extents_t& extents(int32_t face, uint32_t glyph);
 
     // The face a cluster of characters (a letter and its marks) is set in:
     // the first of the families, then of the fallbacks, that has all of

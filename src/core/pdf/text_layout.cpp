@@ -33,6 +33,8 @@ bool mayNeedBidi(char32_t c) {
 }
 
 bool continuesCluster(hb_unicode_funcs_t* unicode, char32_t previous, char32_t c) {
+    if (c < 0x300 && previous != 0x200D)
+        return false; // no marks or joiners down here
     if (previous == 0x200D || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) ||
         (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
         (c >= 0xE0100 && c <= 0xE01EF))
@@ -48,6 +50,8 @@ bool continuesCluster(hb_unicode_funcs_t* unicode, char32_t previous, char32_t c
 }
 
 bool isBlank(hb_unicode_funcs_t* unicode, char32_t c) {
+    if (c < 0x80)
+        return c == ' ';
     return c == ' ' || isLineSeparator(c) ||
            hb_unicode_general_category(unicode, c) == HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR;
 }
@@ -142,7 +146,10 @@ void TextLayout::prepare(std::string_view text, bool bold, LaidOutText& out) {
     scripts_.assign(n, HB_SCRIPT_COMMON);
     hb_script_t current = HB_SCRIPT_COMMON;
     for (std::size_t i = 0; i < n; ++i) {
-        const hb_script_t s = hb_unicode_script(unicode_, chars_[i]);
+        const char32_t c = chars_[i];
+        const hb_script_t s = c >= 0x80 ? hb_unicode_script(unicode_, c)
+                              : (c | 0x20) >= 'a' && (c | 0x20) <= 'z' ? HB_SCRIPT_LATIN
+                                                                       : HB_SCRIPT_COMMON;
         if (isRealScript(s))
             current = s;
         scripts_[i] = current;
@@ -395,8 +402,9 @@ double TextLayout::placeLine(std::size_t start, std::size_t end, double top, dou
                 --next;
             next = std::max(next, at + 1);
             const uint32_t textAt = offsets_[at];
-            out.glyphs.push_back({glyph.index, p.run->face, x + glyph.xOffset * s,
-                                  baseline - glyph.yOffset * s, textAt,
+            out.glyphs.push_back({glyph.index, p.run->face,
+                                  static_cast<float>(x + glyph.xOffset * s),
+                                  static_cast<float>(baseline - glyph.yOffset * s), textAt,
                                   first ? offsets_[next] - textAt : 0});
             x += glyph.advance * s;
         }
@@ -437,9 +445,9 @@ void TextLayout::layOut(std::string_view text, double width, double sizePt, bool
         out.height = y;
         inked = false;
         for (const LayoutGlyph& g : out.glyphs) {
-            hb_glyph_extents_t e{};
+            const hb_glyph_extents_t& e = fonts_.extents(g.face, g.index);
             const LoadedFace& f = fonts_.face(g.face);
-            if (!hb_font_get_glyph_extents(f.font, g.index, &e) || e.width == 0 || e.height == 0)
+            if (e.width == 0 || e.height == 0)
                 continue;
             const double s = sizePt / f.unitsPerEm;
             const double left = g.x + e.x_bearing * s, right = left + e.width * s;
@@ -465,8 +473,8 @@ void TextLayout::layOut(std::string_view text, double width, double sizePt, bool
         const double down = std::max(0.0, -inkTop - 0.01);
         const double right = std::max(0.0, -inkLeft);
         for (LayoutGlyph& g : out.glyphs) {
-            g.x += right;
-            g.y += down;
+            g.x += static_cast<float>(right);
+            g.y += static_cast<float>(down);
         }
         out.height = std::max(out.height, inkBottom - 0.01) + down;
         out.overflows =

@@ -23,7 +23,7 @@ enum class TextAlign { Left, Center, Right };
 struct LayoutGlyph {
     uint32_t index;
     int32_t face;
-    double x, y;
+    float x, y; // a ten-thousandth of a point is plenty on a page
     uint32_t text, textLength;
 };
 
@@ -61,7 +61,7 @@ class TextLayout {
     // The height of one line in the family's first face.
     double lineHeight(double sizePt, bool bold);
 
-    static constexpr std::size_t kShapesKept = 20000;
+    static constexpr std::size_t kShapesKept = 4096;
 
   private:
     struct ShapedGlyph {
