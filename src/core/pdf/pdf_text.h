@@ -93,7 +93,7 @@ class TextSetter {
     static constexpr std::size_t kMissingKept = MissingGlyphs::kKept;
 
   private:
-    static constexpr std::size_t kKeptLayouts = 4096;
+    static constexpr std::size_t kKeptLayouts = 2048;
 
     FontSet fonts_;
     TextLayout layout_;

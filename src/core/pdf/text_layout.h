@@ -61,7 +61,7 @@ class TextLayout {
     // The height of one line in the family's first face.
     double lineHeight(double sizePt, bool bold);
 
-    static constexpr std::size_t kShapesKept = 4096;
+    static constexpr std::size_t kShapesKept = 20000;
 
   private:
     struct ShapedGlyph {
