@@ -64,7 +64,7 @@ echo "load average:              $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "report:                    $pages pages ($count messages), $runs alternating runs"
 echo "ics309 --engine builtin:   median ${b} ms  (${builtin_times[*]})"
 echo "ics309 --engine converter: median ${c} ms  (${converter_times[*]})"
-awk -v b="$b" -v c="$c" 'BEGIN { printf "converter / builtin:       %.1f times (target: at least 10)\n", c / (b > 0 ? b : 1) }'
+awk -v b="$b" -v c="$c" 'BEGIN { printf "converter / builtin:       %.1f times (target: at least 20)\n", c / (b > 0 ? b : 1) }'
 cpu_s() { # engine: user + system CPU seconds of the run and the processes it waited for
     if [ -x /usr/bin/time ]; then
         /usr/bin/time -f '%U %S' "$cli" --home "$work/home" ics309 --engine "$1" \

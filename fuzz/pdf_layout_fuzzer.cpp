@@ -26,11 +26,10 @@ int32_t takeInt(std::string_view& bytes, int32_t low, int32_t high) {
 
 } // namespace
 
-// fontconfig, Pango and cairo keep process-wide caches (the font list, the
-// font map) for the life of the program; they are not leaks of ours.
+// fontconfig keeps process-wide caches (the font list) for the life of the
+// program, and HarfBuzz its shapers' data; they are not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libglib\nleak:libgobject\n"
-           "leak:libharfbuzz\nleak:libfreetype\n";
+    return "leak:libfontconfig\nleak:libharfbuzz\nleak:libfreetype\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -70,7 +70,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Corvane developers <corvane@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # No Homepage field: the project has no public page yet.
-# The Qt, cairo, Pango and C++ runtime libraries come from dpkg-shlibdeps; the
+# The Qt, HarfBuzz, fribidi, fontconfig, zlib and C++ runtime
+# libraries come from dpkg-shlibdeps; the
 # fonts the built-in PDF writer draws with are run-time needs that no library
 # link shows: Liberation Sans (Arial's metrics), DejaVu, Droid Sans Fallback
 # (Chinese, Japanese and Korean) and Symbola (symbols and emoji). The HTML

@@ -21,7 +21,8 @@ fi
 # (Liberation Sans for Arial, DejaVu, Droid Sans Fallback for Chinese,
 # Japanese and Korean names, Symbola for symbols and emoji).
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libcairo2-dev libpango1.0-dev libharfbuzz-dev zlib1g-dev poppler-utils xvfb xauth python3
+    qt6-base-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev zlib1g-dev
+    poppler-utils xvfb xauth python3
     fonts-liberation fonts-dejavu-core fonts-droid-fallback fonts-symbola)
 # Each line: the versions to try, first offered first. clang-format and
 # clang-tidy 14 are the versions the formatting and clang-tidy stages hold

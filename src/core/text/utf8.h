@@ -20,4 +20,12 @@ bool isValidUtf8(std::string_view bytes);
 // start of a broken sequence becomes one U+FFFD).
 std::string validUtf8(std::string_view text);
 
+// The character at text[at] and the bytes it takes (length): U+FFFD for an
+// ill-formed sequence, which takes the longest valid start of it (at least
+// one byte). at must be inside text.
+char32_t decodeUtf8(std::string_view text, std::size_t at, std::size_t& length);
+
+// Appends code (a Unicode scalar value) to out as UTF-8.
+void appendUtf8(std::string& out, char32_t code);
+
 } // namespace corvane

@@ -228,7 +228,7 @@ MessageListModel::rowsOfMessages(const std::vector<std::string_view>& messageIds
     }
     const MessageList& list = *list_;
     for (std::size_t row = 0; row < rows_.size() && !first.empty(); ++row) {
-        const auto it = first.find(list[rows_[row]].messageId);
+        const auto it = first.find(list[rows_[row]].messageId());
         if (it == first.end())
             continue;
         for (std::size_t k = it->second; k != kNone; k = next[k])

@@ -1,157 +1,149 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/pdf/pdf_text.h"
+#include "core/text/utf8.h"
 
 namespace corvane::pdf {
 namespace {
 
-// A document written nowhere, for the setter to draw into.
-struct Surface {
-    PdfDocument document{[](std::string_view) { return true; }, 595, 842, PdfInfo{}};
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    ~Surface() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-};
-
 constexpr const char* kFamily = "Liberation Sans, DejaVu Sans, sans-serif";
 
-// The width Pango gives text on one line, in points.
-double pangoWidth(cairo_t* cr, const std::string& text, double pt, bool bold) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    // Unhinted and unrounded, as a PDF is set.
-    PangoContext* context = pango_layout_get_context(layout);
-    pango_cairo_context_set_resolution(context, 72.0);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    pango_layout_context_changed(layout);
-    PangoFontDescription* font = pango_font_description_from_string(kFamily);
-    pango_font_description_set_size(font, static_cast<int>(std::lround(pt * PANGO_SCALE)));
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    return static_cast<double>(logical.width) / PANGO_SCALE;
+// The lines of a laid-out text, each as the characters its glyphs stand for
+// in the order they are drawn (left to right).
+std::vector<std::string> drawnLines(const LaidOutText& laid) {
+    std::vector<std::string> lines;
+    double baseline = -1;
+    for (const LayoutGlyph& g : laid.glyphs) {
+        if (lines.empty() || g.y > baseline + 0.5 * laid.sizePt) {
+            lines.emplace_back();
+            baseline = g.y;
+        }
+        lines.back().append(laid.text, g.text, g.textLength);
+    }
+    for (std::string& line : lines)
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+    return lines;
 }
 
-// One-line Latin texts are shaped from the font's glyph table; they must
-// measure and stand as Pango would set them (same line height, a width
-// within kerning of Pango's, inside the box), and everything else must
-// still go to Pango.
-TEST(TextSetter, OneLineLatinTextsMeasureAsPangoSetsThem) {
+struct Setter {
+    PdfDocument document{[](std::string_view) { return true; }, 595, 842, PdfInfo{}};
+    TextSetter text{&document, kFamily};
+};
+
+// Where lines break: at the opportunities of the Unicode line breaking
+// rules, after an at sign, and inside a word only when it is wider than the
+// box.
+TEST(TextLayout, LinesBreakWhereTheRulesAllow) {
     struct Case {
-        std::string text;
+        const char* text;
         double box;
-        bool bold;
-        bool glyphTable; // expected: drawn from the glyph table
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"Check-in number 40 from the field", 300, false, true},
-        {"Fuel & oil < 5 gal, \"east\" wing", 300, true, true},
-        {"Caf\u00e9 cr\u00e8me \u00bd", 300, false, true},
-        {"AVATAR WAVE To", 300, false, true}, // kerned pairs
-        // Kerned pairs across blanks, runs of blanks, blanks at the ends.
-        {"A Y T A L T 1 1 Y. A r, y", 300, false, true},
-        {" P  A   V\u00c0 \u00ff ", 300, true, true},
-        {"", 300, false, true},
-        {"Check-in number 40 from the field", 40, false, false}, // wraps
-        {"ops@county.example", 300, false, true},
-        {"ops@county.example", 30, false, false}, // breaks after the at sign
-        {"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", 300, false, false}, // Greek
-        {"\u041f\u0440\u043e\u0432\u0435\u0440\u043a\u0430", 300, false, false}, // Cyrillic
-        {"tab\there", 300, false, false},                                        // control
-        {"e\u0301", 300, false, false},                                          // combining mark
+        {"Check-in number 40 from the field", 400, {"Check-in number 40 from the field"}},
+        {"Check-in number 40 from the field", 60, {"Check-in", "number 40 from", "the field"}},
+        {"123 Main Street, Springfield", 60, {"123 Main Street,", "Springfield"}},
+        {"K0TEST/P AB1CD-7", 40, {"K0TEST/P", "AB1CD-7"}},
+        {"2026-12-15 14:30", 45, {"2026-12-15", "14:30"}},
+        {"ops@county.example.org", 60, {"ops@", "county.example.", "org"}},
+        {"\u5e02\u6c11\u306e\u5b89\u5168\u78ba\u8a8d",
+         20,
+         {"\u5e02\u6c11", "\u306e\u5b89", "\u5168\u78ba", "\u8a8d"}},
+        {"Supercalifragilisticexpialidocious", 40, {"Supercalifr", "agilisticexp", "ialidocious"}},
+        {"a Supercalifragilistic", 60, {"a", "Supercalifragilist", "ic"}},
+        {"first\u2028second", 400, {"first", "second"}},
     };
-    Surface s;
-    TextSetter setter(&s.document, kFamily);
-    setter.startPage();
-    for (double pt : {8.0, 6.25}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.text + " at " + std::to_string(pt));
-            const TextBlock block = setter.layOut(c.text, c.box, pt, c.bold, TextAlign::Right);
-            EXPECT_EQ(block.layout == nullptr, c.glyphTable);
-            EXPECT_FALSE(block.overflows);
-            if (!c.glyphTable)
-                continue;
-            EXPECT_DOUBLE_EQ(block.height, setter.lineHeight(pt, c.bold));
-            const double width = block.width - block.xOffset;
-            EXPECT_GE(block.xOffset, 0);
-            // Shaped as Pango shapes it, kerning included.
-            EXPECT_NEAR(width, pangoWidth(s.cr, c.text, pt, c.bold), 0.01);
-            setter.draw(block, 20, 20);
-        }
-    }
-    s.document.beginPage();
-    setter.flush();
-    s.document.endPage();
-    std::string error;
-    EXPECT_TRUE(s.document.finish(error)) << error;
-    EXPECT_TRUE(setter.missingCharacters().empty());
-}
-
-// Marks below and above letters (U+0356 below, stacked marks above a
-// capital) reach past a line's logical box in some fonts (Liberation 2.1.5
-// has its own marks): a block is as tall as its ink, so that nothing drawn
-// leaves its cell, whichever font draws them.
-TEST(TextSetter, BlocksHoldTheInkOfTheirMarks) {
-    Surface s;
-    TextSetter setter(&s.document, kFamily);
-    setter.startPage();
-    for (const char* text : {"q\u0356\u0356 p\u0353", "\u00c5\u0301\u0302\u0303 \u1e68",
-                             "g\u0316\u0317\u0318\u0319 over \u00d1\u0308\u0308"}) {
-        for (double pt : {6.0, 8.0, 10.0}) {
-            SCOPED_TRACE(std::string(text) + " at " + std::to_string(pt));
-            const TextBlock block = setter.layOut(text, 300, pt, false, TextAlign::Left);
-            ASSERT_NE(block.layout, nullptr);
-            PangoRectangle ink;
-            pango_layout_get_extents(block.layout, &ink, nullptr);
-            const double top = static_cast<double>(ink.y) / PANGO_SCALE + block.top;
-            const double bottom = top + static_cast<double>(ink.height) / PANGO_SCALE;
-            EXPECT_GE(top, -0.02);
-            EXPECT_LE(bottom, block.height + 0.02);
-            EXPECT_FALSE(block.overflows);
-            setter.draw(block, 20, 20);
-        }
-    }
-    s.document.beginPage();
-    setter.flush();
-    s.document.endPage();
-    std::string error;
-    EXPECT_TRUE(s.document.finish(error)) << error;
-}
-
-// A letter whose marks are wider than it (Greek iota with dialytika and
-// tonos) at the start or end of a wrapped line: the text is laid out so that
-// its ink stays in the box, whatever the box width.
-TEST(TextSetter, InkPastALinesEndsStaysInTheBox) {
-    Surface s;
-    TextSetter setter(&s.document, kFamily);
-    setter.startPage();
-    const std::string text = "\u0390\u03bb \u0390\u03bb \u0390 7 \u0390\u03bb \u0390 "
-                             "K0TEST 20- Subject & <b> \u0390";
-    for (double box = 30; box <= 300; box += 7.25) {
-        SCOPED_TRACE("box " + std::to_string(box));
-        const TextBlock block = setter.layOut(text, box, 8, false, TextAlign::Left);
-        ASSERT_NE(block.layout, nullptr);
-        PangoRectangle ink;
-        pango_layout_get_extents(block.layout, &ink, nullptr);
-        const double left = static_cast<double>(ink.x) / PANGO_SCALE + block.left;
-        EXPECT_GE(left, -0.25);
-        EXPECT_LE(left + static_cast<double>(ink.width) / PANGO_SCALE, box + 0.25);
+    Setter s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TextBlock block = s.text.layOut(c.text, c.box, 8, false, TextAlign::Left);
+        EXPECT_EQ(drawnLines(*block.text), c.lines);
         EXPECT_FALSE(block.overflows);
+        EXPECT_LE(block.lineWidth, c.box + 0.01);
+    }
+}
+
+// Right-to-left stretches of a left-to-right text are drawn reversed, in
+// place; the text runs from the box's left side.
+TEST(TextLayout, MixedDirectionsShowInTheirBidiOrder) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abc \u05d0\u05d1\u05d2 def", "abc \u05d2\u05d1\u05d0 def"},
+        {"\u05e9\u05dc\u05d5\u05dd 123", "123 \u05dd\u05d5\u05dc\u05e9"},
+        {"K0TEST \u05d0\u05d1 12 \u05d2\u05d3", "K0TEST \u05d3\u05d2 12 \u05d1\u05d0"},
+        {"Re: \u0645\u0631\u062d\u0628\u0627", "Re: \u0627\u0628\u062d\u0631\u0645"},
+    };
+    Setter s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TextBlock block = s.text.layOut(c.text, 400, 8, false, TextAlign::Left);
+        const std::vector<std::string> lines = drawnLines(*block.text);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], c.shown);
+        EXPECT_TRUE(s.text.missingCharacters().empty());
+    }
+}
+
+// A cluster is set in one face: a Greek letter among Latin ones stays in the
+// family's face when it has it, a mark goes with its letter into the face
+// that has both, and a character no face can draw is counted missing.
+TEST(TextLayout, FontsFallBackClusterByCluster) {
+    Setter s;
+    auto faces = [&](const char* text) {
+        const TextBlock block = s.text.layOut(text, 400, 8, false, TextAlign::Left);
+        std::vector<int32_t> list;
+        for (const LayoutGlyph& g : block.text->glyphs)
+            list.push_back(g.face);
+        return list;
+    };
+    const std::vector<int32_t> latin = faces("Delta \u0394 wing");
+    ASSERT_EQ(latin.size(), 12u);
+    for (int32_t face : latin)
+        EXPECT_EQ(face, latin.front());
+    // U+0561 (Armenian) is in DejaVu Sans, not in Liberation Sans; with its
+    // combining mark U+0301 both go to the same face.
+    const std::vector<int32_t> armenian = faces("A\u0561\u0301");
+    ASSERT_GE(armenian.size(), 3u);
+    EXPECT_NE(armenian[1], armenian[0]);
+    EXPECT_EQ(armenian[2], armenian[1]);
+    EXPECT_TRUE(s.text.missingCharacters().empty());
+    // An emoji from a face that has it (Symbola), never from a colour font
+    // a PDF cannot hold; a private character no face has is missing.
+    const std::vector<int32_t> emoji = faces("ok \U0001F600");
+    ASSERT_EQ(emoji.size(), 4u);
+    EXPECT_NE(emoji[3], emoji[0]);
+    EXPECT_TRUE(s.text.missingCharacters().empty());
+    const TextBlock missing = s.text.layOut("ok \U0010FFFD", 400, 8, false, TextAlign::Left);
+    EXPECT_TRUE(missing.missingGlyphs);
+    EXPECT_EQ(s.text.missingCharacters().count(0x10FFFD), 1u);
+}
+
+// Marks below and above letters reach past a line's logical box in some
+// fonts: a block is as tall as its ink, and its ink stays in the box.
+TEST(TextLayout, BlocksHoldTheInkOfTheirMarks) {
+    Setter s;
+    for (const char* text : {"q\u0356\u0356 p\u0353", "\u00c5\u0301\u0302\u0303 \u1e68",
+                             "g\u0316\u0317\u0318\u0319 over \u00d1\u0308\u0308",
+                             "\u0390\u03bb \u0390 7 K0TEST \u0390"}) {
+        for (double box : {30.0, 300.0}) {
+            SCOPED_TRACE(std::string(text) + " in " + std::to_string(box));
+            const TextBlock block = s.text.layOut(text, box, 8, false, TextAlign::Left);
+            const LaidOutText& laid = *block.text;
+            ASSERT_TRUE(laid.inked);
+            EXPECT_GE(laid.inkTop, -0.02);
+            EXPECT_LE(laid.inkBottom, block.height + 0.02);
+            EXPECT_GE(laid.inkLeft, -0.25);
+            EXPECT_LE(laid.inkRight, box + 0.25);
+            EXPECT_FALSE(block.overflows);
+            EXPECT_GT(block.height, s.text.lineHeight(8, false) - 0.01);
+        }
     }
 }
 
