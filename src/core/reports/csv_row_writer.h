@@ -65,7 +65,7 @@ class CsvRowWriter {
     bool needUtc_;
     bool needStation_;    // the Station column is chosen
     std::string station_; // of the entry being written
-    DateTexts dates_; // of the last instant: rows in time order share them
+    DateTexts dates_;     // of the last instant: rows in time order share them
     // The parts of the date texts before the hour, by day number (day % size):
     // the shown day's Date and ShortDate, and the UTC day's DateUTC.
     struct DayTexts {

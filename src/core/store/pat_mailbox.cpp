@@ -156,7 +156,8 @@ class MessageFileReader {
 
 class MailboxLoader {
   public:
-    MailboxLoader(PatMailboxLoad& load, bool watchCopies) : load_(load), watchCopies_(watchCopies) {}
+    MailboxLoader(PatMailboxLoad& load, bool watchCopies)
+        : load_(load), watchCopies_(watchCopies) {}
 
     // Reads one folder of the mailbox: one of the four (standardIndex 0 to
     // 3) or, with standardIndex -1, a folder of the user's own, read as Other.

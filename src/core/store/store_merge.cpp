@@ -127,7 +127,8 @@ StoreLoad mergeStationLoads(std::vector<StationLoad> stations) {
         MessageEntry entry = from[at.index];
         const MessageOrigin origin{stations[at.station].callSign, from.origin(entry).folderName};
         if (!entry.messageId().empty() && !listed.emplace(entry.messageId(), list.size()).second) {
-            list.alsoFoundStorage().push_back({std::string(entry.messageId()), origin, entry.folder});
+            list.alsoFoundStorage().push_back(
+                {std::string(entry.messageId()), origin, entry.folder});
             continue;
         }
         entry.origin = list.addOrigin(origin);

@@ -36,8 +36,9 @@ void writeTwoStores(TempFolder& install) {
 std::vector<std::string> rows(const MessageList& list) {
     std::vector<std::string> texts;
     for (const MessageEntry& entry : list)
-        texts.push_back(std::string(entry.messageId()) + "|" + std::string(folderWord(entry.folder)) +
-                        "|" + stationText(list, entry) + "|" + joinRecipients(list, entry));
+        texts.push_back(std::string(entry.messageId()) + "|" +
+                        std::string(folderWord(entry.folder)) + "|" + stationText(list, entry) +
+                        "|" + joinRecipients(list, entry));
     return texts;
 }
 
