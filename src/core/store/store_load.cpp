@@ -121,14 +121,13 @@ ProtectedPlaces storePlaces(const std::string& installFolder, const std::string&
         const std::string upperCallSign = upperCaseAscii(call);
         addRmsExpressPlaces(installFolder, upperCallSign, places.files, places.folders);
         // Every folder a Pat mailbox may be in, whether one is there yet or
-        // not, and the folders of the user's own beside them.
+        // not. (The folders of the user's own are added by the load that
+        // finds them: beside the install folder they are call signs' folders.)
         for (const std::string& mailbox :
              {upperCallSign.empty() ? std::string() : base + upperCallSign + "/", base}) {
             if (mailbox.empty())
                 continue;
             for (const char* folder : kPatFolderNames)
-                places.folders.push_back(mailbox + folder);
-            for (const std::string& folder : patUserFolders(mailbox))
                 places.folders.push_back(mailbox + folder);
         }
     }

@@ -66,7 +66,7 @@ class MessageListModel : public QAbstractTableModel {
     // The message id of a shown row; empty for a row that is not there.
     std::string_view messageIdAt(int row) const {
         const MessageEntry* entry = entryAt(row);
-        return entry != nullptr ? entry->messageId : std::string_view();
+        return entry != nullptr ? entry->messageId() : std::string_view();
     }
 
     // Rows whose message id was not in the list when marking began are shown

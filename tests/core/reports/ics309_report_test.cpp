@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,13 @@
 
 namespace corvane {
 namespace {
+
+// The converter is handed the temporary through the folder Corvane holds open
+// (/proc/PID/fd/N/NAME on Linux), so that a folder swapped meanwhile cannot
+// redirect it: read as the folder's own path for the comparisons here.
+std::string throughFolder(const std::string& args, const std::string& folder) {
+    return std::regex_replace(args, std::regex("/proc/[0-9]+/fd/[0-9]+/"), folder);
+}
 
 using namespace std::chrono_literals;
 using testing::makeMessageList;
@@ -98,7 +106,7 @@ TEST_F(Ics309ReportTest, SuccessLogsEveryStageInOrder) {
 
     // The converter reads UTF-8 and lays out A4 pages; it writes a temporary
     // file beside the PDF.
-    std::string args = readFile(options.converter + ".args");
+    std::string args = throughFolder(readFile(options.converter + ".args"), home.file("out/"));
     const std::string expectedArgs = "--encoding\nutf-8\n--page-size\nA4\n" + html + "\n" +
                                      home.file("out/.report.pdf.corvane-") +
                                      std::to_string(::getpid()) + "-";
@@ -117,7 +125,7 @@ TEST_F(Ics309ReportTest, SuccessLogsEveryStageInOrder) {
         }
     EXPECT_EQ(lineFeeds, crLfs);
 
-    std::string lines = log();
+    std::string lines = throughFolder(log(), home.file("out/"));
     std::vector<std::string> order = {
         "  Creating html file " + html + "\r\n",
         "  Successfully created " + html + "\r\n",
@@ -292,7 +300,7 @@ TEST_F(Ics309ReportTest, RelativePathsReachTheConverterAbsolute) {
     std::filesystem::current_path(cwd);
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.pdfPath, home.file("-rel dir; \"q\".pdf"));
-    std::string args = readFile(options.converter + ".args");
+    std::string args = throughFolder(readFile(options.converter + ".args"), home.file(""));
     EXPECT_NE(args.find("\n" + home.file("Data/MessageLog.html") + "\n" +
                         home.file(".-rel dir; \"q\".pdf.corvane-")),
               std::string::npos)
