@@ -2,6 +2,7 @@
 // where the index text ends and the recipient text begins. The in-place
 // parser must agree with a plain reading through readLine and readField and
 // the pending-list attachment, and nothing may crash.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/store/message_entry.h"

@@ -2,6 +2,10 @@
 // to the settings file and the activity log on each road.
 
 #include <QCheckBox>
+
+#include <cstdint>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>

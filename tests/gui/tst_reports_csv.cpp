@@ -1,6 +1,9 @@
 // The CSV command end to end: its dialog, the retry loop, the outcome.
 
 #include <QCheckBox>
+
+#include <memory>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 // Message lists, clocks and folders for the report tests.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "core/io/atomic_file.h"
 
+#include <utility>
+
 #include "core/io/file_system.h"
 #include "core/io/temporary_name.h"
 

@@ -1,6 +1,7 @@
 #include "core/io/regular_file.h"
 
 #include <new>
+#include <utility>
 
 #include "core/io/system_file.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "core/io/regular_file.h"
 #include "core/pdf/pdf_fonts.h"

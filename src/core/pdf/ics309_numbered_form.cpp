@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/time_mode.h"

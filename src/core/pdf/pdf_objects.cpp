@@ -4,6 +4,7 @@
 #include <charconv>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include <zlib.h>
 

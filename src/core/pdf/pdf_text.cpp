@@ -1,6 +1,8 @@
 #include "core/pdf/pdf_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace corvane::pdf {

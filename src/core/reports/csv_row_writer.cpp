@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"

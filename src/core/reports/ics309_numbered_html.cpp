@@ -1,5 +1,7 @@
 #include "core/reports/ics309_numbered_html.h"
 
+#include <cstdint>
+
 #include "version.h"
 
 namespace corvane {

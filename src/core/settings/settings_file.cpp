@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <utility>
 #include <variant>
 
 #include "core/io/atomic_file.h"

@@ -1,6 +1,7 @@
 #include "core/store/pat_mailbox.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>

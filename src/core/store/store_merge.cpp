@@ -1,6 +1,7 @@
 #include "core/store/store_merge.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>

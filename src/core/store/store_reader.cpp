@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace corvane {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "gui/main/main_dialog.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include <gtest/gtest.h>

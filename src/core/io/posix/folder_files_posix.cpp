@@ -2,6 +2,7 @@
 // systems: openat on the folder's descriptor.
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>

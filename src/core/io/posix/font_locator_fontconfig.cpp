@@ -4,7 +4,9 @@
 // of its own, asked first.
 #include <fontconfig/fontconfig.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/io/font_locator.h"

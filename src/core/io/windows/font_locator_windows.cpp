@@ -3,7 +3,9 @@
 // so that a report looks the same on every Windows machine with the same
 // fonts: symbols, Chinese, Korean, Japanese, then Arial for Arabic and Hebrew.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/io/file_system.h"

@@ -5,7 +5,10 @@
 // handler waits (a few seconds at most) for the program to wind down first.
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include <windows.h>
 
