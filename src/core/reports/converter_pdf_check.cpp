@@ -19,7 +19,9 @@ constexpr std::size_t kMostLayoutBytes = std::size_t{2} << 30;
 
 // The number of attribute name="…" in the tag that starts at tag.
 bool attribute(std::string_view tag, std::string_view name, double& value) {
-    const std::string key = " " + std::string(name) + "=\"";
+    std::string key(1, ' '); // built in place: GCC 12's -O3 warns falsely on " " + string
+    key.append(name);
+    key += "=\"";
     const std::size_t at = tag.find(key);
     if (at == std::string_view::npos)
         return false;
