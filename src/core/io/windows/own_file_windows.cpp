@@ -16,10 +16,13 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     // as O_APPEND does. A folder cannot be opened this way at all.
     // FILE_FLAG_OPEN_REPARSE_POINT: a link at the name is opened itself, never
     // followed, and refused below.
+    // DELETE: a file this call made where it may not be is removed again
+    // through the very handle, so that a refusal leaves nothing behind.
     HANDLE handle = ::CreateFileW(
-        windows::wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+        windows::wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE | DELETE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const bool made = handle != INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_ALREADY_EXISTS;
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(windows::wide(path).c_str());
@@ -42,6 +45,11 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
         file.status = OwnFileStatus::NotOwn;
         file.reason = "it is a link, a file with other names or a file of the message store, not "
                       "a file of Corvane's own";
+        if (made) {
+            FILE_DISPOSITION_INFO remove{};
+            remove.DeleteFile = TRUE;
+            ::SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove);
+        }
         ::CloseHandle(handle);
         return file;
     }
