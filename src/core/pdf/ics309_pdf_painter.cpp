@@ -740,6 +740,7 @@ void Ics309PdfPainter::drawSheet() {
             --to;
         // Each heading says which columns it heads.
         std::vector<const char*> tags;
+        tags.reserve(groups.size());
         for (const HeadingGroup& group : groups)
             tags.push_back(group.last > group.first ? kGroupHeading : kColumnHeading);
         text_.beginTag("TR");

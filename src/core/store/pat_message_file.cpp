@@ -30,7 +30,7 @@ std::string findPatMessageFile(const std::string& mailbox, std::string_view mess
             if (name.size() != wanted.size() || name.compare(0, messageId.size(), messageId) != 0 ||
                 !equalsIgnoringAsciiCase(std::string_view(name).substr(messageId.size()), ".b2f"))
                 continue;
-            const std::string path = joinPath(dir, name);
+            std::string path = joinPath(dir, name);
             if (entry.kind == FileKind::Regular ||
                 (entry.kind == FileKind::Unknown && fileKind(path) == FileKind::Regular))
                 return path;

@@ -101,6 +101,7 @@ StoreLoad loadStore(const std::string& installFolder, const std::string& callSig
         load = loadOneStore(installFolder, upperCaseAscii(callSign));
     } else {
         std::vector<StationLoad> stations;
+        stations.reserve(calls.size());
         for (const std::string& call : calls)
             stations.push_back({call, loadOneStore(installFolder, call)});
         load = mergeStationLoads(std::move(stations));
@@ -115,7 +116,7 @@ ProtectedPlaces storePlaces(const std::string& installFolder, const std::string&
         return places;
     std::vector<std::string> calls = splitCallSigns(callSign);
     if (calls.empty())
-        calls.push_back(std::string());
+        calls.emplace_back();
     const std::string base = installFolder.back() == '/' ? installFolder : installFolder + "/";
     for (const std::string& call : calls) {
         const std::string upperCallSign = upperCaseAscii(call);
