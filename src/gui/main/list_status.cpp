@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QTimeZone>
 
 #include "core/datetime/date_format.h"
 
@@ -74,9 +75,10 @@ QString localZoneNameAt(DateSerial utc) {
     int32_t month = 0;
     int32_t day = 0;
     splitDate(utc, year, month, day);
-    const double fraction = utc - std::floor(utc);
-    const QDateTime instant = QDateTime(QDate(year, month, day), QTime(0, 0), Qt::UTC)
-                                  .addSecs(static_cast<qint64>(std::llround(fraction * 86400.0)));
+    // A serial counts seconds: what is left of the UTC day is the time of day.
+    const double secondsOfDay = std::fmod(utc, 86400.0);
+    const QDateTime instant = QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc())
+                                  .addSecs(static_cast<qint64>(std::llround(secondsOfDay)));
     const QString name = instant.toLocalTime().timeZoneAbbreviation();
     return name.isEmpty() ? localZoneName() : name;
 }
