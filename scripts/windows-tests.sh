@@ -77,11 +77,12 @@ for exe in "$build"/bin/corvane_*_tests.exe; do
     (cd "$build" && timeout 600 "$wine" "$exe" --gtest_brief=1) >"$log" 2>&1
     status=$?
     ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?.*/\1/p' "$log" | tail -1)
-    bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -1)
+    # Brief output lists each failed test once, with its time.
+    bad=$(grep -c '^\[  FAILED  \] [^ ]*\.[^ ]* (' "$log")
     echo "$name (Wine): ${ok:-0} passed, ${bad:-0} failed (exit $status)"
     if [ "$status" -ne 0 ] || [ -z "$ok" ]; then
         grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -30
-        [ -n "$bad" ] || bad=1
+        [ "$bad" -gt 0 ] || bad=1
     fi
     passed=$((passed + ${ok:-0}))
     failed=$((failed + ${bad:-0}))

@@ -8,6 +8,28 @@
 #include "core/io/windows/windows_text.h"
 
 namespace corvane {
+namespace {
+
+// A second handle on the file `info` describes, opened by name: null when the
+// name now leads elsewhere.
+HANDLE reopenSame(const std::string& path, DWORD access, const BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE other = ::CreateFileW(windows::wide(path).c_str(), access,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION otherInfo{};
+    if (::GetFileInformationByHandle(other, &otherInfo) &&
+        otherInfo.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
+        otherInfo.nFileIndexHigh == info.nFileIndexHigh &&
+        otherInfo.nFileIndexLow == info.nFileIndexLow)
+        return other;
+    ::CloseHandle(other);
+    return nullptr;
+}
+
+} // namespace
 
 OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     OwnFile file;
@@ -16,10 +38,10 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     // as O_APPEND does. A folder cannot be opened this way at all.
     // FILE_FLAG_OPEN_REPARSE_POINT: a link at the name is opened itself, never
     // followed, and refused below.
-    // DELETE: a file this call made where it may not be is removed again
-    // through the very handle, so that a refusal leaves nothing behind.
+    // No DELETE access: a handle holding it would lock out every reader that
+    // does not share deletion (an editor, another Corvane run's stream).
     HANDLE handle = ::CreateFileW(
-        windows::wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE | DELETE,
+        windows::wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     const bool made = handle != INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_ALREADY_EXISTS;
@@ -45,10 +67,15 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
         file.status = OwnFileStatus::NotOwn;
         file.reason = "it is a link, a file with other names or a file of the message store, not "
                       "a file of Corvane's own";
+        // A file this call made where it may not be is removed again, so that
+        // a refusal leaves nothing behind; only if the name still leads to it.
         if (made) {
-            FILE_DISPOSITION_INFO remove{};
-            remove.DeleteFile = TRUE;
-            ::SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove);
+            if (HANDLE remover = reopenSame(path, DELETE | FILE_READ_ATTRIBUTES, info)) {
+                FILE_DISPOSITION_INFO remove{};
+                remove.DeleteFile = TRUE;
+                ::SetFileInformationByHandle(remover, FileDispositionInfo, &remove, sizeof remove);
+                ::CloseHandle(remover);
+            }
         }
         ::CloseHandle(handle);
         return file;
@@ -56,19 +83,10 @@ OwnFile openOwnFile(const std::string& path, OwnFileMode mode) {
     if (empty) {
         // Emptied through a second handle (this one may only append), which
         // must be the very file just proven ours.
-        HANDLE writer = ::CreateFileW(
-            windows::wide(path).c_str(), GENERIC_WRITE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        BY_HANDLE_FILE_INFORMATION writerInfo{};
-        const bool same = writer != INVALID_HANDLE_VALUE &&
-                          ::GetFileInformationByHandle(writer, &writerInfo) &&
-                          writerInfo.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
-                          writerInfo.nFileIndexHigh == info.nFileIndexHigh &&
-                          writerInfo.nFileIndexLow == info.nFileIndexLow;
-        const bool emptied = same && ::SetEndOfFile(writer);
+        HANDLE writer = reopenSame(path, GENERIC_WRITE, info);
+        const bool emptied = writer != nullptr && ::SetEndOfFile(writer);
         const DWORD error = ::GetLastError();
-        if (writer != INVALID_HANDLE_VALUE)
+        if (writer != nullptr)
             ::CloseHandle(writer);
         if (!emptied) {
             file.reason = windows::errorWords(error);
