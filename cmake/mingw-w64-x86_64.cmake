@@ -2,13 +2,15 @@
 # model, for std::thread and std::mutex):
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 # builds the core, corvane-cli and the core's tests (CORVANE_CORE_ONLY),
-# linked statically: Debian has no MinGW builds of Qt.
+# linked statically, without the built-in PDF writer: Debian has no MinGW
+# builds of Qt or HarfBuzz.
 #
 # With the Windows libraries that scripts/windows-deps.sh cross-builds from
 # Debian's sources,
 #   ... -DCORVANE_WINDOWS_DEPS=$(scripts/windows-deps.sh --prefix)
-# builds the whole program: corvane.exe on the cached Qt as well, linked to
-# the MinGW runtime DLLs that the installer ships beside it.
+# builds the built-in PDF writer too, and with Qt in that cache the whole
+# program: corvane.exe as well. These builds link to the DLLs of the cache
+# and of MinGW's runtime, which the installer ships beside the programs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -33,7 +35,12 @@ if(CORVANE_WINDOWS_DEPS)
     # pkg-config finds the Windows libraries only.
     set(ENV{PKG_CONFIG_LIBDIR} ${CORVANE_WINDOWS_DEPS}/lib/pkgconfig)
     set(ENV{PKG_CONFIG_PATH} "")
-    set(CORVANE_CORE_ONLY OFF CACHE BOOL "" FORCE)
+    set(CORVANE_BUILTIN_PDF ON CACHE BOOL "" FORCE)
+    if(EXISTS ${CORVANE_WINDOWS_DEPS}/lib/cmake/Qt6Widgets)
+        set(CORVANE_CORE_ONLY OFF CACHE BOOL "" FORCE)
+    else()
+        set(CORVANE_CORE_ONLY ON CACHE BOOL "" FORCE)
+    endif()
     set(CORVANE_BUILD_BENCH OFF CACHE BOOL "" FORCE)
     # The guide is made by the Linux build (it runs the program's windows).
     set(CORVANE_BUILD_DOCS OFF CACHE BOOL "" FORCE)
@@ -41,4 +48,5 @@ else()
     # The programs run under Wine without MinGW's runtime DLLs beside them.
     set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
     set(CORVANE_CORE_ONLY ON CACHE BOOL "" FORCE)
+    set(CORVANE_BUILTIN_PDF OFF CACHE BOOL "" FORCE)
 endif()

@@ -177,6 +177,9 @@ build_harfbuzz() {
         -DHB_HAVE_GDI=OFF -DHB_HAVE_DIRECTWRITE=OFF -DHB_HAVE_UNISCRIBE=OFF
     cmake --build "$dir/build/harfbuzz" -j2
     cmake --install "$dir/build/harfbuzz"
+    # HarfBuzz's install rule leaves the subsetter's DLL out (only its import
+    # library goes in); the programs load it, so it goes beside the others.
+    cp "$dir/build/harfbuzz/libharfbuzz-subset.dll" "$prefix/bin/"
 }
 
 build_sqlite3() {

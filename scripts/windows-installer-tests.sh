@@ -70,30 +70,47 @@ if [ -n "$prefix" ] && "$deps_script" --status 2>/dev/null | grep -q '^qtbase: b
     have_qt=1
 fi
 
-# 2. The programs.
+# 2. The programs: on the cache's libraries corvane-cli.exe with the built-in
+# PDF writer, and with Qt in the cache corvane.exe as well.
+have_small=0
+if [ -n "$prefix" ] && ! "$deps_script" --status 2>/dev/null |
+    grep -E '^(zlib|fribidi|harfbuzz): ' | grep -qv ': built'; then
+    have_small=1
+fi
 package_build=$core_build
-if [ "$have_qt" -eq 1 ]; then
+if [ "$have_small" -eq 1 ]; then
     start=$(date +%s)
     log=$full_build/cross-build.log
     mkdir -p "$full_build"
     launcher=()
     if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+    targets=(--target corvane-cli)
+    what="corvane-cli.exe with the built-in PDF writer"
+    if [ "$have_qt" -eq 1 ]; then
+        targets+=(--target corvane)
+        what="corvane.exe and $what"
+    fi
     if cmake -S "$root" -B "$full_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCORVANE_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON \
         -DCORVANE_BUILD_TESTS=OFF "${launcher[@]}" >"$log" 2>&1 &&
-        cmake --build "$full_build" -j"$(nproc)" --target corvane corvane-cli >>"$log" 2>&1; then
-        pass "corvane.exe and corvane-cli.exe cross-built on the cached Qt ($(seconds "$start") s)"
+        cmake --build "$full_build" -j"$(nproc)" "${targets[@]}" >>"$log" 2>&1; then
+        pass "$what cross-built on the cached libraries ($(seconds "$start") s)"
         package_build=$full_build
     else
         tail -30 "$log"
-        fail "the cross-build of corvane.exe failed (log: $log)"
+        fail "the cross-build of $what failed (log: $log)"
         finish
     fi
 else
+    skip "the built-in PDF writer for Windows: its libraries (HarfBuzz, fribidi, zlib) are not" \
+        "in the library cache, so the installer is made with the core build's corvane-cli.exe," \
+        "which makes no PDF itself. Fill the cache with: scripts/windows-deps.sh small"
+fi
+if [ "$have_qt" -eq 0 ]; then
     skip "corvane.exe (the window): Qt for Windows is not in the library cache" \
         "(${prefix:-no cache}); building it takes about an hour of two cores, more than" \
         "this stage may spend. Fill the cache once with: scripts/windows-deps.sh" \
-        "(or CORVANE_BUILD_QT=1 ./test.sh). The installer is made with corvane-cli.exe alone."
+        "(or CORVANE_BUILD_QT=1 ./test.sh). The installer is made without the window."
 fi
 
 # 3. The installer and the zip.
@@ -141,6 +158,9 @@ pass "silent install into a fresh Wine prefix ($(seconds "$start") s)"
 mkdir -p "$drive_c/RMS Express"
 cp -r "$root/examples/rms-express/N0CALL" "$drive_c/RMS Express/"
 cli=("$wine" "C:\\Program Files\\Corvane\\corvane-cli.exe")
+# The built-in PDF writer is in the programs built on the library cache.
+no_pdf=--no-pdf
+[ "$package_build" = "$full_build" ] && no_pdf=""
 out=$package_build/installer-e2e
 rm -rf "$out"
 mkdir -p "$out/linux"
@@ -152,7 +172,7 @@ status=0
         "${cli[@]}" settings 'installFolder=C:\RMS Express' callSign=N0CALL noStartLimit=1 \
             noEndLimit=1 folderMask=127 >/dev/null &&
         "${cli[@]}" list >windows.list && "${cli[@]}" csv >windows.csv.out &&
-        "${cli[@]}" ics309 --no-pdf >windows.ics309.out
+        "${cli[@]}" ics309 $no_pdf >windows.ics309.out
 ) 2>"$out/windows.err" || status=1
 (
     cd "$out" &&
@@ -170,12 +190,19 @@ elif ! cmp -s "$out/linux.list" "$out/windows.list"; then
     fail "the installed corvane-cli.exe lists the sample store differently from Linux"
 else
     "$linux_cli" --home "$out/linux" csv >/dev/null 2>&1
-    "$linux_cli" --home "$out/linux" ics309 --no-pdf >/dev/null 2>&1
-    if cmp "$out/linux/Data/MessageLog.csv" "$program_folder/Data/MessageLog.csv" &&
-        cmp "$out/linux/Data/MessageLog.html" "$program_folder/Data/MessageLog.html"; then
-        pass "installed corvane-cli.exe list, csv and ics309 --no-pdf on C:\\RMS Express: as on Linux; program folder %LOCALAPPDATA%\\Corvane"
-    else
+    "$linux_cli" --home "$out/linux" ics309 $no_pdf >/dev/null 2>&1
+    if ! cmp "$out/linux/Data/MessageLog.csv" "$program_folder/Data/MessageLog.csv" ||
+        ! cmp <(sed -E -f "$root/scripts/without-report-clock.sed" "$out/linux/Data/MessageLog.html") \
+            <(sed -E -f "$root/scripts/without-report-clock.sed" "$program_folder/Data/MessageLog.html"); then
         fail "the installed corvane-cli.exe wrote a CSV or ICS-309 document that differs from Linux's"
+    elif [ -n "$no_pdf" ]; then
+        pass "installed corvane-cli.exe list, csv and ics309 --no-pdf on C:\\RMS Express: as on Linux; program folder %LOCALAPPDATA%\\Corvane"
+    elif problem=$("$root/scripts/same-pdf-sheets.sh" "$out/linux/Data/ICS309.pdf" \
+        "$program_folder/Data/ICS309.pdf" 2>&1); then
+        pass "installed corvane-cli.exe list, csv and ics309 on C:\\RMS Express: as on Linux, the built-in PDF with Linux's words on each sheet, every font embedded; program folder %LOCALAPPDATA%\\Corvane"
+    else
+        echo "$problem"
+        fail "the installed corvane-cli.exe's built-in PDF differs from Linux's"
     fi
 fi
 # A report path that names a device is refused (exit 2), nothing claimed.
