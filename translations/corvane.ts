@@ -162,6 +162,14 @@ Check the call sign and the folder in “Program settings”.</source>
         <source>No message matches the folders and dates chosen</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>1 service message left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%L1 service messages left out</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>OkCancelRowText</name>
@@ -397,7 +405,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Station call sign:</source>
+        <source>&amp;Station call sign:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -408,23 +416,11 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Create file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>File name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Browse</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open the CSV file after creating it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -488,15 +484,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Move the column up</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Down</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -515,15 +503,31 @@ Choose a folder you can write to, or close the program that holds the file open,
         <source>&amp;Columns:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>C&amp;reate file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open the CSV file after creating it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do&amp;wn</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::gui::CIcs309Dialog</name>
     <message>
         <source>ICS-309 control</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Generate ICS-309</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -535,14 +539,6 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Browse</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Open the PDF file after creating it</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>A4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -551,31 +547,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Paper size:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Information for ICS-309 header  (these fields may be left blank)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Task #:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Operational period #:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Task name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Radio operator name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Station ID:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -587,27 +559,11 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Form:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Radio net name:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Box 3 of the numbered form: the net&apos;s name for net control, or your position or tactical call</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Prepared by:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Box 6 of the numbered form; left blank, it shows the radio operator name and the station call sign</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clear all fields</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -622,6 +578,58 @@ Choose a folder you can write to, or close the program that holds the file open,
         <source>All files (*.*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Generate ICS-309</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open the PDF file after creating it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Paper size:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Task #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operational per&amp;iod #:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task na&amp;me:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Radio operator name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Station ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Form:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radio &amp;net name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pr&amp;epared by:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Clear all fields</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::gui::CInstallFolderDialog</name>
@@ -630,15 +638,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Call sign of station:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Folder where RMS Express is installed (or Pat mailbox folder)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Browse</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -647,6 +647,14 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>RMS Express installation folder or Pat mailbox folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Call sign of station:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -677,19 +685,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Inbox</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Re&amp;ad Items</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Outbox</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>S&amp;ent Items</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -706,18 +702,6 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>Other &amp;folders</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Call sign of station:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Set Callsign</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Search:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -749,19 +733,11 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Set start date</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Limit end date/time:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>End date/time</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Set end date</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -820,6 +796,42 @@ Choose a folder you can write to, or close the program that holds the file open,
         <source>&amp;List order</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>In&amp;box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>O&amp;utbox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sent &amp;Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call sign &amp;of station:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set &amp;Callsign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quick search:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Set start date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set &amp;end date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave out &amp;Winlink service messages</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::gui::CMessageDetailsDialog</name>
@@ -861,6 +873,10 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>St&amp;ation:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -914,7 +930,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Site with latest version of program</source>
+        <source>&amp;Site with latest version of program</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -936,19 +952,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Browse</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>How to handle message entries with multiple recipients</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Show combined recipient list for the message</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Create separate message entries for each recipient</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -956,31 +960,7 @@ Choose a folder you can write to, or close the program that holds the file open,
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Set default page parameters</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Page width (pixels):</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Column width (pixels):</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Messages per page:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Date-time format</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Local time (24 hr)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>UTC</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1017,6 +997,42 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>Messages per page must be a whole number from 1 to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Show combined recipient list for the message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Create separate message entries for each recipient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set &amp;default page parameters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page &amp;width (pixels):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colum&amp;n width (pixels):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Messages per page:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Local time (24 hr)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;UTC</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

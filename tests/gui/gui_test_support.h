@@ -204,6 +204,14 @@ class LogCapture {
     std::FILE* stream_;
 };
 
+// A control's text as the window shows it: mnemonic marks taken out.
+QString shownText(const QString& text);
+
+// What keeps a window from full keyboard access: a button or a labelled
+// control without an Alt+letter of its own, or a letter taken twice (OK,
+// Cancel and Close go by Enter and Escape). Empty when all is well.
+QStringList mnemonicProblems(QWidget* window);
+
 // Fixes the clock of the core at a UTC date-time for the test's lifetime.
 class FixedClock {
   public:

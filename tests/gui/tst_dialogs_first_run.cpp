@@ -49,7 +49,7 @@ void FirstRunDialogsTest::installFolderDialogTexts() {
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
-        labels.append(label->text());
+        labels.append(shownText(label->text()));
     QCOMPARE(labels,
              (QStringList{QStringLiteral("Call sign of station:"),
                           QStringLiteral(
@@ -58,7 +58,9 @@ void FirstRunDialogsTest::installFolderDialogTexts() {
                               "Settings\" button.")}));
     QCOMPARE(dialog.findChild<QGroupBox*>()->title(),
              QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"));
-    QCOMPARE(child<QPushButton>(&dialog, "browseButton")->text(), QStringLiteral("Browse"));
+    QCOMPARE(shownText(child<QPushButton>(&dialog, "browseButton")->text()),
+             QStringLiteral("Browse"));
+    QCOMPARE(mnemonicProblems(&dialog), QStringList());
     QCOMPARE(child<QPushButton>(&dialog, "okButton")->text(), QStringLiteral("OK"));
     QCOMPARE(child<QPushButton>(&dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
     QCOMPARE(child<QLineEdit>(&dialog, "installFolderEdit")->text(),
@@ -179,7 +181,8 @@ void FirstRunDialogsTest::callSignDialog() {
     std::string callSign;
     CCallSignDialog dialog(callSign);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Enter your station call sign"));
-    QCOMPARE(dialog.findChild<QLabel*>()->text(), QStringLiteral("Station call sign:"));
+    QCOMPARE(shownText(dialog.findChild<QLabel*>()->text()), QStringLiteral("Station call sign:"));
+    QCOMPARE(mnemonicProblems(&dialog), QStringList());
     QCOMPARE(child<QLineEdit>(&dialog, "callSignEdit")->text(), QString());
     child<QLineEdit>(&dialog, "callSignEdit")->setText(typed);
     child<QPushButton>(&dialog, ok ? "okButton" : "cancelButton")->click();

@@ -72,20 +72,22 @@ void SettingsDialogTest::textsAndControls() {
                  QStringLiteral("PDF maker for the ICS-309 report")}));
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
-        labels.append(label->text());
+        labels.append(shownText(label->text()));
     QCOMPARE(labels, (QStringList{QStringLiteral("Page width (pixels):"),
                                   QStringLiteral("Column width (pixels):"),
                                   QStringLiteral("Messages per page:")}));
-    QCOMPARE(child<QRadioButton>(&dialog, "combineRecipientsRadio")->text(),
+    QCOMPARE(mnemonicProblems(&dialog), QStringList());
+    QCOMPARE(shownText(child<QRadioButton>(&dialog, "combineRecipientsRadio")->text()),
              QStringLiteral("Show combined recipient list for the message"));
-    QCOMPARE(child<QRadioButton>(&dialog, "separateRecipientsRadio")->text(),
+    QCOMPARE(shownText(child<QRadioButton>(&dialog, "separateRecipientsRadio")->text()),
              QStringLiteral("Create separate message entries for each recipient"));
-    QCOMPARE(child<QRadioButton>(&dialog, "localTimeRadio")->text(),
+    QCOMPARE(shownText(child<QRadioButton>(&dialog, "localTimeRadio")->text()),
              QStringLiteral("Local time (24 hr)"));
-    QCOMPARE(child<QRadioButton>(&dialog, "utcRadio")->text(), QStringLiteral("UTC"));
-    QCOMPARE(child<QPushButton>(&dialog, "defaultPageButton")->text(),
+    QCOMPARE(shownText(child<QRadioButton>(&dialog, "utcRadio")->text()), QStringLiteral("UTC"));
+    QCOMPARE(shownText(child<QPushButton>(&dialog, "defaultPageButton")->text()),
              QStringLiteral("Set default page parameters"));
-    QCOMPARE(child<QPushButton>(&dialog, "browseButton")->text(), QStringLiteral("Browse"));
+    QCOMPARE(shownText(child<QPushButton>(&dialog, "browseButton")->text()),
+             QStringLiteral("Browse"));
     // The history, empty line included, and its first line in the edit field.
     auto* combo = child<QComboBox>(&dialog, "installFolderCombo");
     QCOMPARE(comboItems(combo),

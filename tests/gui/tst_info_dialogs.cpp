@@ -45,12 +45,13 @@ class InfoTest : public QObject {
                            "chosen, the wkhtmltopdf GNU program")));
         auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
         QCOMPARE(close->text(), QStringLiteral("Close"));
+        QCOMPARE(mnemonicProblems(&dialog), QStringList());
         QVERIFY(close->isDefault());
         QCOMPARE(QApplication::focusWidget(), close);
 
         ui.openWebPageAnswers.enqueue(false); // not reported
         auto* site = dialog.findChild<QPushButton*>(QStringLiteral("latestVersionButton"));
-        QCOMPARE(site->text(), QStringLiteral("Site with latest version of program"));
+        QCOMPARE(shownText(site->text()), QStringLiteral("Site with latest version of program"));
         QTest::mouseClick(site, Qt::LeftButton);
         QCOMPARE(ui.openedWebPages,
                  QList<QUrl>{QUrl(QStringLiteral("https://corvane.example.net/latest"))});

@@ -225,6 +225,7 @@ void MainKeysTest::everyFocusableControlHasAName() {
     walk(QAccessible::queryAccessibleInterface(f.dialog.get()));
     QVERIFY(walked > 30);
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+    QCOMPARE(mnemonicProblems(f.dialog.get()), QStringList());
 }
 
 void MainKeysTest::statusLineNamesTheZone() {

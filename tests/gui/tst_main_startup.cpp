@@ -156,7 +156,7 @@ void MainStartupTest::emptyCallSignAsksOnlyForIt() {
     ModalDriver driver;
     driver.then([&](QDialog* d) {
         QCOMPARE(child<QLineEdit>(d, "callSignEdit")->text(), QString());
-        QCOMPARE(d->findChild<QLabel*>()->text(), QStringLiteral("Station call sign:"));
+        QCOMPARE(shownText(d->findChild<QLabel*>()->text()), QStringLiteral("Station call sign:"));
         child<QLineEdit>(d, "callSignEdit")->setText(QStringLiteral("w1aw/portable-x"));
         clickOk(d);
     });

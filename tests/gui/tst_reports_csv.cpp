@@ -66,8 +66,9 @@ class CsvCommandTest : public QObject {
         auto* create = dialog.findChild<QPushButton*>(QStringLiteral("createFileButton"));
         QCOMPARE(edit->text(), QStringLiteral("/tmp/before.csv"));
         QVERIFY(!check->isChecked());
-        QCOMPARE(check->text(), QStringLiteral("Open the CSV file after creating it"));
-        QCOMPARE(create->text(), QStringLiteral("Create file"));
+        QCOMPARE(shownText(check->text()), QStringLiteral("Open the CSV file after creating it"));
+        QCOMPARE(shownText(create->text()), QStringLiteral("Create file"));
+        QCOMPARE(mnemonicProblems(&dialog), QStringList());
         QVERIFY(create->isDefault());
 
         FakeUiServices ui;

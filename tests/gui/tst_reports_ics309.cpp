@@ -76,6 +76,7 @@ class Ics309CommandTest : public QObject {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("ICS-309 control"));
+        QCOMPARE(mnemonicProblems(&dialog), QStringList());
         const QString proposed = folder_->path() + QStringLiteral("Data/ICS309.pdf");
         QCOMPARE(edit(&dialog, "pdfPathEdit")->text(), proposed);
         QCOMPARE(edit(&dialog, "taskNameEdit")->text(), QStringLiteral("Flood"));

@@ -19,7 +19,7 @@ CCallSignDialog::CCallSignDialog(std::string& callSign, QWidget* parent,
     setObjectName(QStringLiteral("callSignDialog"));
     setWindowTitle(tr("Enter your station call sign"));
 
-    auto* label = new QLabel(tr("Station call sign:"), this);
+    auto* label = new QLabel(tr("&Station call sign:"), this);
     callSignEdit_ = new QLineEdit(this);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     label->setBuddy(callSignEdit_);

@@ -21,7 +21,7 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     setObjectName(QStringLiteral("installFolderDialog"));
     setWindowTitle(tr("RMS Express folder"));
 
-    auto* callSignLabel = new QLabel(tr("Call sign of station:"), this);
+    auto* callSignLabel = new QLabel(tr("&Call sign of station:"), this);
     callSignEdit_ = new QLineEdit(this);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     callSignLabel->setBuddy(callSignEdit_);
@@ -35,7 +35,7 @@ CInstallFolderDialog::CInstallFolderDialog(ProgramSettings& settings, QWidget* p
     installFolderEdit_ = new QLineEdit(folderGroup);
     installFolderEdit_->setObjectName(QStringLiteral("installFolderEdit"));
     installFolderEdit_->setMinimumWidth(360);
-    auto* browseButton = new QPushButton(tr("Browse"), folderGroup);
+    auto* browseButton = new QPushButton(tr("&Browse"), folderGroup);
     browseButton->setObjectName(QStringLiteral("browseButton"));
     browseButton->setAutoDefault(false);
     auto* folderRow = new QHBoxLayout(folderGroup);

@@ -85,7 +85,7 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     installFolderCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     installFolderCombo_->setMinimumContentsLength(40);
     showPathLimit(installFolderCombo_->lineEdit());
-    auto* browseButton = makeButton(tr("Browse"), QStringLiteral("browseButton"), folderGroup);
+    auto* browseButton = makeButton(tr("&Browse"), QStringLiteral("browseButton"), folderGroup);
     auto* folderLayout = new QHBoxLayout(folderGroup);
     folderLayout->addWidget(installFolderCombo_, 1);
     folderLayout->addWidget(browseButton);
@@ -93,10 +93,10 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     auto* recipientGroup =
         new QGroupBox(tr("How to handle message entries with multiple recipients"), this);
     combineRadio_ =
-        new QRadioButton(tr("Show combined recipient list for the message"), recipientGroup);
+        new QRadioButton(tr("&Show combined recipient list for the message"), recipientGroup);
     combineRadio_->setObjectName(QStringLiteral("combineRecipientsRadio"));
     separateRadio_ =
-        new QRadioButton(tr("Create separate message entries for each recipient"), recipientGroup);
+        new QRadioButton(tr("&Create separate message entries for each recipient"), recipientGroup);
     separateRadio_->setObjectName(QStringLiteral("separateRecipientsRadio"));
     auto* recipientLayout = new QVBoxLayout(recipientGroup);
     recipientLayout->addWidget(combineRadio_);
@@ -106,20 +106,20 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     pageWidthEdit_ = makeDigitsEdit(QStringLiteral("pageWidthEdit"), pageGroup);
     columnWidthEdit_ = makeDigitsEdit(QStringLiteral("columnWidthEdit"), pageGroup);
     messagesPerPageEdit_ = makeDigitsEdit(QStringLiteral("messagesPerPageEdit"), pageGroup);
-    auto* defaultsButton = makeButton(tr("Set default page parameters"),
+    auto* defaultsButton = makeButton(tr("Set &default page parameters"),
                                       QStringLiteral("defaultPageButton"), pageGroup);
     auto* pageForm = new QFormLayout;
-    pageForm->addRow(tr("Page width (pixels):"), pageWidthEdit_);
-    pageForm->addRow(tr("Column width (pixels):"), columnWidthEdit_);
-    pageForm->addRow(tr("Messages per page:"), messagesPerPageEdit_);
+    pageForm->addRow(tr("Page &width (pixels):"), pageWidthEdit_);
+    pageForm->addRow(tr("Colum&n width (pixels):"), columnWidthEdit_);
+    pageForm->addRow(tr("&Messages per page:"), messagesPerPageEdit_);
     auto* pageLayout = new QHBoxLayout(pageGroup);
     pageLayout->addLayout(pageForm);
     pageLayout->addWidget(defaultsButton, 0, Qt::AlignBottom);
 
     auto* timeGroup = new QGroupBox(tr("Date-time format"), this);
-    localTimeRadio_ = new QRadioButton(tr("Local time (24 hr)"), timeGroup);
+    localTimeRadio_ = new QRadioButton(tr("&Local time (24 hr)"), timeGroup);
     localTimeRadio_->setObjectName(QStringLiteral("localTimeRadio"));
-    utcRadio_ = new QRadioButton(tr("UTC"), timeGroup);
+    utcRadio_ = new QRadioButton(tr("&UTC"), timeGroup);
     utcRadio_->setObjectName(QStringLiteral("utcRadio"));
     auto* timeLayout = new QHBoxLayout(timeGroup);
     timeLayout->addWidget(localTimeRadio_);

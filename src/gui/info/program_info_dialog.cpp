@@ -40,7 +40,7 @@ CProgramInfoDialog::CProgramInfoDialog(QWidget* parent, const QString& siteAddre
     converter->setObjectName(QStringLiteral("converterLabel"));
     versionLabel_ = new QLabel(tr("Corvane version %1").arg(QLatin1String(kVersionText)), this);
     versionLabel_->setObjectName(QStringLiteral("versionLabel"));
-    latestVersionButton_ = new QPushButton(tr("Site with latest version of program"), this);
+    latestVersionButton_ = new QPushButton(tr("&Site with latest version of program"), this);
     latestVersionButton_->setObjectName(QStringLiteral("latestVersionButton"));
     latestVersionButton_->setAutoDefault(false);
     // No address configured: no button that would lead nowhere.

@@ -34,11 +34,11 @@ struct FolderBox {
 };
 
 constexpr std::array<FolderBox, 8> kFolderBoxes = {{
-    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "&Inbox"), "inboxCheck", FolderFlag::Inbox},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "In&box"), "inboxCheck", FolderFlag::Inbox},
     {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Re&ad Items"), "readItemsCheck",
      FolderFlag::ReadItems},
-    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "&Outbox"), "outboxCheck", FolderFlag::Outbox},
-    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "S&ent Items"), "sentItemsCheck",
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "O&utbox"), "outboxCheck", FolderFlag::Outbox},
+    {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Sent &Items"), "sentItemsCheck",
      FolderFlag::SentItems},
     {QT_TRANSLATE_NOOP("corvane::gui::CMainDialog", "Sa&ved items"), "savedItemsCheck",
      FolderFlag::SavedItems},
@@ -96,14 +96,14 @@ void compact(QLayout* layout) {
 void CMainDialog::buildControls() {
     // The frame with the call sign, the list and Refresh.
     auto* corvaneGroup = makeGroup(tr("Corvane"), "corvaneGroup", this);
-    auto* callSignLabel = new QLabel(tr("&Call sign of station:"), corvaneGroup);
+    auto* callSignLabel = new QLabel(tr("Call sign &of station:"), corvaneGroup);
     callSignEdit_ = new QLineEdit(corvaneGroup);
     callSignEdit_->setObjectName(QStringLiteral("callSignEdit"));
     callSignEdit_->setValidator(new UpperCaseValidator(callSignEdit_));
     callSignEdit_->setFixedWidth(
         callSignEdit_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWW")));
     callSignLabel->setBuddy(callSignEdit_);
-    setCallSignButton_ = makeButton(tr("Set Callsign"), "setCallSignButton", corvaneGroup);
+    setCallSignButton_ = makeButton(tr("Set &Callsign"), "setCallSignButton", corvaneGroup);
     auto* callSignRow = new QHBoxLayout;
     callSignRow->addWidget(callSignLabel);
     callSignRow->addWidget(callSignEdit_);
@@ -112,7 +112,7 @@ void CMainDialog::buildControls() {
     callSignRow->addStretch();
 
     // The search field above the list, on the call sign's row.
-    auto* searchLabel = new QLabel(tr("&Search:"), corvaneGroup);
+    auto* searchLabel = new QLabel(tr("&Quick search:"), corvaneGroup);
     searchEdit_ = new SearchField(corvaneGroup);
     searchEdit_->setObjectName(QStringLiteral("searchEdit"));
     searchEdit_->setPlaceholderText(tr("Text in any column (Ctrl+F)"));
@@ -188,11 +188,11 @@ void CMainDialog::buildControls() {
     startLimitCheck_ = new QCheckBox(tr("Li&mit start date/time:"), limitsGroup);
     startLimitCheck_->setObjectName(QStringLiteral("startLimitCheck"));
     startLimitEdit_ = makeLimitEdit("startLimitEdit", tr("Start date/time"), limitsGroup);
-    setStartDateButton_ = makeButton(tr("Set start date"), "setStartDateButton", limitsGroup);
+    setStartDateButton_ = makeButton(tr("&Set start date"), "setStartDateButton", limitsGroup);
     endLimitCheck_ = new QCheckBox(tr("&Limit end date/time:"), limitsGroup);
     endLimitCheck_->setObjectName(QStringLiteral("endLimitCheck"));
     endLimitEdit_ = makeLimitEdit("endLimitEdit", tr("End date/time"), limitsGroup);
-    setEndDateButton_ = makeButton(tr("Set end date"), "setEndDateButton", limitsGroup);
+    setEndDateButton_ = makeButton(tr("Set &end date"), "setEndDateButton", limitsGroup);
     // The two limits one above the other, so that the window fits 800 pixels.
     auto* limitsLayout = new QGridLayout(limitsGroup);
     compact(limitsLayout);
@@ -206,7 +206,7 @@ void CMainDialog::buildControls() {
     // Winlink's own traffic (position reports, account notices) is no part
     // of an incident's log. Beside the limits, right under the folder boxes,
     // so that the list keeps its rows on a small screen.
-    omitServiceCheck_ = new QCheckBox(tr("Leave out Winlink ser&vice messages"), limitsGroup);
+    omitServiceCheck_ = new QCheckBox(tr("Leave out &Winlink service messages"), limitsGroup);
     omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
     limitsLayout->addWidget(omitServiceCheck_, 0, 4);
     limitsLayout->setVerticalSpacing(2);

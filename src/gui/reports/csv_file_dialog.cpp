@@ -45,7 +45,7 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
     setWindowTitle(tr("Create CSV message log file"));
 
     // Template order: Create file, Cancel, path, Browse, check box.
-    createButton_ = new QPushButton(tr("Create file"), this);
+    createButton_ = new QPushButton(tr("C&reate file"), this);
     createButton_->setObjectName(QStringLiteral("createFileButton"));
     createButton_->setDefault(true);
     cancelButton_ = new QPushButton(tr("Cancel"), this);
@@ -57,14 +57,14 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
     pathEdit_->setMinimumWidth(400);
     showPathLimit(pathEdit_);
     pathEdit_->setAccessibleName(tr("CSV file name"));
-    browseButton_ = new QPushButton(tr("Browse"), group);
+    browseButton_ = new QPushButton(tr("&Browse"), group);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->addWidget(pathEdit_, 1);
     groupLayout->addWidget(browseButton_);
 
-    openAfterCheck_ = new QCheckBox(tr("Open the CSV file after creating it"), this);
+    openAfterCheck_ = new QCheckBox(tr("&Open the CSV file after creating it"), this);
     openAfterCheck_->setObjectName(QStringLiteral("openAfterCheck"));
 
     // How the file is written: for the spreadsheet that will open it.
@@ -83,11 +83,11 @@ CCsvFileDialog::CCsvFileDialog(ProgramSettings& settings, QWidget* parent)
     columnList_ = new QListWidget(formatGroup);
     columnList_->setObjectName(QStringLiteral("columnList"));
     columnList_->setAccessibleName(tr("Columns"));
-    upButton_ = new QPushButton(tr("Up"), formatGroup);
+    upButton_ = new QPushButton(tr("&Up"), formatGroup);
     upButton_->setObjectName(QStringLiteral("columnUpButton"));
     upButton_->setAutoDefault(false);
     upButton_->setAccessibleName(tr("Move the column up"));
-    downButton_ = new QPushButton(tr("Down"), formatGroup);
+    downButton_ = new QPushButton(tr("Do&wn"), formatGroup);
     downButton_->setObjectName(QStringLiteral("columnDownButton"));
     downButton_->setAutoDefault(false);
     downButton_->setAccessibleName(tr("Move the column down"));

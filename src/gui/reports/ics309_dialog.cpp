@@ -35,7 +35,7 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     if (copy_.icsPdfPath.empty())
         copy_.icsPdfPath = defaultIcs309PdfPath(copy_);
 
-    generateButton_ = new QPushButton(tr("Generate ICS-309"), this);
+    generateButton_ = new QPushButton(tr("&Generate ICS-309"), this);
     generateButton_->setObjectName(QStringLiteral("generateButton"));
     generateButton_->setDefault(true);
     generateButton_->setMinimumWidth(130);
@@ -48,10 +48,10 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     pdfPathEdit_->setObjectName(QStringLiteral("pdfPathEdit"));
     pdfPathEdit_->setMinimumWidth(380);
     showPathLimit(pdfPathEdit_);
-    browseButton_ = new QPushButton(tr("Browse"), pdfGroup);
+    browseButton_ = new QPushButton(tr("&Browse"), pdfGroup);
     browseButton_->setObjectName(QStringLiteral("browseButton"));
     browseButton_->setAutoDefault(false);
-    openAfterCheck_ = new QCheckBox(tr("Open the PDF file after creating it"), pdfGroup);
+    openAfterCheck_ = new QCheckBox(tr("&Open the PDF file after creating it"), pdfGroup);
     openAfterCheck_->setObjectName(QStringLiteral("openAfterCheck"));
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pdfPathEdit_, 1);
@@ -62,7 +62,7 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     paperSizeCombo_->setObjectName(QStringLiteral("paperSizeCombo"));
     paperSizeCombo_->addItem(tr("A4"), static_cast<int>(PaperSize::A4));
     paperSizeCombo_->addItem(tr("US Letter"), static_cast<int>(PaperSize::Letter));
-    auto* paperLabel = new QLabel(tr("Paper size:"), pdfGroup);
+    auto* paperLabel = new QLabel(tr("&Paper size:"), pdfGroup);
     paperLabel->setBuddy(paperSizeCombo_);
     auto* optionsRow = new QHBoxLayout;
     optionsRow->addWidget(openAfterCheck_);
@@ -76,8 +76,8 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
     auto* headerGroup =
         new QGroupBox(tr("Information for ICS-309 header  (these fields may be left blank)"), this);
     const std::array<const char*, 5> labels{
-        QT_TR_NOOP("Task #:"), QT_TR_NOOP("Operational period #:"), QT_TR_NOOP("Task name:"),
-        QT_TR_NOOP("Radio operator name:"), QT_TR_NOOP("Station ID:")};
+        QT_TR_NOOP("&Task #:"), QT_TR_NOOP("Operational per&iod #:"), QT_TR_NOOP("Task na&me:"),
+        QT_TR_NOOP("&Radio operator name:"), QT_TR_NOOP("&Station ID:")};
     const std::array<const char*, 5> names{"taskNumberEdit", "operationalPeriodEdit",
                                            "taskNameEdit", "operatorNameEdit", "stationIdEdit"};
     auto* form = new QFormLayout;
@@ -90,7 +90,7 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
                               static_cast<int>(FormLayout::Classic));
     formLayoutCombo_->addItem(tr("Numbered ICS 309 (boxes 1 to 8)"),
                               static_cast<int>(FormLayout::Numbered));
-    auto* formLabel = new QLabel(tr("Form:"), headerGroup);
+    auto* formLabel = new QLabel(tr("&Form:"), headerGroup);
     formLabel->setBuddy(formLayoutCombo_);
     form->addRow(formLabel, formLayoutCombo_);
     const auto fields = headerFields(copy_);
@@ -113,14 +113,14 @@ CIcs309Dialog::CIcs309Dialog(ProgramSettings& settings, QWidget* parent)
         form->addRow(labelWidget, edit);
         return edit;
     };
-    netNameEdit_ = addNumberedEdit("netNameEdit", tr("Radio net name:"), copy_.icsNetName,
+    netNameEdit_ = addNumberedEdit("netNameEdit", tr("Radio &net name:"), copy_.icsNetName,
                                    tr("Box 3 of the numbered form: the net's name for net control, "
                                       "or your position or tactical call"));
     preparedByEdit_ =
-        addNumberedEdit("preparedByEdit", tr("Prepared by:"), copy_.icsPreparedBy,
+        addNumberedEdit("preparedByEdit", tr("Pr&epared by:"), copy_.icsPreparedBy,
                         tr("Box 6 of the numbered form; left blank, it shows the radio operator "
                            "name and the station call sign"));
-    clearButton_ = new QPushButton(tr("Clear all fields"), headerGroup);
+    clearButton_ = new QPushButton(tr("&Clear all fields"), headerGroup);
     clearButton_->setObjectName(QStringLiteral("clearFieldsButton"));
     clearButton_->setAutoDefault(false);
     auto* clearRow = new QHBoxLayout;
