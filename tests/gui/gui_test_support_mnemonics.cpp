@@ -33,8 +33,8 @@ QStringList mnemonicProblems(QWidget* window) {
         }
         const QString name = key.toString();
         if (owners.contains(name))
-            problems.append(QStringLiteral("%1 twice: \"%2\" and \"%3\"")
-                                .arg(name, owners.value(name), text));
+            problems.append(
+                QStringLiteral("%1 twice: \"%2\" and \"%3\"").arg(name, owners.value(name), text));
         owners.insert(name, text);
     };
     for (QWidget* widget : window->findChildren<QWidget*>()) {

@@ -201,8 +201,7 @@ void MainStatusTest::serviceMessagesBox() {
                          {"C", "2024/03/15 13:06", "N0CALL", "Position", "Sent Items", {"QTH"}}});
     child<QPushButton>(f.dialog.get(), "refreshButton")->click();
     auto* box = child<QCheckBox>(f.dialog.get(), "omitServiceCheck");
-    QCOMPARE(shownText(box->text()),
-             QStringLiteral("Leave out Winlink service messages"));
+    QCOMPARE(shownText(box->text()), QStringLiteral("Leave out Winlink service messages"));
     QVERIFY(!box->isChecked());
     QCOMPARE(f.model().rowCount(), 3);
     QVERIFY(!statusText(f).contains(QStringLiteral("left out")));
