@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,7 @@ void MainStartupTest::firstRunCancelWritesNothing() {
     QCOMPARE(driver.unexpected, 0);
     QCOMPARE(dialog.result(), 0);
     QVERIFY(!folder.configExists());
+    QVERIFY(!QFileInfo::exists(folder.path() + QStringLiteral("Data")));
     QVERIFY(!folder.logExists());
     QVERIFY(settings.callSign.empty()); // nothing stored
     QVERIFY(ui.messages.isEmpty());

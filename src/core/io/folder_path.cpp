@@ -27,6 +27,28 @@ bool createFolderPath(const std::string& path) {
     return isFolder(path);
 }
 
+bool folderPathCanBeMade(const std::string& path) {
+    if (path.empty())
+        return false;
+    std::string level = path;
+    for (;;) {
+        while (level.size() > 1 && isPathSeparator(level.back()))
+            level.pop_back();
+        switch (fileKind(level)) {
+        case FileKind::Folder:
+            return true;
+        case FileKind::Missing:
+            break;
+        default:
+            return false;
+        }
+        const std::string above = folderOfPath(level);
+        if (above.empty() || above == level)
+            return true; // a relative path's first level: made in the working folder
+        level = above;
+    }
+}
+
 std::string folderOfPath(const std::string& path) {
     std::size_t slash = path.size();
     while (slash > 0 && !isPathSeparator(path[slash - 1]))

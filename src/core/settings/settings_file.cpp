@@ -365,10 +365,13 @@ bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
 }
 
 bool loadSettings(ProgramSettings& s) {
-    // Both paths first, so that saveSettings always has one.
+    // The path first, so that saveSettings always has one. The Data folder
+    // is made by the first save, not here: a first run that is cancelled
+    // leaves nothing behind. Where it could never be made, the record stays
+    // as it was.
     const std::string dataFolder = s.dataFolder();
     s.configPath = dataFolder + "Config.ini";
-    if (!createFolderPath(dataFolder))
+    if (!folderPathCanBeMade(dataFolder))
         return false;
 
     // Read as the store files are read: never block on a FIFO, nothing but a
@@ -399,6 +402,11 @@ bool saveSettings(const ProgramSettings& s, std::string* error) {
     if (s.configPath.empty()) {
         if (error)
             *error = "no path for the settings file";
+        return false;
+    }
+    if (!createFolderPath(folderOfPath(s.configPath))) {
+        if (error)
+            *error = s.configPath + ": its folder cannot be made";
         return false;
     }
     const std::vector<uint8_t> image = encodeSettingsImage(s);

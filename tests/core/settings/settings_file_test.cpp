@@ -505,20 +505,23 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(readFile(saved.configPath), withPrefix(asString(encodeSettingsImage(saved))));
 }
 
-TEST(SettingsFile, FirstRunCreatesTheDataFolder) {
+// A first run makes no folder until its settings are saved: one that is
+// cancelled leaves nothing behind.
+TEST(SettingsFile, FirstRunMakesTheDataFolderWhenSaved) {
     TempFolder home;
     ProgramSettings s;
     s.programFolder = home.path() + "sub/";
     s.csvPath = "/elsewhere.csv";
     s.folderMask = 1;
     EXPECT_FALSE(loadSettings(s));
-    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "sub/Data"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "sub"));
     EXPECT_EQ(s.configPath, home.path() + "sub/Data/Config.ini");
     EXPECT_EQ(s.csvPath, home.path() + "sub/Data/MessageLog.csv");
     EXPECT_EQ(s.folderMask, 15u);
     EXPECT_EQ(s.pageWidth, 1200);
     // After a first-run save, the next load succeeds.
     EXPECT_TRUE(saveSettings(s));
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "sub/Data"));
     ProgramSettings again;
     again.programFolder = s.programFolder;
     EXPECT_TRUE(loadSettings(again));
