@@ -35,6 +35,10 @@ class FontLocator {
 // %WINDIR%\Fonts on Windows.
 std::unique_ptr<FontLocator> systemFontLocator();
 
+// What the user can do when this system's locator offers no usable font, in
+// a few words for an error message.
+const char* missingFontsAdvice();
+
 // The folder of Corvane's own fonts ("fonts" beside the program, with a
 // trailing separator), "" when there is none.
 std::string ownFontsFolder();

@@ -9,6 +9,7 @@
 
 #include "core/datetime/date_serial.h"
 #include "core/io/atomic_file.h"
+#include "core/io/font_locator.h"
 #include "core/pdf/ics309_pages.h"
 #include "core/pdf/ics309_pdf_painter.h"
 #include "core/pdf/pdf_document.h"
@@ -79,15 +80,15 @@ pdf::PdfInfo documentInfo(const Ics309Header& header) {
     return info;
 }
 
-// Most texts without a glyph means no usable font at all (fontconfig finds
+// Most texts without a glyph means no usable font at all (the system offers
 // nothing, or only fonts without Latin letters): boxes are no report.
 bool fontsUnusable(const pdf::TextSetter& text) {
     return text.textsLaidOut() > 0 && 2 * text.textsWithMissingGlyphs() > text.textsLaidOut();
 }
 
-constexpr const char* kNoFontsError =
-    "no usable font: the fonts fontconfig offers have no glyphs for most of the report's texts "
-    "(install fonts-liberation2 and fonts-dejavu-core, and check FONTCONFIG_FILE)";
+std::string noFontsError() {
+    return std::string("no usable font: ") + missingFontsAdvice();
+}
 
 PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings,
                         const MessageFilter& filter, PaperSize paper, const std::string& path,
@@ -124,7 +125,7 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
     pdf::Ics309PdfPainter painter(document, pages, size);
     painter.planReport(pages);
     if (fontsUnusable(painter.text()))
-        return failure(kNoFontsError);
+        return failure(noFontsError());
     Ics309Page page;
     while (pages.next(page)) {
         if (cancelled(cancel))
@@ -134,7 +135,7 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
             return writeFailure();
     }
     if (fontsUnusable(painter.text()))
-        return failure(kNoFontsError);
+        return failure(noFontsError());
     const pdf::PdfLayoutStats& stats = painter.stats();
     result.sheets = stats.sheets;
     result.tablePt = stats.tablePt;

@@ -149,6 +149,11 @@ class FontconfigLocator final : public FontLocator {
 
 } // namespace
 
+const char* missingFontsAdvice() {
+    return "the fonts fontconfig offers have no glyphs for most of the report's texts (install "
+           "fonts-liberation2 and fonts-dejavu-core, and check FONTCONFIG_FILE)";
+}
+
 std::unique_ptr<FontLocator> systemFontLocator() {
     return std::make_unique<FontconfigLocator>();
 }

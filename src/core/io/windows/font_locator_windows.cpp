@@ -118,6 +118,11 @@ class WindowsFontLocator final : public FontLocator {
 
 } // namespace
 
+const char* missingFontsAdvice() {
+    return "neither the fonts folder beside Corvane nor Windows' fonts folder has glyphs for "
+           "most of the report's texts (install Corvane again to get its fonts back)";
+}
+
 std::unique_ptr<FontLocator> systemFontLocator() {
     return std::make_unique<WindowsFontLocator>();
 }
