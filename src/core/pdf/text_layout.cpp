@@ -488,11 +488,19 @@ void TextLayout::layOut(std::string_view text, double width, double sizePt, bool
 }
 
 double TextLayout::naturalWidth(std::string_view text, double sizePt, bool bold) {
+    widthKey_.assign(reinterpret_cast<const char*>(&sizePt), sizeof sizePt);
+    widthKey_.push_back(bold ? 'b' : 'r');
+    widthKey_.append(text);
+    if (auto it = widths_.find(widthKey_); it != widths_.end())
+        return it->second;
     sizePt_ = sizePt;
     prepare(text, bold, scratch_);
     double width = 0;
     for (double a : advances_)
         width += a;
+    if (widths_.size() >= kWidthsKept)
+        widths_.clear();
+    widths_.emplace(widthKey_, width);
     return width;
 }
 

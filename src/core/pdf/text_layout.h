@@ -62,6 +62,7 @@ class TextLayout {
     double lineHeight(double sizePt, bool bold);
 
     static constexpr std::size_t kShapesKept = 20000;
+    static constexpr std::size_t kWidthsKept = 4000;
 
   private:
     struct ShapedGlyph {
@@ -112,6 +113,10 @@ class TextLayout {
     int32_t primary_ = -1;
     std::string key_;
     std::unordered_map<std::string, std::vector<ShapedGlyph>> shapes_;
+    // Widths already measured, by size, weight and text: the planner asks
+    // for the same words and address pieces at every size it tries.
+    std::string widthKey_;
+    std::unordered_map<std::string, double> widths_;
 };
 
 } // namespace corvane::pdf
