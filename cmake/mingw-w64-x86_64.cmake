@@ -36,7 +36,9 @@ if(CORVANE_WINDOWS_DEPS)
     set(ENV{PKG_CONFIG_LIBDIR} ${CORVANE_WINDOWS_DEPS}/lib/pkgconfig)
     set(ENV{PKG_CONFIG_PATH} "")
     set(CORVANE_BUILTIN_PDF ON CACHE BOOL "" FORCE)
-    if(EXISTS ${CORVANE_WINDOWS_DEPS}/lib/cmake/Qt6Widgets)
+    # Qt counts once scripts/windows-deps.sh has stamped it finished (its
+    # files appear in the prefix while it is still being installed).
+    if(EXISTS ${CORVANE_WINDOWS_DEPS}/../stamps/qtbase)
         set(CORVANE_CORE_ONLY OFF CACHE BOOL "" FORCE)
     else()
         set(CORVANE_CORE_ONLY ON CACHE BOOL "" FORCE)
