@@ -217,8 +217,10 @@ fi
 
 # The window, when it was built.
 if [ -f "$installed/corvane.exe" ]; then
-    "$root/scripts/windows-window-walk.sh" "$wine" "$program_folder" "$package_build" &&
-        pass "corvane.exe under Wine: first run, the sample store read, screenshot $package_build/corvane-wine.png" ||
+    linux_pdf=""
+    [ -z "$no_pdf" ] && linux_pdf=$out/linux/Data/ICS309.pdf
+    "$root/scripts/windows-window-walk.sh" "$wine" "$program_folder" "$package_build" "$linux_pdf" &&
+        pass "corvane.exe under Wine: first run, the sample store read, the ICS-309 PDF made from the window, screenshot $package_build/corvane-wine.png" ||
         fail "corvane.exe under Wine (see above)"
 fi
 

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # The installed corvane.exe under Wine, as an operator meets it on a first
 # run (called by scripts/windows-installer-tests.sh):
-#   scripts/windows-window-walk.sh WINE PROGRAM_FOLDER OUT
+#   scripts/windows-window-walk.sh WINE PROGRAM_FOLDER OUT [LINUX_PDF]
 # Starts C:\Program Files\Corvane\corvane.exe on an Xvfb display of its own,
 # answers the first-run question for the call sign (N0CALL; the store folder
 # is the default, C:\RMS Express), waits for the main window "Corvane", checks
 # in the activity log (PROGRAM_FOLDER/LogFile.txt) that the sample store was
-# read, saves a screenshot as OUT/corvane-wine.png, and closes the window.
+# read, saves a screenshot as OUT/corvane-wine.png, makes the ICS-309 PDF from
+# the window by keyboard (Alt+3, Enter) and, given the Linux program's PDF of
+# the same store, compares them sheet by sheet; then closes the window.
+# Keys go through the X server's test extension to the focused window, as a
+# user's would (Wine does not take synthetic events sent to a window).
 # Every wait waits for its condition (xdotool search --sync, the log line),
 # bounded so that a broken build fails instead of hanging. Says what failed.
 set -uo pipefail
 wine=$1
 program_folder=$2
 out=$3
+linux_pdf=${4:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
 limit=180
 
 display=""
@@ -61,8 +67,8 @@ if [ "$title" = "RMS Express folder" ]; then
     echo "window: the first run did not find the sample store in C:\\RMS Express (it asked for the folder)"
     exit 1
 fi
-xdotool type --delay 50 --window "$window" N0CALL
-xdotool key --window "$window" Return
+xdotool type --delay 50 N0CALL
+xdotool key Return
 
 main=$(timeout "$limit" xdotool search --sync --onlyvisible --name '^Corvane$' | head -1)
 if [ -z "$main" ]; then
@@ -86,6 +92,34 @@ if [ ! -s "$out/corvane-wine.png" ]; then
     echo "window: no screenshot could be taken"
     exit 1
 fi
+# The ICS-309 PDF made from the window: Alt+3 opens its dialog, Enter
+# generates it at the default path in the program folder.
+pdf=$program_folder/Data/ICS309.pdf
+rm -f "$pdf"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key alt+3
+dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^ICS-309 control$' | head -1)
+if [ -z "$dialog" ]; then
+    echo "window: Alt+3 in the main window opened no \"ICS-309 control\" dialog"
+    exit 1
+fi
+xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+xdotool key Return
+for _ in $(seq 1 $((limit * 10))); do
+    [ -s "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+if ! pdfinfo "$pdf" >/dev/null 2>&1; then
+    echo "window: the ICS-309 made from the window left no readable PDF at $pdf"
+    exit 1
+fi
+if [ -n "$linux_pdf" ] && ! problem=$("$root/scripts/same-pdf-sheets.sh" "$linux_pdf" "$pdf" 2>&1); then
+    echo "$problem"
+    echo "window: the window's ICS-309 PDF differs from the Linux program's"
+    exit 1
+fi
+cp "$pdf" "$out/corvane-wine-ics309.pdf"
+
 # Closed the way a user closes it; the log then ends its run.
 xdotool windowclose "$main" 2>/dev/null || xdotool key --window "$main" alt+F4
 for _ in $(seq 1 $((limit * 10))); do
@@ -93,5 +127,5 @@ for _ in $(seq 1 $((limit * 10))); do
     sleep 0.1
 done
 program=""
-echo "window: $read_line"
+echo "window: $read_line; ICS-309 PDF made from the window ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') sheets${linux_pdf:+, the same words as on Linux})"
 exit 0
