@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "core/ics309/ics309_report.h"
 #include "core/io/console.h"
 #include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/ics309_report.h"
 #include "core/reports/report_paths.h"
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"

@@ -1,7 +1,7 @@
-#include "core/reports/builtin_pdf_maker.h"
+#include "core/ics309/builtin_pdf_maker.h"
 
+#include "core/ics309/ics309_pdf.h"
 #include "core/log/activity_log.h"
-#include "core/pdf/ics309_pdf.h"
 
 namespace corvane {
 

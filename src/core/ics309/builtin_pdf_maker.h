@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reports/pdf_maker.h"
+#include "core/ics309/pdf_maker.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "core/reports/converter_pdf_check.h"
+#include "core/ics309/converter_pdf_check.h"
 
 #include <chrono>
 #include <cstdlib>

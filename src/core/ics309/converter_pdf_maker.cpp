@@ -1,4 +1,4 @@
-#include "core/reports/converter_pdf_maker.h"
+#include "core/ics309/converter_pdf_maker.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/ics309/converter_pdf_check.h"
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/io/file_system.h"
 #include "core/io/user_folders.h"
 #include "core/log/activity_log.h"
 #include "core/pdf/pdf_check.h"
-#include "core/reports/converter_pdf_check.h"
 
 namespace corvane {
 

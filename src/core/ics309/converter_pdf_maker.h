@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/reports/pdf_maker.h"
+#include "core/ics309/pdf_maker.h"
 
 namespace corvane {
 

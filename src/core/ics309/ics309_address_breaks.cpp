@@ -1,4 +1,4 @@
-#include "core/pdf/ics309_address_breaks.h"
+#include "core/ics309/ics309_address_breaks.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "core/reports/ics309_document.h"
+#include "core/ics309/ics309_document.h"
 
 #include <cstddef>
 
-#include "core/pdf/ics309_pages.h"
-#include "core/reports/ics309_numbered_html.h"
+#include "core/ics309/ics309_numbered_html.h"
+#include "core/ics309/ics309_pages.h"
 #include "core/reports/report_buffer.h"
 #include "version.h"
 

@@ -1,4 +1,4 @@
-#include "core/pdf/ics309_numbered_form.h"
+#include "core/ics309/ics309_numbered_form.h"
 
 #include <cmath>
 #include <cstdio>

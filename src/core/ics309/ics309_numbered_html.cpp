@@ -1,4 +1,4 @@
-#include "core/reports/ics309_numbered_html.h"
+#include "core/ics309/ics309_numbered_html.h"
 
 #include <cstdint>
 

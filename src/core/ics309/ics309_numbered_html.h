@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pdf/ics309_pages.h"
+#include "core/ics309/ics309_pages.h"
 #include "core/reports/report_buffer.h"
 
 namespace corvane {

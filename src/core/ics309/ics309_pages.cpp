@@ -1,4 +1,4 @@
-#include "core/pdf/ics309_pages.h"
+#include "core/ics309/ics309_pages.h"
 
 #include "core/store/store_merge.h"
 

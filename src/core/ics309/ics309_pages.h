@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pdf/ics309_numbered_form.h"
+#include "core/ics309/ics309_numbered_form.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"

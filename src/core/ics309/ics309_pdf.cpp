@@ -1,4 +1,4 @@
-#include "core/pdf/ics309_pdf.h"
+#include "core/ics309/ics309_pdf.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <new>
 
 #include "core/datetime/date_serial.h"
+#include "core/ics309/ics309_pages.h"
+#include "core/ics309/ics309_pdf_painter.h"
 #include "core/io/atomic_file.h"
-#include "core/pdf/ics309_pages.h"
-#include "core/pdf/ics309_pdf_painter.h"
 #include "core/pdf/pdf_document.h"
 #include "version.h"
 

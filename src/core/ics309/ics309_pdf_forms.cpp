@@ -1,6 +1,6 @@
-#include "core/pdf/ics309_pdf_forms.h"
+#include "core/ics309/ics309_pdf_forms.h"
 
-#include "core/pdf/ics309_numbered_form.h"
+#include "core/ics309/ics309_numbered_form.h"
 #include "version.h"
 
 namespace corvane::pdf {

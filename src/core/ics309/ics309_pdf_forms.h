@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pdf/ics309_pages.h"
+#include "core/ics309/ics309_pages.h"
 #include "core/pdf/pdf_text.h"
 
 namespace corvane::pdf {

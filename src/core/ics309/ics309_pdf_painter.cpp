@@ -1,10 +1,10 @@
-#include "core/pdf/ics309_pdf_painter.h"
+#include "core/ics309/ics309_pdf_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "core/pdf/ics309_address_breaks.h"
+#include "core/ics309/ics309_address_breaks.h"
 #include "version.h"
 
 namespace corvane::pdf {

@@ -1,14 +1,14 @@
-#include "core/reports/ics309_report.h"
+#include "core/ics309/ics309_report.h"
 
 #include <memory>
 
+#include "core/ics309/builtin_pdf_maker.h"
+#include "core/ics309/converter_pdf_maker.h"
+#include "core/ics309/ics309_document.h"
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/io/folder_path.h"
 #include "core/log/activity_log.h"
-#include "core/reports/builtin_pdf_maker.h"
-#include "core/reports/converter_pdf_maker.h"
-#include "core/reports/ics309_document.h"
 #include "core/reports/pdf_output_file.h"
 
 namespace corvane {

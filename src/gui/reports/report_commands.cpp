@@ -11,8 +11,8 @@
 #include <QLocale>
 #include <QMetaObject>
 
+#include "core/ics309/ics309_report.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/ics309_report.h"
 #include "core/reports/report_paths.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/pdf/ics309_address_breaks.h"
+#include "core/ics309/ics309_address_breaks.h"
 
 namespace corvane::pdf {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reports/ics309_document.h"
+#include "core/ics309/ics309_document.h"
 #include "core/reports/report_buffer.h"
 #include "report_fixtures.h"
 #include "version.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "command_output.h"
+#include "core/ics309/converter_pdf_check.h"
+#include "core/ics309/converter_pdf_maker.h"
+#include "core/ics309/ics309_report.h"
 #include "core/log/activity_log.h"
-#include "core/reports/converter_pdf_check.h"
-#include "core/reports/converter_pdf_maker.h"
-#include "core/reports/ics309_report.h"
 #include "report_fixtures.h"
 
 namespace corvane {

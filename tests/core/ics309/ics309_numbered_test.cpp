@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/pdf/ics309_pages.h"
-#include "core/reports/ics309_document.h"
+#include "core/ics309/ics309_document.h"
+#include "core/ics309/ics309_pages.h"
 #include "report_fixtures.h"
 #include "tz_guard.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "command_output.h"
-#include "core/pdf/ics309_pdf.h"
-#include "core/reports/converter_pdf_check.h"
-#include "core/reports/ics309_document.h"
+#include "core/ics309/converter_pdf_check.h"
+#include "core/ics309/ics309_document.h"
+#include "core/ics309/ics309_pdf.h"
 #include "report_fixtures.h"
 
 namespace corvane {

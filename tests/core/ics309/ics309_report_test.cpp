@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/ics309/converter_pdf_maker.h"
+#include "core/ics309/ics309_report.h"
 #include "core/io/child_process.h"
 #include "core/log/activity_log.h"
-#include "core/reports/converter_pdf_maker.h"
-#include "core/reports/ics309_report.h"
 #include "minimal_pdf.h"
 #include "report_fixtures.h"
 

@@ -2,7 +2,7 @@
 // such as the Windows cross-build, which has no cairo and Pango): it makes no
 // PDF and says why, so that a run never claims a PDF it did not make.
 
-#include "core/reports/builtin_pdf_maker.h"
+#include "core/ics309/builtin_pdf_maker.h"
 
 #include "core/log/activity_log.h"
 
