@@ -1,11 +1,12 @@
 #include "core/ics309/ics309_document.h"
 
 #include <cstddef>
+#include <string_view>
+#include <utility>
 
 #include "core/ics309/ics309_numbered_html.h"
 #include "core/ics309/ics309_pages.h"
 #include "core/reports/report_buffer.h"
-#include "version.h"
 
 namespace corvane {
 
@@ -103,44 +104,62 @@ void HtmlPageWriter::writeHeader(ReportBuffer& out, const Ics309Page& page) cons
                         w.page);
     out.append("<tr><td>\n");
     out.appendFormatted("<table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
-                        "style=\"font-family:Arial;\"><tr><td width=\"%d\"><b><big>COMMUNICATIONS "
-                        "LOG</big></b></td>",
+                        "style=\"font-family:Arial;\"><tr><td width=\"%d\"><b><big>",
                         p, w.third);
-    out.appendFormatted("<td width=\"%d\"><b><big>TASK # ", w.third);
+    out.append(kIcs309Title);
+    out.append("</big></b></td>");
+    out.appendFormatted("<td width=\"%d\"><b><big>", w.third);
+    out.append(classic::kTaskNumber);
     out.appendEscaped(h.taskNumber);
     out.append("</big></b></td>");
     out.appendFormatted(
         "<td width=\"%d\"><table border=\"0\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
-        "style=\"font-family:Arial;\"><tr><td>DATE PREPARED: %s</td></tr><tr><td>TIME PREPARED: "
-        "%s</td></tr></table></td>\n",
-        w.third, p, page.datePrepared.c_str(), page.timePrepared.c_str());
+        "style=\"font-family:Arial;\"><tr><td>",
+        w.third, p);
+    out.append(classic::kDatePrepared);
+    out.append(page.datePrepared);
+    out.append("</td></tr><tr><td>");
+    out.append(classic::kTimePrepared);
+    out.append(page.timePrepared);
+    out.append("</td></tr></table></td>\n");
     out.append("</tr></table></td></tr>\n");
     out.appendFormatted("<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" "
                         "frame=\"void\"style=\"font-family:Arial;\">\n",
                         p);
-    out.appendFormatted("<tr><td width=\"%d\">OPERATIONAL PERIOD # ", w.half);
+    out.appendFormatted("<tr><td width=\"%d\">", w.half);
+    out.append(classic::kOperationalPeriod);
     out.appendEscaped(h.operationalPeriod);
-    out.appendFormatted("</td><td width=\"%d\">TASK NAME: ", w.half);
+    out.appendFormatted("</td><td width=\"%d\">", w.half);
+    out.append(classic::kTaskName);
     out.appendEscaped(h.taskName);
     out.append("</td></tr></table></td></tr>\n");
     out.appendFormatted(
         "<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
-        "style=\"font-family:Arial;\"><tr><td width=\"%d\">RADIO OPERATOR NAME: ",
+        "style=\"font-family:Arial;\"><tr><td width=\"%d\">",
         p, w.twoThirds);
+    out.append(classic::kOperatorName);
     out.appendEscaped(h.operatorName);
-    out.appendFormatted("</td><td width=\"%d\">STATION I.D. ", w.third);
+    out.appendFormatted("</td><td width=\"%d\">", w.third);
+    out.append(classic::kStationId);
     out.appendEscaped(h.stationId);
     out.append("</td></tr></table></td></tr>\n");
-    out.append("<tr><td align=\"center\" "
-               "style=\"background-color:rgb(210,210,210)\"><b>LOG</b></td></tr>\n");
+    out.append("<tr><td align=\"center\" style=\"background-color:rgb(210,210,210)\"><b>");
+    out.append(classic::kLogBar);
+    out.append("</b></td></tr>\n");
     out.appendFormatted("<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" "
                         "style=\"font-family:Arial;\"\n",
                         p);
-    out.appendFormatted("<tr><td style=\"width:%dpx\" align=\"center\"><b>TIME</b></td><td "
-                        "style=\"width:%dpx\" align=\"center\"><b>FROM</b></td><td "
-                        "style=\"width:%dpx\" align=\"center\"><b>TO</b></td><td "
-                        "style=\"width:%dpx\" align=\"center\"><b>SUBJECT</b></td></tr>\n",
-                        w.timeHead, w.column, w.column, w.subject);
+    out.append("<tr>");
+    const std::pair<int32_t, std::string_view> heads[] = {{w.timeHead, classic::kTimeHead},
+                                                          {w.column, classic::kFromHead},
+                                                          {w.column, classic::kToHead},
+                                                          {w.subject, classic::kSubjectHead}};
+    for (const auto& [width, head] : heads) {
+        out.appendFormatted("<td style=\"width:%dpx\" align=\"center\"><b>", width);
+        out.append(head);
+        out.append("</b></td>");
+    }
+    out.append("</tr>\n");
 }
 
 void HtmlPageWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) const {
@@ -148,14 +167,18 @@ void HtmlPageWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) cons
     out.append("</table></td></tr>\n");
     out.appendFormatted(
         "<tr><td><table border=\"1\"  cellspacing=\"0\" cellpadding=\"%d\" frame=\"void\" "
-        "style=\"font-family:Arial;\"><tr><td style=\"width:%dpx\">Page %d of %d</td><td  "
-        "style=\"width:%dpx\" align=\"center\"><b>ICS 309</b></td></tr></table></td></tr>\n",
-        kCellPadding, w.pageCell, page.number, page.count, w.column);
+        "style=\"font-family:Arial;\"><tr><td style=\"width:%dpx\">",
+        kCellPadding, w.pageCell);
+    out.append(ics309PageText(page.number, page.count));
+    out.appendFormatted("</td><td  style=\"width:%dpx\" align=\"center\"><b>", w.column);
+    out.append(kIcs309FormName);
+    out.append("</b></td></tr></table></td></tr>\n");
     out.appendFormatted(
         "<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"1\" frame=\"void\" "
-        "style=\"font-family:Arial;\"><tr><td align=\"right\" style=\"width:%dpx\">ICS-309 report "
-        "generated by Corvane version %s on %s</td></tr></table></td></tr>\n",
-        w.page, kVersionText, page.generated.c_str());
+        "style=\"font-family:Arial;\"><tr><td align=\"right\" style=\"width:%dpx\">",
+        w.page);
+    out.append(ics309GeneratedLine(page.generated));
+    out.append("</td></tr></table></td></tr>\n");
     out.append("</table>\n");
     out.append("</table>\n");
     if (page.number < page.count)

@@ -111,8 +111,4 @@ std::string zoneText(int32_t offsetMinutes) {
     return text;
 }
 
-std::string numberedPageText(int32_t number, int32_t count) {
-    return "Page " + std::to_string(number) + " of " + std::to_string(count);
-}
-
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/datetime/date_serial.h"
+#include "core/ics309/ics309_texts.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_filter.h"
 
@@ -16,30 +17,6 @@ namespace corvane {
 // its widths, and the header boxes filled from the settings and the report's
 // selection. The rows, the pagination and the prepared times are those of the
 // classic form (Ics309Pages); only the drawing differs.
-
-// The fixed texts, word for word the same in the HTML and in the built-in PDF.
-namespace numbered {
-inline constexpr std::string_view kTitle = "COMMUNICATIONS LOG";
-inline constexpr std::string_view kIncidentBox = "1. Incident Name (and activation number)";
-inline constexpr std::string_view kPeriodBox = "2. Operational Period (Date/Time)";
-inline constexpr std::string_view kNetBox =
-    "3. Radio Net Name (for net control) or Position/Tactical Call";
-inline constexpr std::string_view kOperatorBox = "4. Radio Operator (Name, Call Sign)";
-inline constexpr std::string_view kLogBox = "5. Communications Log";
-inline constexpr std::string_view kPreparedByBox = "6. Prepared By (Name, Call Sign)";
-inline constexpr std::string_view kPreparedBox = "7. Date & Time Prepared";
-inline constexpr std::string_view kPageBox = "8.";
-inline constexpr std::string_view kFormName = "ICS 309";
-// The LOG table: the time, the FROM pair, the TO pair and the message.
-inline constexpr std::string_view kTimeHead = "Time (24:00)";
-inline constexpr std::string_view kFromHead = "FROM";
-inline constexpr std::string_view kToHead = "TO";
-inline constexpr std::string_view kCallHead = "Call Sign/ID";
-inline constexpr std::string_view kMsgHead = "Msg #";
-inline constexpr std::string_view kMessageHead = "Message";
-inline constexpr std::string_view kFromLabel = "From: ";
-inline constexpr std::string_view kToLabel = "To: ";
-} // namespace numbered
 
 // The numbered form's widths in pixels, from pageWidth (W) and columnWidth (C)
 // as the classic form's: the LOG table's six columns (time, FROM call sign,
@@ -92,8 +69,5 @@ std::string zoneText(int32_t offsetMinutes);
 // a UTC time). The header texts are decoded as the classic form's.
 Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
                                         const MessageFilter& filter, const Ics309TimeSpan& span);
-
-// Box 8: "Page i of N".
-std::string numberedPageText(int32_t number, int32_t count);
 
 } // namespace corvane

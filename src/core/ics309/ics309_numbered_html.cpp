@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "version.h"
-
 namespace corvane {
 
 namespace {
@@ -69,8 +67,9 @@ void appendAddress(ReportBuffer& out, std::string_view address) {
 NumberedHtmlWriter::NumberedHtmlWriter(const Ics309Pages& pages) : pages_(pages) {}
 
 void NumberedHtmlWriter::writeStart(ReportBuffer& out) const {
-    out.append("<html><head><meta charset=\"utf-8\"><title>ICS 309 Communications Log</title>"
-               "</head><body>\n");
+    out.append("<html><head><meta charset=\"utf-8\"><title>");
+    out.append(kIcs309DocumentTitle);
+    out.append("</title></head><body>\n");
 }
 
 void NumberedHtmlWriter::writeEnd(ReportBuffer& out) const {
@@ -182,7 +181,7 @@ void NumberedHtmlWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) 
     out.appendFormatted("<td style=\"width:%dpx\" valign=\"top\"><small>", w.quarter);
     out.appendEscaped(numbered::kPageBox);
     out.append("</small><br>");
-    out.append(numberedPageText(page.number, page.count));
+    out.append(ics309PageText(page.number, page.count));
     out.append("</td></tr>\n");
     out.append(kBandClose);
     out.appendFormatted("<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"%d\" "
@@ -190,10 +189,7 @@ void NumberedHtmlWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) 
                         kCellPadding);
     out.appendEscaped(numbered::kFormName);
     out.append("</b></td><td align=\"right\">");
-    out.append(kIcs309GeneratedBy);
-    out.append(kVersionText);
-    out.append(" on ");
-    out.append(page.generated);
+    out.append(ics309GeneratedLine(page.generated));
     out.append("</td></tr></table></td></tr>\n");
 }
 

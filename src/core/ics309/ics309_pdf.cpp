@@ -52,7 +52,7 @@ namespace {
 
 pdf::PdfInfo documentInfo(const Ics309Header& header) {
     pdf::PdfInfo info;
-    info.title = "ICS 309 Communications Log";
+    info.title = kIcs309DocumentTitle;
     info.author = header.operatorName;
     if (!header.taskNumber.empty())
         info.subject = "Task # " + header.taskNumber;

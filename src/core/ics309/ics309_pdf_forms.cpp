@@ -1,7 +1,6 @@
 #include "core/ics309/ics309_pdf_forms.h"
 
 #include "core/ics309/ics309_numbered_form.h"
-#include "version.h"
 
 namespace corvane::pdf {
 
@@ -13,16 +12,15 @@ constexpr auto R = TextAlign::Right;
 // Two lines in one cell; U+2028 is Pango's line separator.
 constexpr std::string_view kLineBreak = "\u2028";
 
-std::string generatedLine(const Ics309Page& page) {
-    std::string generated(kIcs309GeneratedBy);
-    generated += kVersionText;
-    generated += " on ";
-    generated += page.generated;
-    return generated;
+// A label and its value: "TASK # " and the task number.
+std::string label(std::string_view label, const std::string& value) {
+    std::string text(label);
+    text += value;
+    return text;
 }
 
 std::string pageText(const Ics309Page& page, int32_t sheet, int32_t sheets) {
-    std::string text = numberedPageText(page.number, page.count);
+    std::string text = ics309PageText(page.number, page.count);
     // A page over several sheets numbers them, so that a missing one shows.
     if (sheets > 1)
         text += ", sheet " + std::to_string(sheet) + " of " + std::to_string(sheets);
@@ -35,10 +33,10 @@ class ClassicForm : public Ics309FormVariant {
   public:
     explicit ClassicForm(const Ics309Pages& pages) : pages_(pages) {
         const Ics309Widths& w = pages.widths();
-        columns_ = {{"TIME", R, w.timeHead, false},
-                    {"FROM", L, w.column, true, true},
-                    {"TO", L, w.column, true, true},
-                    {"SUBJECT", L, w.subject, true}};
+        columns_ = {{classic::kTimeHead, R, w.timeHead, false},
+                    {classic::kFromHead, L, w.column, true, true},
+                    {classic::kToHead, L, w.column, true, true},
+                    {classic::kSubjectHead, L, w.subject, true}};
         listColumn_ = 2;
     }
 
@@ -51,22 +49,23 @@ class ClassicForm : public Ics309FormVariant {
         const Ics309Header& h = pages_.header();
         FormSheet sheet;
         sheet.header.push_back({{w.third, w.third, w.third},
-                                {{"COMMUNICATIONS LOG", kBigPt, true, L},
-                                 {"TASK # " + h.taskNumber, kBigPt, true, L},
+                                {{std::string(kIcs309Title), kBigPt, true, L},
+                                 {label(classic::kTaskNumber, h.taskNumber), kBigPt, true, L},
                                  // Two lines, read as two elements.
-                                 {"TIME PREPARED: " + page.timePrepared, kFormPt, false, L,
-                                  "DATE PREPARED: " + page.datePrepared}}});
-        sheet.header.push_back({{w.half, w.half},
-                                {{"OPERATIONAL PERIOD # " + h.operationalPeriod, kFormPt, false, L},
-                                 {"TASK NAME: " + h.taskName, kFormPt, false, L}}});
+                                 {label(classic::kTimePrepared, page.timePrepared), kFormPt, false,
+                                  L, label(classic::kDatePrepared, page.datePrepared)}}});
+        sheet.header.push_back(
+            {{w.half, w.half},
+             {{label(classic::kOperationalPeriod, h.operationalPeriod), kFormPt, false, L},
+              {label(classic::kTaskName, h.taskName), kFormPt, false, L}}});
         sheet.header.push_back({{w.twoThirds, w.third},
-                                {{"RADIO OPERATOR NAME: " + h.operatorName, kFormPt, false, L},
-                                 {"STATION I.D. " + h.stationId, kFormPt, false, L}}});
-        sheet.logBar = {{1}, {{"LOG", kFormPt, true, C}}};
-        sheet.footer.push_back(
-            {{w.pageCell, w.column},
-             {{pageText(page, number, sheets), kFormPt, false, L}, {"ICS 309", kFormPt, true, C}}});
-        sheet.generated = {{1}, {{generatedLine(page), kFormPt, false, R}}};
+                                {{label(classic::kOperatorName, h.operatorName), kFormPt, false, L},
+                                 {label(classic::kStationId, h.stationId), kFormPt, false, L}}});
+        sheet.logBar = {{1}, {{std::string(classic::kLogBar), kFormPt, true, C}}};
+        sheet.footer.push_back({{w.pageCell, w.column},
+                                {{pageText(page, number, sheets), kFormPt, false, L},
+                                 {std::string(kIcs309FormName), kFormPt, true, C}}});
+        sheet.generated = {{1}, {{ics309GeneratedLine(page.generated), kFormPt, false, R}}};
         return sheet;
     }
 
@@ -121,7 +120,7 @@ class NumberedForm : public Ics309FormVariant {
         sheet.footerAtFoot = true;
         sheet.generated = {{1, 3},
                            {{std::string(numbered::kFormName), kFormPt, true, L},
-                            {generatedLine(page), kFormPt, false, R}}};
+                            {ics309GeneratedLine(page.generated), kFormPt, false, R}}};
         return sheet;
     }
 
