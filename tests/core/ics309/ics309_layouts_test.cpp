@@ -15,6 +15,7 @@
 #include "core/ics309/converter_pdf_maker.h"
 #include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_report.h"
+#include "pdf_sheets.h"
 #include "report_fixtures.h"
 
 namespace corvane {
@@ -30,32 +31,15 @@ std::string run(const std::string& command) {
     return testing::commandOutput(command);
 }
 
-// The text of each sheet (pdftotext ends every sheet with a form feed).
+// The text of each sheet.
 std::vector<std::string> sheets(const std::string& pdf) {
-    std::vector<std::string> pages;
-    std::string text = run("pdftotext -layout '" + pdf + "' -");
-    std::size_t pos = 0;
-    for (std::size_t ff; (ff = text.find('\f', pos)) != std::string::npos; pos = ff + 1)
-        pages.push_back(text.substr(pos, ff - pos));
-    return pages;
+    return testing::splitSheets(run("pdftotext -layout '" + pdf + "' -"));
 }
 
 // The words of a sheet, sorted: the makers may place them differently, but
-// they must draw the same ones. A no-break space separates like a blank.
-std::vector<std::string> sortedWords(std::string text) {
-    for (std::size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;)
-        text.replace(at, 2, " ");
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text + " ") {
-        if (c == ' ' || c == '\n' || c == '\t') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
+// they must draw the same ones.
+std::vector<std::string> sortedWords(const std::string& text) {
+    std::vector<std::string> words = testing::splitWords(text);
     std::sort(words.begin(), words.end());
     return words;
 }

@@ -13,6 +13,7 @@
 #include "core/ics309/converter_pdf_maker.h"
 #include "core/ics309/ics309_report.h"
 #include "core/log/activity_log.h"
+#include "pdf_sheets.h"
 #include "report_fixtures.h"
 
 namespace corvane {
@@ -35,26 +36,7 @@ std::vector<std::string> rawSheets(const std::string& pdf) {
     text = std::regex_replace(text, std::regex(" on [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]+"), "");
     text = std::regex_replace(text, std::regex(" \\(continued\\)"), "");
     text = std::regex_replace(text, std::regex(", sheet [0-9]+ of [0-9]+"), "");
-    std::vector<std::string> sheets;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\f', begin)) != std::string::npos; begin = end + 1)
-        sheets.push_back(text.substr(begin, end - begin));
-    return sheets;
-}
-
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::string word;
-    for (char c : text + " ") {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!word.empty())
-                out.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    return out;
+    return testing::splitSheets(text);
 }
 
 bool addressCharacter(char c) {
@@ -176,7 +158,7 @@ TEST(Ics309Makers, BuiltInWriterPrintsWhatTheConverterPrints) {
                                    out.size() < std::stoul(m[1]);
                 if (first)
                     out.emplace_back();
-                for (std::string& w : words(sheet))
+                for (std::string& w : testing::splitWords(sheet))
                     out.back().push_back(w);
             }
             return out;

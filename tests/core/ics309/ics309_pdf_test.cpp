@@ -15,6 +15,7 @@
 #include "core/ics309/converter_pdf_check.h"
 #include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_pdf.h"
+#include "pdf_sheets.h"
 #include "report_fixtures.h"
 
 namespace corvane {
@@ -42,21 +43,8 @@ int pdfPages(const std::string& pdf) {
     return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
 }
 
-// Words of a text in order, without the blanks and line ends between them.
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> out;
-    std::string word;
-    for (char c : text + " ") {
-        if (c == ' ' || c == '\n' || c == '\f') {
-            if (!word.empty())
-                out.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    return out;
-}
+using testing::splitSheets;
+using testing::splitWords;
 
 ProgramSettings reportSettings(bool combine, int32_t perPage) {
     ProgramSettings settings;
@@ -202,15 +190,6 @@ FixtureMessage crowdedMessage(int n, bool longAddresses) {
     return m;
 }
 
-// Every address comes out whole, once and in the order given, over all sheets.
-std::vector<std::string> sheetsOf(const std::string& text) {
-    std::vector<std::string> sheets;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\f', begin)) != std::string::npos; begin = end + 1)
-        sheets.push_back(text.substr(begin, end - begin));
-    return sheets;
-}
-
 bool addressCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '@' || c == '-' ||
            c == '_';
@@ -254,7 +233,7 @@ TEST(Ics309Pdf, CrowdedPageKeepsOneSheetAtFullSize) {
     EXPECT_EQ(result.recipientsDrawn, 30);
     expectAllRecipients(pdf, messages);
     const std::string text = pageText(pdf, 1);
-    for (const std::string& w : words(messages[0].subject))
+    for (const std::string& w : splitWords(messages[0].subject))
         EXPECT_NE(text.find(w), std::string::npos) << w;
     EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
 }
@@ -279,7 +258,7 @@ TEST(Ics309Pdf, OverfullPageContinuesOnFurtherSheets) {
     EXPECT_EQ(result.overflowingTexts, 0);
     EXPECT_EQ(result.recipientsDrawn, 40 * 30);
     ASSERT_EQ(pdfPages(pdf), result.sheets);
-    const std::vector<std::string> sheets = sheetsOf(run("pdftotext -layout '" + pdf + "' -"));
+    const std::vector<std::string> sheets = splitSheets(run("pdftotext -layout '" + pdf + "' -"));
     ASSERT_EQ(sheets.size(), static_cast<std::size_t>(result.sheets));
     for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
         const std::string& text = sheets[sheet];
@@ -314,7 +293,7 @@ TEST(Ics309Pdf, ContinuedMessageRepeatsItsTextsOnEverySheet) {
     ASSERT_GE(result.sheets, 4);
     EXPECT_EQ(result.recipientsDrawn, 230);
     EXPECT_EQ(result.overflowingTexts, 0);
-    const std::vector<std::string> sheets = sheetsOf(run("pdftotext -raw '" + pdf + "' -"));
+    const std::vector<std::string> sheets = splitSheets(run("pdftotext -raw '" + pdf + "' -"));
     ASSERT_EQ(sheets.size(), static_cast<std::size_t>(result.sheets));
     for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
         const std::string& text = sheets[sheet];
