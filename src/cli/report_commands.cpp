@@ -31,11 +31,6 @@ namespace corvane::cli {
 
 namespace {
 
-int usageError(const std::string& message) {
-    writeUsageError(message);
-    return kExitUsage;
-}
-
 // A report path the system would take for a device: refused before anything
 // is read or written, as a mistake in the command.
 int refuseDevicePaths(const std::vector<ReportTarget>& targets) {
