@@ -17,6 +17,7 @@
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
+#include "gui/shell/cursor_scope.h"
 #include "gui/shell/open_or_explain.h"
 #include "gui/shell/quit_request.h"
 #include "gui/shell/ui_services.h"
@@ -29,15 +30,6 @@ namespace {
 // The texts of this file are translated in this context.
 struct ReportCommandsText {
     Q_DECLARE_TR_FUNCTIONS(ReportCommandsText)
-};
-
-// The override cursor for one scope, restored on every way out.
-class CursorScope {
-  public:
-    explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~CursorScope() { QApplication::restoreOverrideCursor(); }
-    CursorScope(const CursorScope&) = delete;
-    CursorScope& operator=(const CursorScope&) = delete;
 };
 
 QString fromSettings(const std::string& text) {
