@@ -225,12 +225,10 @@ int runIcs309Command(CliContext& context) {
         options.engine = PdfEngine::Converter;
     }
     const ProgramSettings& settings = context.settings;
-    std::vector<ReportTarget> targets = {
-        {options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath, "HTML file"}};
+    const Ics309Paths paths = ics309Paths(settings, options);
+    std::vector<ReportTarget> targets = {{paths.html, "HTML file"}};
     if (options.makePdf)
-        targets.push_back(
-            {options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath,
-             "PDF file"});
+        targets.push_back({paths.pdf, "PDF file"});
     if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
         return refused;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);

@@ -8,6 +8,7 @@
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/io/folder_path.h"
+#include "core/io/program_folder_files.h"
 #include "core/log/activity_log.h"
 #include "core/reports/pdf_output_file.h"
 
@@ -44,17 +45,17 @@ Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options)
     // both programs must resolve it the same way.
     Ics309Result& result = run.result;
     run.ownHtml = options.htmlPath.empty();
-    result.htmlPath =
-        absolutePath(options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath);
-    result.pdfPath =
-        absolutePath(options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath);
+    const Ics309Paths paths = ics309Paths(settings, options);
+    result.htmlPath = absolutePath(paths.html);
+    result.pdfPath = absolutePath(paths.pdf);
     if (options.makePdf) {
         run.engine = chooseIcs309Engine(settings, options);
         if (run.engine == PdfEngine::Converter)
             run.converter = findRequestedConverter(settings, options);
     }
 
-    const std::string dataFolder = settings.programFolder + "Data";
+    std::string dataFolder = ProgramFolder{settings.programFolder}.dataFolder();
+    dataFolder.pop_back(); // without its '/', as folderOfPath gives a folder
     if (!createFolderPath(dataFolder))
         logMessage("Unable to create folder: %s\n", dataFolder.c_str());
     // An HTML path chosen elsewhere gets its folder made the same way.
@@ -181,6 +182,11 @@ void reportOutcome(const Ics309Run& run) {
 }
 
 } // namespace
+
+Ics309Paths ics309Paths(const ProgramSettings& settings, const Ics309Options& options) {
+    return {options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath,
+            options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath};
+}
 
 PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options) {
     PdfEngine engine = options.engine.value_or(settings.pdfEngine);

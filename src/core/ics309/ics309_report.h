@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ics309/pdf_maker.h"
 #include "core/reports/report_paths.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
@@ -21,7 +22,7 @@ struct Ics309Options {
     std::optional<PaperSize> paperSize;   // default: settings.paperSize
     std::optional<FormLayout> formLayout; // default: settings.formLayout
     std::string converter; // default: findConverter(programFolder); set means the converter
-    std::chrono::milliseconds timeout{185000}; // for the converter
+    std::chrono::milliseconds timeout = kConverterTimeout;
     const std::atomic<bool>* cancel = nullptr; // set from another thread to stop
 };
 
@@ -40,6 +41,14 @@ struct Ics309Result {
     std::string makerName;
     bool ok() const { return status == Status::Success; }
 };
+
+// The files a run writes: the options' paths, else the defaults; as given
+// (the run makes them absolute). Both front ends check them before the run.
+struct Ics309Paths {
+    std::string html;
+    std::string pdf;
+};
+Ics309Paths ics309Paths(const ProgramSettings& settings, const Ics309Options& options);
 
 // The maker a run would use: Auto is the built-in writer; a converter named
 // in options means the converter.

@@ -10,6 +10,10 @@
 
 namespace corvane {
 
+// How long a converter may run before the run stops it: long enough for a
+// large report on a slow machine, short enough that a hung one is noticed.
+inline constexpr std::chrono::milliseconds kConverterTimeout{185000};
+
 // One run of a PDF maker: what the report holds and where the PDF goes.
 struct PdfJob {
     const MessageList& list;
@@ -18,7 +22,7 @@ struct PdfJob {
     PaperSize paperSize = PaperSize::A4;
     std::string htmlPath;   // the document just written
     std::string outputPath; // a temporary file beside the PDF: write here
-    std::chrono::milliseconds timeout{185000};
+    std::chrono::milliseconds timeout = kConverterTimeout;
     const std::atomic<bool>* cancel = nullptr;
 };
 

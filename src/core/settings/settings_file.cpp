@@ -13,6 +13,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/io/folder_path.h"
+#include "core/io/program_folder_files.h"
 #include "core/io/regular_file.h"
 #include "core/settings/settings_table.h"
 
@@ -367,7 +368,7 @@ bool decodeSettingsImage(std::string_view image, ProgramSettings& s) {
 bool loadSettings(ProgramSettings& s) {
     // Both paths first, so that saveSettings always has one.
     const std::string dataFolder = s.dataFolder();
-    s.configPath = dataFolder + "Config.ini";
+    s.configPath = ProgramFolder{s.programFolder}.settingsFile();
     if (!createFolderPath(dataFolder))
         return false;
 

@@ -13,7 +13,6 @@
 
 #include "core/ics309/ics309_report.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/report_paths.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
@@ -246,8 +245,8 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    const std::string refusal = guard.check(
-        {{ics309HtmlPath(settings), "HTML file"}, {defaultIcs309PdfPath(settings), "PDF file"}});
+    const Ics309Paths paths = ics309Paths(settings, Ics309Options{});
+    const std::string refusal = guard.check({{paths.html, "HTML file"}, {paths.pdf, "PDF file"}});
     if (!refusal.empty()) {
         UiServices::instance().showMessage(
             mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),
