@@ -13,10 +13,9 @@ namespace {
 // A second handle on the file `info` describes, opened by name: null when the
 // name now leads elsewhere.
 HANDLE reopenSame(const std::string& path, DWORD access, const BY_HANDLE_FILE_INFORMATION& info) {
-    HANDLE other = ::CreateFileW(windows::wide(path).c_str(), access,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE other = ::CreateFileW(
+        windows::wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (other == INVALID_HANDLE_VALUE)
         return nullptr;
     BY_HANDLE_FILE_INFORMATION otherInfo{};
