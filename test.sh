@@ -19,6 +19,13 @@
 # Tests that fail only sometimes are found with scripts/flake-check.sh, which
 # repeats the GUI and end-to-end suites (ctest --repeat until-fail:N; see its
 # head); it is not a stage, since it takes long.
+# Usage: ./test.sh [STAGE...] runs only the named stages, in their usual
+# order; without a name it runs them all. The stages' short names:
+#   setup tests package format release asan tidy fuzz no-converter debian13
+#   headers windows
+# (tests: ctest in build/; asan: the clang build and its ctest; tidy reads
+# the compile commands of build-clang-asan/, so it follows asan or an earlier
+# run of it). Example: ./test.sh format headers.
 # A stage that cannot run here says why and is reported as skipped.
 # A failing stage does not stop the others. The last line is always
 # "test.sh: N passed, M failed" (tests, stages and fuzz runs); the exit status
@@ -28,6 +35,28 @@ root=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
 passed=0
 failed=0
+
+stage_names=(setup tests package format release asan tidy fuzz no-converter debian13 headers windows)
+selected=()
+for name in "$@"; do
+    case $name in
+    -h | --help) sed -n '2,/^set -uo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
+    esac
+    case " ${stage_names[*]} " in
+    *" $name "*) selected+=("$name") ;;
+    *) echo "test.sh: no stage '$name'; the stages: ${stage_names[*]}" >&2; exit 2 ;;
+    esac
+done
+# Whether a stage runs: every stage when none was named.
+wanted() {
+    local name
+    [ ${#selected[@]} -eq 0 ] && return 0
+    for name in "${selected[@]}"; do
+        [ "$name" = "$1" ] && return 0
+    done
+    return 1
+}
+
 trap 'echo "test.sh: $passed passed, $failed failed"' EXIT
 
 launcher=()
@@ -77,11 +106,11 @@ configure_and_build() {
     cmake -S "$root" -B "$build" "${launcher[@]}" "$@" >/dev/null && cmake --build "$build" -j"$jobs" >/dev/null
 }
 
-stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh" --checks
+wanted setup && stage "Setup and build (build/)" env CORVANE_CMAKE_OPTIONS="-DCORVANE_WERROR=ON" "$root/scripts/setup.sh" --checks
 # LibreOffice Calc for the CSV log's spreadsheet test, for the tests only
 # (about 80 MB); where it cannot be installed, or with CORVANE_NO_LIBREOFFICE=1,
 # that test is skipped with its reason.
-if [ -z "${CORVANE_NO_LIBREOFFICE:-}" ] && ! command -v libreoffice >/dev/null; then
+if wanted tests && [ -z "${CORVANE_NO_LIBREOFFICE:-}" ] && ! command -v libreoffice >/dev/null; then
     sudo=""
     if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
     lo=(env DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends
@@ -89,11 +118,8 @@ if [ -z "${CORVANE_NO_LIBREOFFICE:-}" ] && ! command -v libreoffice >/dev/null; 
     "${lo[@]}" >/dev/null 2>&1 || { $sudo apt-get update -qq && "${lo[@]}" >/dev/null; } ||
         echo "test.sh: LibreOffice could not be installed; its test is skipped"
 fi
-run_ctest "$root/build"
+wanted tests && run_ctest "$root/build"
 
-# Formatting and clang-tidy hold the code to version 14 of the tools (other
-# versions format and warn differently); where the system has no version 14
-# (Debian 13) they are skipped, and CI on Debian 12 enforces them.
 # The Debian package of build/: it must install here with what apt offers,
 # and must not need the converter, which Debian 13 lacks.
 debian_package() {
@@ -116,18 +142,21 @@ debian_package() {
     fi
     echo "apt can install $(basename "$deb") on this system ($(. /etc/os-release && echo "$PRETTY_NAME"))"
 }
-stage "Debian package (build/)" debian_package
+wanted package && stage "Debian package (build/)" debian_package
 
-stage "Formatting (clang-format 14)" "$root/scripts/check-format.sh"
+# Formatting and clang-tidy hold the code to version 14 of the tools (other
+# versions format and warn differently); where the system has no version 14
+# (Debian 13) they are skipped, and CI on Debian 12 enforces them.
+wanted format && stage "Formatting (clang-format 14)" "$root/scripts/check-format.sh"
 
 # What a packager types, minus the tests and the guide already built above.
-stage "Release build with GCC (build-release/)" configure_and_build "$root/build-release" \
+wanted release && stage "Release build with GCC (build-release/)" configure_and_build "$root/build-release" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCORVANE_WERROR=ON \
     -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF
 
 # The clang build doubles as the sanitizer build. Sanitizer reports exit with
 # 86, which no Corvane program uses (corvane-cli: 1 failure, 2 usage).
-stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer (build-clang-asan/)" \
+wanted asan && stage "Clang build with AddressSanitizer and UndefinedBehaviorSanitizer (build-clang-asan/)" \
     configure_and_build "$root/build-clang-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON \
     -DCORVANE_BUILD_GUI=OFF -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF
@@ -135,22 +164,26 @@ export ASAN_OPTIONS=detect_leaks=1:exitcode=86
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 # LibreOffice reads the same files as in build/; once is enough.
-run_ctest "$root/build-clang-asan" -E 'csv_spreadsheet\.libreoffice'
+wanted asan && run_ctest "$root/build-clang-asan" -E 'csv_spreadsheet\.libreoffice'
 
-stage "clang-tidy baseline on src/core (clang-tidy 14)" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
+wanted tidy && stage "clang-tidy baseline on src/core (clang-tidy 14)" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
 
-echo "== Fuzz targets"
-fuzz_log=$(mktemp)
-"$root/fuzz/run.sh" "${FUZZ_SECONDS:-10}" 2>&1 | tee "$fuzz_log"
-fuzz_counts=$(sed -n 's/^fuzz: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$fuzz_log")
-rm -f "$fuzz_log"
-if [ -n "$fuzz_counts" ]; then
-    read -r p f <<<"$fuzz_counts"
-    passed=$((passed + p))
-    failed=$((failed + f))
-else
-    failed=$((failed + 1)) # the fuzz build failed
-fi
+fuzz_stage() {
+    local fuzz_log fuzz_counts p f
+    echo "== Fuzz targets"
+    fuzz_log=$(mktemp)
+    "$root/fuzz/run.sh" "${FUZZ_SECONDS:-10}" 2>&1 | tee "$fuzz_log"
+    fuzz_counts=$(sed -n 's/^fuzz: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$fuzz_log")
+    rm -f "$fuzz_log"
+    if [ -n "$fuzz_counts" ]; then
+        read -r p f <<<"$fuzz_counts"
+        passed=$((passed + p))
+        failed=$((failed + f))
+    else
+        failed=$((failed + 1)) # the fuzz build failed
+    fi
+}
+wanted fuzz && fuzz_stage
 
 # As on a system that offers no converter (Debian 13): the report tests and
 # the README's main command with wkhtmltopdf hidden from PATH.
@@ -181,14 +214,14 @@ reports_without_converter() {
     rm -rf "$bin"
     return $status
 }
-stage "Reports without wkhtmltopdf" reports_without_converter
+wanted no-converter && stage "Reports without wkhtmltopdf" reports_without_converter
 
 # A newcomer on Debian 13, in a root of its own: ./run.sh, ctest of the main
 # build, the Debian package installed into a fresh root (about 20 minutes the
 # first time, a few minutes once its roots are cached).
-stage "Debian 13 in a fresh root (scripts/check-debian13.sh)" "$root/scripts/check-debian13.sh"
+wanted debian13 && stage "Debian 13 in a fresh root (scripts/check-debian13.sh)" "$root/scripts/check-debian13.sh"
 
-stage "System headers only in core/io (scripts/check-system-headers.sh)" \
+wanted headers && stage "System headers only in core/io (scripts/check-system-headers.sh)" \
     "$root/scripts/check-system-headers.sh"
 
 # The core on Windows: the cross-build's test suites and corvane-cli.exe end
@@ -208,6 +241,6 @@ windows_stage() {
     fi
     return "$status"
 }
-stage "Windows cross-build under Wine (scripts/windows-tests.sh)" windows_stage
+wanted windows && stage "Windows cross-build under Wine (scripts/windows-tests.sh)" windows_stage
 
 [ "$failed" -eq 0 ]

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "core/datetime/date_serial.h"
-#include "core/pdf/ics309_pdf.h"
+#include "core/ics309/ics309_pdf.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "synthetic_store.h"

@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 #include "core/datetime/date_serial.h"
+#include "core/ics309/ics309_document.h"
 #include "core/io/atomic_file.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/ics309_document.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "core/pdf/ics309_pages.h"
-#include "core/pdf/ics309_pdf.h"
+#include "core/ics309/ics309_pages.h"
+#include "core/ics309/ics309_pdf.h"
 #include "core/store/store_reader.h"
 
 namespace {

@@ -46,7 +46,7 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 test_targets=()
 # (No pdf suite: its tests need the built-in writer or POSIX FIFOs.)
-for part in datetime io text log settings store reports run; do
+for part in datetime io text log settings store reports ics309 run; do
     test_targets+=(--target "corvane_${part}_tests")
 done
 mkdir -p "$build"

@@ -12,15 +12,6 @@
 
 namespace corvane::cli {
 
-namespace {
-
-int usageError(const std::string& message) {
-    writeUsageError(message);
-    return kExitUsage;
-}
-
-} // namespace
-
 int runListCommand(CliContext& context) {
     SelectionDates dates;
     for (std::size_t i = 0; i < context.args.size(); ++i) {

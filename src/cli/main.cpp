@@ -60,11 +60,6 @@ constexpr const char* kUsageOptions =
     "\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
-int usageError(const std::string& message) {
-    corvane::cli::writeUsageError(message);
-    return corvane::cli::kExitUsage;
-}
-
 } // namespace
 
 int main(int argc, char** argvBytes) {

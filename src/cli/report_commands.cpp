@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cli_commands.h"
+#include "core/ics309/ics309_report.h"
 #include "core/io/console.h"
 #include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/ics309_report.h"
 #include "core/reports/report_paths.h"
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"
@@ -30,11 +30,6 @@
 namespace corvane::cli {
 
 namespace {
-
-int usageError(const std::string& message) {
-    writeUsageError(message);
-    return kExitUsage;
-}
 
 // A report path the system would take for a device: refused before anything
 // is read or written, as a mistake in the command.
@@ -230,12 +225,10 @@ int runIcs309Command(CliContext& context) {
         options.engine = PdfEngine::Converter;
     }
     const ProgramSettings& settings = context.settings;
-    std::vector<ReportTarget> targets = {
-        {options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath, "HTML file"}};
+    const Ics309Paths paths = ics309Paths(settings, options);
+    std::vector<ReportTarget> targets = {{paths.html, "HTML file"}};
     if (options.makePdf)
-        targets.push_back(
-            {options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath,
-             "PDF file"});
+        targets.push_back({paths.pdf, "PDF file"});
     if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
         return refused;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli_commands.h"
 #include "core/text/visible_text.h"
 
 namespace corvane::cli {
@@ -37,6 +38,11 @@ void writeError(std::string_view message) {
 void writeUsageError(std::string_view message) {
     writeError(message);
     std::fputs("Try 'corvane-cli --help' for more information.\n", stderr);
+}
+
+int usageError(std::string_view message) {
+    writeUsageError(message);
+    return kExitUsage;
 }
 
 bool finishStandardOutput() {

@@ -14,6 +14,8 @@ void writeOut(std::string_view text);
 void writeError(std::string_view message);
 // writeError, then the hint to --help.
 void writeUsageError(std::string_view message);
+// writeUsageError, then the exit code of a usage error (kExitUsage).
+int usageError(std::string_view message);
 
 // Flushes standard output. true when everything written reached it; false,
 // after "corvane-cli: Cannot write to standard output: REASON" on standard

@@ -17,6 +17,7 @@
 
 #include "core/datetime/date_serial.h"
 #include "core/store/message_entry.h"
+#include "temp_folder.h"
 
 namespace corvane::testing {
 
@@ -84,46 +85,6 @@ inline std::chrono::system_clock::time_point utcTime(int y, unsigned m, unsigned
                                                      int ss) {
     using namespace std::chrono;
     return sys_days{year{y} / month{m} / day{d}} + hours{hh} + minutes{mm} + seconds{ss};
-}
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                                 ("corvane-test-" + std::to_string(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(folder, error))
-                path_ = folder.string();
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // The folder with a trailing '/', as a program folder.
-    std::string folder() const { return path_ + "/"; }
-
-  private:
-    std::string path_;
-};
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 } // namespace corvane::testing

@@ -8,6 +8,7 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
+#include "core/io/program_folder_files.h"
 #include "core/text/format_text.h"
 #include "core/text/visible_text.h"
 
@@ -46,14 +47,12 @@ bool openActivityLog(const std::string& programFolder, LogFileMode mode) {
         // looks like a log.
         if (refusal == "not a regular file")
             std::fprintf(stderr,
-                         "Corvane: %sLogFile.txt is not a regular file; nothing is logged in "
-                         "this run.\n",
-                         visibleText(programFolder).c_str());
+                         "Corvane: %s is not a regular file; nothing is logged in this run.\n",
+                         visibleText(ProgramFolder{programFolder}.logFile()).c_str());
         else if (!refusal.empty())
-            std::fprintf(stderr,
-                         "Corvane: %sLogFile.txt is not written: %s; nothing is logged in this "
-                         "run.\n",
-                         visibleText(programFolder).c_str(), visibleText(refusal).c_str());
+            std::fprintf(stderr, "Corvane: %s is not written: %s; nothing is logged in this run.\n",
+                         visibleText(ProgramFolder{programFolder}.logFile()).c_str(),
+                         visibleText(refusal).c_str());
         return false;
     }
     setActivityLogSink(LogSlot::File, std::move(sink));

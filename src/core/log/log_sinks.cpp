@@ -1,13 +1,14 @@
 #include "core/log/log_sinks.h"
 
 #include "core/io/own_file.h"
+#include "core/io/program_folder_files.h"
 
 namespace corvane {
 
 std::unique_ptr<LogFileSink> LogFileSink::open(const std::string& programFolder, LogFileMode mode,
                                                std::string* refusal) {
     const OwnFile file =
-        openOwnFile(programFolder + "LogFile.txt",
+        openOwnFile(ProgramFolder{programFolder}.logFile(),
                     mode == LogFileMode::Rewrite ? OwnFileMode::Empty : OwnFileMode::Append);
     if (refusal != nullptr)
         *refusal = file.status == OwnFileStatus::NotRegular || file.status == OwnFileStatus::NotOwn

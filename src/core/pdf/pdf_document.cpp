@@ -35,12 +35,6 @@ void appendGlyph(std::string& out, uint32_t index) {
     }
 }
 
-std::string reference(uint32_t object) {
-    std::string out;
-    appendReference(out, object);
-    return out;
-}
-
 // A role's name: up to the blank before its further entries.
 std::string_view roleName(const char* role) {
     const char* blank = std::strchr(role, ' ');

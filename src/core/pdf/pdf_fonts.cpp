@@ -200,7 +200,7 @@ bool PdfFonts::writeFont(Font& f, std::size_t index, std::string& error) {
     d += "] /ItalicAngle 0 /Ascent " + pdfNumber(std::round(ascent * scale)) + " /Descent " +
          pdfNumber(std::round(descent * scale)) + " /CapHeight " +
          pdfNumber(std::round(capHeight * scale)) + " /StemV 80 " +
-         (cff ? "/FontFile3 " : "/FontFile2 ") + std::to_string(program) + " 0 R >>";
+         (cff ? "/FontFile3 " : "/FontFile2 ") + reference(program) + " >>";
     out.packed(descriptor, d);
 
     // Widths of the glyphs used, runs of neighbours in one array.
@@ -224,8 +224,8 @@ bool PdfFonts::writeFont(Font& f, std::size_t index, std::string& error) {
                             (cff ? "/CIDFontType0" : "/CIDFontType2") + " /BaseFont /" + baseName +
                             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
                             "/Supplement 0 >> /FontDescriptor " +
-                            std::to_string(descriptor) + " 0 R" +
-                            (cff ? "" : " /CIDToGIDMap /Identity") + " /DW 0 /W " + widths + " >>");
+                            reference(descriptor) + (cff ? "" : " /CIDToGIDMap /Identity") +
+                            " /DW 0 /W " + widths + " >>");
 
     // The characters each glyph stands for, so that text copied out of the
     // PDF is the text that was set.
@@ -255,8 +255,8 @@ bool PdfFonts::writeFont(Font& f, std::size_t index, std::string& error) {
     out.stream(toUnicode, {}, std::move(cmap));
 
     out.packed(f.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + baseName +
-                             " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
-                             " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+                             " /Encoding /Identity-H /DescendantFonts [" + reference(cidFont) +
+                             "] /ToUnicode " + reference(toUnicode) + " >>");
     return true;
 }
 

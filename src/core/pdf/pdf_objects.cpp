@@ -274,8 +274,8 @@ bool PdfObjects::finish(uint32_t root, uint32_t info, std::string_view id) {
     const uint64_t xref = offsets_[self];
     std::string entries = "/Type /XRef /Size " + std::to_string(entries_.size()) + " /W [1 " +
                           std::to_string(placeBytes) + " " + std::to_string(indexBytes) +
-                          "] /Root " + std::to_string(root) + " 0 R /Info " + std::to_string(info) +
-                          " 0 R /ID [<" + std::string(id) + "> <" + std::string(id) + ">]";
+                          "] /Root " + reference(root) + " /Info " + reference(info) + " /ID [<" +
+                          std::string(id) + "> <" + std::string(id) + ">]";
     writeJob({self, true, std::move(entries), std::move(table)});
     write("startxref\n");
     write(std::to_string(xref));

@@ -39,6 +39,12 @@ void appendReference(std::string& out, uint32_t object) {
     out += " 0 R";
 }
 
+std::string reference(uint32_t object) {
+    std::string out;
+    appendReference(out, object);
+    return out;
+}
+
 namespace {
 
 // The next code point of text from i, U+FFFD for a byte that starts no

@@ -14,6 +14,7 @@ void appendNumber(std::string& out, double v);
 // A whole number; an object reference "n 0 R".
 void appendInt(std::string& out, uint64_t v);
 void appendReference(std::string& out, uint32_t object);
+std::string reference(uint32_t object);
 
 // UTF-8 text as UTF-16BE in hexadecimal digits (bytes that are not UTF-8 as
 // U+FFFD).

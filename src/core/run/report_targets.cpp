@@ -2,6 +2,7 @@
 
 #include "core/io/device_name.h"
 #include "core/io/path_identity.h"
+#include "core/io/program_folder_files.h"
 #include "core/io/protected_places.h"
 #include "core/text/ascii.h"
 
@@ -60,7 +61,8 @@ ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings
     if (!settings.configPath.empty())
         guarded_.push_back({settings.configPath, "the settings file", false});
     if (!settings.programFolder.empty())
-        guarded_.push_back({settings.programFolder + "LogFile.txt", "the activity log", false});
+        guarded_.push_back(
+            {ProgramFolder{settings.programFolder}.logFile(), "the activity log", false});
 }
 
 std::string deviceNameRefusal(const std::vector<ReportTarget>& targets) {

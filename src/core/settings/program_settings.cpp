@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/io/program_folder_files.h"
 #include "core/io/user_folders.h"
 #include "core/settings/settings_table.h"
 
@@ -48,7 +49,7 @@ void ProgramSettings::installFolderFromHistory() {
 }
 
 std::string ProgramSettings::dataFolder() const {
-    return programFolder + "Data/";
+    return ProgramFolder{programFolder}.dataFolder();
 }
 
 int32_t effectiveMessagesPerPage(const ProgramSettings& settings) {

@@ -13,6 +13,7 @@
 
 #include "core/io/atomic_file.h"
 #include "core/io/folder_path.h"
+#include "core/io/program_folder_files.h"
 #include "core/io/regular_file.h"
 #include "core/settings/settings_table.h"
 
@@ -370,7 +371,7 @@ bool loadSettings(ProgramSettings& s) {
     // leaves nothing behind. Where it could never be made, the record stays
     // as it was.
     const std::string dataFolder = s.dataFolder();
-    s.configPath = dataFolder + "Config.ini";
+    s.configPath = ProgramFolder{s.programFolder}.settingsFile();
     if (!folderPathCanBeMade(dataFolder))
         return false;
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/io/program_folder_files.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -163,7 +164,7 @@ void applySettingValue(ProgramSettings& s, const SettingField& field, const Sett
         return;
     case VS::DataFolderCsv:
         s.*std::get<std::string PS::*>(field.member) =
-            clipText(s.dataFolder() + "MessageLog.csv", kPathCapacity);
+            clipText(ProgramFolder{s.programFolder}.csvLog(), kPathCapacity);
         return;
     case VS::InstallFolderLine:
         if (s.installFolder.empty()) {

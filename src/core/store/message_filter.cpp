@@ -6,6 +6,7 @@
 #include "core/datetime/date_serial.h"
 #include "core/text/ascii.h"
 #include "core/text/store_text.h"
+#include "core/text/utf8.h"
 
 namespace corvane {
 
@@ -43,17 +44,8 @@ char foldAscii(char c) {
 std::u32string codePoints(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length && p + i < end; ++i)
-            c = (c << 6) | (p[i] & 0x3F);
-        out.push_back(c);
-        p += length;
-    }
+    for (std::size_t at = 0, length = 0; at < utf8.size(); at += length)
+        out.push_back(decodeUtf8(utf8, at, length));
     return out;
 }
 

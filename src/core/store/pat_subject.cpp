@@ -4,6 +4,7 @@
 
 #include "core/text/ascii.h"
 #include "core/text/store_text.h"
+#include "core/text/utf8.h"
 
 namespace corvane {
 namespace {
@@ -44,19 +45,6 @@ char32_t latin9(unsigned char c) {
         return 0x0178;
     default:
         return c;
-    }
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 

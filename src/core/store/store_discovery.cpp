@@ -5,6 +5,7 @@
 #include "core/io/file_system.h"
 #include "core/io/folder_path.h"
 #include "core/store/pat_mailbox.h"
+#include "core/store/store_reader.h"
 
 namespace corvane {
 
@@ -17,9 +18,10 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool holdsStore(const std::string& folder) {
-    if (fileKind(joinPath(joinPath(folder, "Data"), "Registry.txt")) == FileKind::Regular)
+bool holdsStore(const std::string& installFolder, const std::string& name) {
+    if (fileKind(storePath(installFolder, name, "Registry.txt", true)) == FileKind::Regular)
         return true;
+    const std::string folder = joinPath(installFolder, name);
     for (const char* mailbox : kPatFolderNames)
         if (isFolder(joinPath(folder, mailbox)))
             return true;
@@ -43,7 +45,7 @@ std::vector<std::string> findStoreCallSigns(const std::string& installFolder) {
         const std::string folder = joinPath(installFolder, name);
         const bool folderKind =
             entry.kind == FileKind::Folder || (entry.kind == FileKind::Unknown && isFolder(folder));
-        if (folderKind && holdsStore(folder))
+        if (folderKind && holdsStore(installFolder, name))
             callSigns.push_back(name);
     }
     std::sort(callSigns.begin(), callSigns.end(), [](const std::string& a, const std::string& b) {

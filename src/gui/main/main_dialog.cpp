@@ -36,6 +36,7 @@
 #include "gui/main/store_warning.h"
 #include "gui/main/store_watcher.h"
 #include "gui/reports/report_commands.h"
+#include "gui/shell/cursor_scope.h"
 #include "gui/shell/instance_lock.h"
 #include "gui/text/store_text.h"
 #include "gui/widgets/empty_list_overlay.h"
@@ -49,15 +50,6 @@ namespace {
 
 // Digit width of the 8-point dialog font the stored column widths were made for.
 constexpr double kReferenceDigitWidth = 6.0;
-
-// A wait cursor for as long as a reread lasts.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -244,7 +236,7 @@ void CMainDialog::saveColumnWidths() {
 void CMainDialog::reloadMessageList() {
     settings_.callSign = upperCaseAscii(toSettingsText(callSignEdit_->text(), kCallSignCapacity));
     {
-        WaitCursor wait;
+        CursorScope wait(Qt::WaitCursor);
         StoreSnapshot snapshot = readStoreSnapshot(settings_.installFolder, settings_.callSign,
                                                    settings_.listSortKey, storeWatcher()->paths());
         logStoreLoad(snapshot.load);

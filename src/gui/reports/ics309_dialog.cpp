@@ -12,10 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/reports/ics309_report.h"
+#include "core/ics309/ics309_report.h"
 #include "gui/reports/field_text.h"
 #include "gui/reports/path_limit.h"
 #include "gui/shell/ui_services.h"
+#include "gui/text/store_text.h"
 
 namespace corvane::gui {
 
@@ -185,7 +186,7 @@ void CIcs309Dialog::onBrowse() {
         pdfPathEdit_->text()); // opens where the report goes now
     if (!path || refuseLongPath(this, pdfPathEdit_, *path))
         return;
-    copy_.icsPdfPath = settingsText(*path, kPathCapacity);
+    copy_.icsPdfPath = toSettingsText(*path, kPathCapacity);
     pdfPathEdit_->setText(*path);
 }
 
@@ -199,12 +200,12 @@ void CIcs309Dialog::onClearFields() {
 void CIcs309Dialog::accept() {
     if (refuseLongPath(this, pdfPathEdit_, pdfPathEdit_->text()))
         return;
-    copy_.icsPdfPath = settingsText(pdfPathEdit_->text(), kPathCapacity);
+    copy_.icsPdfPath = toSettingsText(pdfPathEdit_->text(), kPathCapacity);
     const auto fields = headerFields(copy_);
     for (std::size_t i = 0; i < headerEdits_.size(); ++i)
-        *fields[i] = settingsText(headerEdits_[i]->text(), kHeaderTextCapacity);
-    copy_.icsNetName = settingsText(netNameEdit_->text(), kHeaderTextCapacity);
-    copy_.icsPreparedBy = settingsText(preparedByEdit_->text(), kHeaderTextCapacity);
+        *fields[i] = toSettingsText(headerEdits_[i]->text(), kHeaderTextCapacity);
+    copy_.icsNetName = toSettingsText(netNameEdit_->text(), kHeaderTextCapacity);
+    copy_.icsPreparedBy = toSettingsText(preparedByEdit_->text(), kHeaderTextCapacity);
     copy_.formLayout = static_cast<FormLayout>(formLayoutCombo_->currentData().toInt());
     copy_.openPdfAfter = openAfterCheck_->isChecked();
     copy_.paperSize = static_cast<PaperSize>(paperSizeCombo_->currentData().toInt());

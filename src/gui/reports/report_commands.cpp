@@ -11,12 +11,12 @@
 #include <QLocale>
 #include <QMetaObject>
 
+#include "core/ics309/ics309_report.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/ics309_report.h"
-#include "core/reports/report_paths.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
+#include "gui/shell/cursor_scope.h"
 #include "gui/shell/open_or_explain.h"
 #include "gui/shell/quit_request.h"
 #include "gui/shell/ui_services.h"
@@ -29,15 +29,6 @@ namespace {
 // The texts of this file are translated in this context.
 struct ReportCommandsText {
     Q_DECLARE_TR_FUNCTIONS(ReportCommandsText)
-};
-
-// The override cursor for one scope, restored on every way out.
-class CursorScope {
-  public:
-    explicit CursorScope(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~CursorScope() { QApplication::restoreOverrideCursor(); }
-    CursorScope(const CursorScope&) = delete;
-    CursorScope& operator=(const CursorScope&) = delete;
 };
 
 QString fromSettings(const std::string& text) {
@@ -254,8 +245,8 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    const std::string refusal = guard.check(
-        {{ics309HtmlPath(settings), "HTML file"}, {defaultIcs309PdfPath(settings), "PDF file"}});
+    const Ics309Paths paths = ics309Paths(settings, Ics309Options{});
+    const std::string refusal = guard.check({{paths.html, "HTML file"}, {paths.pdf, "PDF file"}});
     if (!refusal.empty()) {
         UiServices::instance().showMessage(
             mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),

@@ -8,6 +8,7 @@
 
 #include <QTime>
 
+#include "core/ics309/pdf_maker.h"
 #include "core/run/report_targets.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
@@ -22,7 +23,7 @@ namespace corvane::gui {
 // use it to run a converter of their own).
 struct Ics309Choices {
     std::string converter; // set: the converter runs unless engine says otherwise
-    std::chrono::milliseconds timeout{185000};
+    std::chrono::milliseconds timeout = kConverterTimeout;
     std::optional<PdfEngine> engine;
 };
 

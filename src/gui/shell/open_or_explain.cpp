@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/log/activity_log.h"
+#include "gui/shell/cursor_scope.h"
 #include "gui/shell/ui_services.h"
 
 namespace corvane::gui {
@@ -21,9 +22,11 @@ struct OpenOrExplainText {
 bool openDocumentOrExplain(QWidget* parent, const QString& path, const QString& caption,
                            const QString& failureText) {
     UiServices& ui = UiServices::instance();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = ui.openDocument(path);
-    QApplication::restoreOverrideCursor();
+    bool opened = false;
+    {
+        CursorScope wait(Qt::WaitCursor);
+        opened = ui.openDocument(path);
+    }
     if (opened)
         return true;
     logMessage("No program of the desktop opened %s.\n", path.toLocal8Bit().constData());

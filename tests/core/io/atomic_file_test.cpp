@@ -64,7 +64,7 @@ std::string writeThrough(const std::string& path) {
 
 TEST(AtomicFile, CommitReplacesTheFile) {
     TempFolder temp;
-    const std::string path = temp.path() + "out.txt";
+    const std::string path = temp.folder() + "out.txt";
     writeFile(path, "old");
     AtomicFile file(path);
     ASSERT_TRUE(file.open());
@@ -72,18 +72,18 @@ TEST(AtomicFile, CommitReplacesTheFile) {
     ASSERT_TRUE(file.write("text"));
     EXPECT_EQ(readFile(path), "old"); // untouched until commit
     // The temporary file beside it names the target and its owner process.
-    const std::vector<std::string> during = entries(temp.path());
+    const std::vector<std::string> during = entries(temp.folder());
     ASSERT_EQ(during.size(), 2u);
     EXPECT_EQ(ownerOfTemporaryName(during[0]), ::getpid()) << during[0];
     EXPECT_TRUE(during[0].starts_with(".out.txt.corvane-")) << during[0];
     ASSERT_TRUE(file.commit()) << file.errorString();
     EXPECT_EQ(readFile(path), "new text");
-    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(entries(temp.folder()), std::vector<std::string>{"out.txt"});
 }
 
 TEST(AtomicFile, DiscardKeepsTheOldFileAndLeavesNoTemporary) {
     TempFolder temp;
-    const std::string path = temp.path() + "out.txt";
+    const std::string path = temp.folder() + "out.txt";
     writeFile(path, "old");
     {
         AtomicFile file(path);
@@ -91,25 +91,25 @@ TEST(AtomicFile, DiscardKeepsTheOldFileAndLeavesNoTemporary) {
         ASSERT_TRUE(file.write("partial"));
     } // destroyed without commit
     EXPECT_EQ(readFile(path), "old");
-    EXPECT_EQ(entries(temp.path()).size(), 1u);
+    EXPECT_EQ(entries(temp.folder()).size(), 1u);
 }
 
 TEST(AtomicFile, FailuresCarryThePathAndAReason) {
     TempFolder temp;
-    writeFile(temp.path() + "plain", "x");
-    AtomicFile file(temp.path() + "plain/out.txt");
+    writeFile(temp.folder() + "plain", "x");
+    AtomicFile file(temp.folder() + "plain/out.txt");
     EXPECT_FALSE(file.open());
-    EXPECT_NE(file.errorString().find(temp.path() + "plain/out.txt"), std::string::npos);
+    EXPECT_NE(file.errorString().find(temp.folder() + "plain/out.txt"), std::string::npos);
     EXPECT_FALSE(file.write("x"));
     EXPECT_FALSE(file.commit());
 
     // A target that is a folder cannot be replaced by a file.
-    ASSERT_TRUE(std::filesystem::create_directory(temp.path() + "dir"));
-    AtomicFile onFolder(temp.path() + "dir");
+    ASSERT_TRUE(std::filesystem::create_directory(temp.folder() + "dir"));
+    AtomicFile onFolder(temp.folder() + "dir");
     EXPECT_FALSE(onFolder.open());
     EXPECT_NE(onFolder.errorString().find("folder"), std::string::npos) << onFolder.errorString();
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "dir"));
-    EXPECT_EQ(entries(temp.path()).size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_directory(temp.folder() + "dir"));
+    EXPECT_EQ(entries(temp.folder()).size(), 2u);
 }
 
 // What stands at the target path, what writing "new text" through it must
@@ -132,7 +132,7 @@ TEST_P(AtomicFileTarget, IsWrittenAsItsKindNeeds) {
     const TargetKind& kind = GetParam();
     TempFolder temp;
     std::string skip;
-    const std::string path = kind.prepare(temp.path(), skip);
+    const std::string path = kind.prepare(temp.folder(), skip);
     if (path.empty())
         GTEST_SKIP() << skip;
     const std::string error = writeThrough(path);
@@ -142,9 +142,9 @@ TEST_P(AtomicFileTarget, IsWrittenAsItsKindNeeds) {
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(kind.errorPart), std::string::npos) << error;
     }
-    kind.check(temp.path());
+    kind.check(temp.folder());
     // No temporary file is left behind, whatever happened.
-    for (const std::string& name : entries(temp.path()))
+    for (const std::string& name : entries(temp.folder()))
         EXPECT_EQ(ownerOfTemporaryName(name), 0) << name;
 }
 
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AtomicFileTarget, ::testing::ValuesIn(kTargetKin
 
 TEST(AtomicFile, WritesIntoAFifoThatIsRead) {
     TempFolder temp;
-    const std::string path = temp.path() + "pipe";
+    const std::string path = temp.folder() + "pipe";
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     // The reader opens first, as `cat pipe` would.
     auto reader = std::async(std::launch::async, [&] { return readFile(path); });
@@ -342,12 +342,12 @@ TEST(AtomicFile, WritesIntoAFifoThatIsRead) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(reader.get(), "new text");
     EXPECT_TRUE(std::filesystem::is_fifo(path));
-    EXPECT_EQ(entries(temp.path()), std::vector<std::string>{"pipe"});
+    EXPECT_EQ(entries(temp.folder()), std::vector<std::string>{"pipe"});
 }
 
 TEST(AtomicFile, AReaderThatLeavesAFifoIsAWriteErrorNotTheEnd) {
     TempFolder temp;
-    const std::string path = temp.path() + "pipe";
+    const std::string path = temp.folder() + "pipe";
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     const int readEnd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(readEnd, 0);
@@ -413,30 +413,30 @@ TEST(AtomicFile, TheNextWriterRemovesTheLeftoversOfEndedRuns) {
         ".Config.ini.corvane-" + ended + "-CCCCCC.tmp",
     };
     for (const auto& name : keep)
-        writeFile(temp.path() + name, "x");
+        writeFile(temp.folder() + name, "x");
     for (const auto& name : stale)
-        writeFile(temp.path() + name, std::string(1000, 'x'));
+        writeFile(temp.folder() + name, std::string(1000, 'x'));
     // A folder of that name is not a leftover file.
-    std::filesystem::create_directory(temp.path() + ".dir.corvane-" + ended + "-DDDDDD.tmp");
+    std::filesystem::create_directory(temp.folder() + ".dir.corvane-" + ended + "-DDDDDD.tmp");
 
-    EXPECT_EQ(writeThrough(temp.path() + "log.csv"), "");
+    EXPECT_EQ(writeThrough(temp.folder() + "log.csv"), "");
     std::vector<std::string> want = keep;
     want.push_back(".dir.corvane-" + ended + "-DDDDDD.tmp");
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(entries(temp.path()), want);
+    EXPECT_EQ(entries(temp.folder()), want);
 }
 
 TEST(AtomicFile, OwnedTemporariesAreCreatedPrivateAndCleanedUp) {
     TempFolder temp;
     const std::string ended = std::to_string(endedProcessId());
-    writeFile(temp.path() + ".fonts.conf.corvane-" + ended + "-FFFFFF.tmp", "old");
+    writeFile(temp.folder() + ".fonts.conf.corvane-" + ended + "-FFFFFF.tmp", "old");
     std::string path;
-    const int fd = createOwnedTemporary(temp.path(), "fonts.conf", path);
+    const int fd = createOwnedTemporary(temp.folder(), "fonts.conf", path);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    EXPECT_TRUE(path.starts_with(temp.path() + ".fonts.conf.corvane-")) << path;
+    EXPECT_TRUE(path.starts_with(temp.folder() + ".fonts.conf.corvane-")) << path;
     EXPECT_EQ(statOf(path).st_mode & 07777, 0600u);
-    EXPECT_EQ(entries(temp.path()).size(), 1u); // the leftover is gone, the new one is there
+    EXPECT_EQ(entries(temp.folder()).size(), 1u); // the leftover is gone, the new one is there
     ::unlink(path.c_str());
 }
 
@@ -446,17 +446,17 @@ TEST(AtomicFile, OwnedTemporariesAreCreatedPrivateAndCleanedUp) {
 TEST(AtomicFile, ALockedTemporaryIsNeverRemoved) {
     TempFolder temp;
     std::string path;
-    const int fd = createOwnedTemporary(temp.path(), "log.csv", path);
+    const int fd = createOwnedTemporary(temp.folder(), "log.csv", path);
     ASSERT_GE(fd, 0);
     // The same file under the name a run of an unseen process would give it.
     const std::string unseen =
-        temp.path() + ".log.csv.corvane-" + std::to_string(endedProcessId()) + "-0A1B2C.tmp";
+        temp.folder() + ".log.csv.corvane-" + std::to_string(endedProcessId()) + "-0A1B2C.tmp";
     ASSERT_EQ(::rename(path.c_str(), unseen.c_str()), 0);
-    EXPECT_EQ(removeStaleTemporaries(temp.path()), 0u);
-    EXPECT_EQ(writeThrough(temp.path() + "other.csv"), "");
+    EXPECT_EQ(removeStaleTemporaries(temp.folder()), 0u);
+    EXPECT_EQ(writeThrough(temp.folder() + "other.csv"), "");
     EXPECT_TRUE(std::filesystem::exists(unseen));
     ::close(fd); // the run ends without cleaning up
-    EXPECT_EQ(removeStaleTemporaries(temp.path()), 1u);
+    EXPECT_EQ(removeStaleTemporaries(temp.folder()), 1u);
     EXPECT_FALSE(std::filesystem::exists(unseen));
 }
 

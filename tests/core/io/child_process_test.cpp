@@ -75,7 +75,7 @@ pid_t pidFromFile(const std::string& path) {
 class ChildProcessTest : public ::testing::Test {
   protected:
     std::string script(const std::string& name, const std::string& body) {
-        const std::string path = temp.path() + name;
+        const std::string path = temp.folder() + name;
         writeFile(path, "#!/bin/sh\n" + body + "\n");
         ::chmod(path.c_str(), 0755);
         return path;
@@ -85,16 +85,16 @@ class ChildProcessTest : public ::testing::Test {
 
 TEST_F(ChildProcessTest, AFailedStartReportsItsErrno) {
     ChildProcess child;
-    EXPECT_EQ(child.start(temp.path() + "missing", {}), ENOENT);
+    EXPECT_EQ(child.start(temp.folder() + "missing", {}), ENOENT);
     EXPECT_FALSE(child.running());
-    writeFile(temp.path() + "plain", "#!/bin/sh\n");
-    ::chmod((temp.path() + "plain").c_str(), 0644);
-    EXPECT_EQ(child.start(temp.path() + "plain", {}), EACCES);
+    writeFile(temp.folder() + "plain", "#!/bin/sh\n");
+    ::chmod((temp.folder() + "plain").c_str(), 0644);
+    EXPECT_EQ(child.start(temp.folder() + "plain", {}), EACCES);
     EXPECT_FALSE(child.running());
 }
 
 TEST_F(ChildProcessTest, RunsFromAnArgumentVectorWithTheExtraEnvironment) {
-    const std::string out = temp.path() + "out";
+    const std::string out = temp.folder() + "out";
     ChildProcess child;
     ASSERT_EQ(child.start(script("conv", "printf '%s|' \"$@\" \"$EXTRA\" > \"$1\"; exit 3"),
                           {out, "two words", "$HOME;*"}, {"EXTRA=added"}),
@@ -121,7 +121,7 @@ TEST_F(ChildProcessTest, StartsWithDefaultSignalHandling) {
 }
 
 TEST_F(ChildProcessTest, AChildThatIgnoresSigtermIsKilledWithItsGroup) {
-    const std::string pidFile = temp.path() + "helper.pid";
+    const std::string pidFile = temp.folder() + "helper.pid";
     ChildProcess child;
     // The ignored SIGTERM is inherited by the helper it leaves in its group.
     ASSERT_EQ(child.start(script("stubborn", "trap '' TERM\n"
@@ -153,7 +153,7 @@ TEST_F(ChildProcessTest, WhatAConverterLeavesInItsGroupEndsWithIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string pidFile = temp.path() + c.name + ".pid";
+        const std::string pidFile = temp.folder() + c.name + ".pid";
         pid_t group = -1;
         {
             ChildProcess child;

@@ -19,7 +19,7 @@ using testing::writeFile;
 
 TEST(CreateFolderPath, Levels) {
     TempFolder temp;
-    const std::string root = temp.path();
+    const std::string root = temp.folder();
     writeFile(root + "file", "x");
     ASSERT_TRUE(std::filesystem::create_directory(root + "A"));
     struct {
@@ -46,11 +46,11 @@ TEST(CreateFolderPath, Levels) {
 TEST(CreateFolderPath, RelativePathsStartAtTheWorkingFolder) {
     TempFolder temp;
     const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(temp.path());
+    std::filesystem::current_path(temp.folder());
     const bool made = createFolderPath("Sub/Deeper");
     std::filesystem::current_path(old);
     EXPECT_TRUE(made);
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "Sub/Deeper"));
+    EXPECT_TRUE(std::filesystem::is_directory(temp.folder() + "Sub/Deeper"));
 }
 
 TEST(PathHelpers, FolderOfPathAndJoinPath) {
@@ -66,11 +66,11 @@ TEST(PathHelpers, FolderOfPathAndJoinPath) {
 
 TEST(ProgramFolder, ExplicitHomeThenEnvironment) {
     TempFolder temp;
-    EnvGuard corvaneHome("CORVANE_HOME", (temp.path() + "env").c_str());
-    EXPECT_EQ(resolveProgramFolder(temp.path() + "explicit"), temp.path() + "explicit/");
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "explicit"));
-    EXPECT_EQ(resolveProgramFolder(), temp.path() + "env/");
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "env"));
+    EnvGuard corvaneHome("CORVANE_HOME", (temp.folder() + "env").c_str());
+    EXPECT_EQ(resolveProgramFolder(temp.folder() + "explicit"), temp.folder() + "explicit/");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.folder() + "explicit"));
+    EXPECT_EQ(resolveProgramFolder(), temp.folder() + "env/");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.folder() + "env"));
 }
 
 TEST(ProgramFolder, ExecutableFolderWhenPortable) {
@@ -80,7 +80,7 @@ TEST(ProgramFolder, ExecutableFolderWhenPortable) {
     EXPECT_TRUE(std::filesystem::exists(exe));
     EnvGuard corvaneHome("CORVANE_HOME", nullptr);
     TempFolder temp;
-    EnvGuard xdg("XDG_DATA_HOME", (temp.path() + "xdg").c_str());
+    EnvGuard xdg("XDG_DATA_HOME", (temp.folder() + "xdg").c_str());
     // The test program lives in a writable build folder outside /usr.
     if (::access(exe.c_str(), W_OK) == 0 && exe.rfind("/usr/", 0) != 0) {
         EXPECT_EQ(resolveProgramFolder(), exe);

@@ -35,7 +35,7 @@ constexpr const char* kHelperName = "corvane_io_tree_helper";
 
 TEST(WholeFileReader, Outcomes) {
     TempFolder temp;
-    const std::string root = temp.path();
+    const std::string root = temp.folder();
     writeFile(root + "ten", "0123456789");
     writeFile(root + "empty", "");
     std::filesystem::create_directory(root + "folder");
@@ -71,17 +71,17 @@ TEST(WholeFileReader, Outcomes) {
 
 TEST(WholeFileReader, HeadOfALongerFile) {
     TempFolder temp;
-    writeFile(temp.path() + "ten", "0123456789");
-    const RegularFileHead head = readRegularFileHead(temp.path() + "ten", 4);
+    writeFile(temp.folder() + "ten", "0123456789");
+    const RegularFileHead head = readRegularFileHead(temp.folder() + "ten", 4);
     EXPECT_EQ(head.status, RegularFileStatus::Ok);
     EXPECT_EQ(head.bytes, "0123");
-    EXPECT_EQ(readRegularFileHead(temp.path(), 4).status, RegularFileStatus::NotRegular);
-    EXPECT_EQ(readRegularFileHead(temp.path() + "none", 4).status, RegularFileStatus::CannotOpen);
+    EXPECT_EQ(readRegularFileHead(temp.folder(), 4).status, RegularFileStatus::NotRegular);
+    EXPECT_EQ(readRegularFileHead(temp.folder() + "none", 4).status, RegularFileStatus::CannotOpen);
 }
 
 TEST(FileSystem, KindsListingAndIdentity) {
     TempFolder temp;
-    const std::string root = temp.path();
+    const std::string root = temp.folder();
     writeFile(root + "a", "x");
     writeFile(root + "b", "x");
     std::filesystem::create_hard_link(root + "a", root + "a-too");
@@ -126,7 +126,7 @@ TEST(FileSystem, UserFolders) {
 
 TEST(AtomicReplace, OverAnExistingFile) {
     TempFolder temp;
-    const std::string path = temp.path() + "report.csv";
+    const std::string path = temp.folder() + "report.csv";
     writeFile(path, "old contents that are longer");
     const FileIdentity before = fileIdentity(path);
 
@@ -142,7 +142,7 @@ TEST(AtomicReplace, OverAnExistingFile) {
 
     // Nothing of ours is left beside it.
     std::vector<std::string> names;
-    ASSERT_TRUE(listFolder(temp.path(), names));
+    ASSERT_TRUE(listFolder(temp.folder(), names));
     EXPECT_EQ(names, std::vector<std::string>{"report.csv"});
 
     // A discarded write leaves the file as it was.
@@ -151,13 +151,13 @@ TEST(AtomicReplace, OverAnExistingFile) {
     ASSERT_TRUE(second.write("lost"));
     second.discard();
     EXPECT_EQ(readFile(path), "new\r\n");
-    ASSERT_TRUE(listFolder(temp.path(), names));
+    ASSERT_TRUE(listFolder(temp.folder(), names));
     EXPECT_EQ(names.size(), 1u);
 }
 
 TEST(AtomicReplace, ReadOnlyTargetAndFolder) {
     TempFolder temp;
-    const std::string path = temp.path() + "locked.csv";
+    const std::string path = temp.folder() + "locked.csv";
     writeFile(path, "keep");
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_write |
@@ -171,7 +171,7 @@ TEST(AtomicReplace, ReadOnlyTargetAndFolder) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
 
-    AtomicFile folder(temp.path());
+    AtomicFile folder(temp.folder());
     EXPECT_FALSE(folder.open());
     EXPECT_NE(folder.errorString().find("folder"), std::string::npos) << folder.errorString();
 }
@@ -180,13 +180,13 @@ TEST(AtomicReplace, TemporaryOfOurs) {
     TempFolder temp;
     std::string path;
     TemporaryHold fontsHold;
-    ASSERT_TRUE(writeOwnedTemporary(temp.path(), "fonts.conf", "<x/>", path, fontsHold));
+    ASSERT_TRUE(writeOwnedTemporary(temp.folder(), "fonts.conf", "<x/>", path, fontsHold));
     EXPECT_TRUE(fontsHold.held());
     EXPECT_EQ(readFile(path), "<x/>"); // readable by name while held
-    const std::string name = path.substr(temp.path().size());
+    const std::string name = path.substr(temp.folder().size());
     EXPECT_EQ(ownerOfTemporaryName(name), currentProcessId()) << name;
 
-    const std::string target = temp.path() + "report.pdf";
+    const std::string target = temp.folder() + "report.pdf";
     writeFile(target, "old");
     std::string made, reason;
     TemporaryHold hold;
@@ -219,18 +219,18 @@ TEST(AtomicReplace, AHeldTemporaryIsNeverRemoved) {
     const long ended = endedProcess();
     ASSERT_GT(ended, 0);
     ASSERT_FALSE(processExists(ended));
-    const std::string target = temp.path() + "log.pdf";
+    const std::string target = temp.folder() + "log.pdf";
     std::string made, reason;
     TemporaryHold hold;
     ASSERT_TRUE(createEmptyTemporaryBeside(target, made, hold, reason)) << reason;
     // The same file under the name a run of an unseen process would give it.
     const std::string unseen =
-        temp.path() + ".log.pdf.corvane-" + std::to_string(ended) + "-0A1B2C.tmp";
+        temp.folder() + ".log.pdf.corvane-" + std::to_string(ended) + "-0A1B2C.tmp";
     std::filesystem::rename(made, unseen);
-    EXPECT_EQ(removeStaleTemporaries(temp.path()), 0u);
+    EXPECT_EQ(removeStaleTemporaries(temp.folder()), 0u);
     EXPECT_EQ(fileKind(unseen), FileKind::Regular);
     hold.release(); // the run ends without cleaning up
-    EXPECT_EQ(removeStaleTemporaries(temp.path()), 1u);
+    EXPECT_EQ(removeStaleTemporaries(temp.folder()), 1u);
     EXPECT_EQ(fileKind(unseen), FileKind::Missing);
 }
 
@@ -253,7 +253,7 @@ TEST(ChildProcessTree, TerminateEndsTheWholeTree) {
     TempFolder temp;
     const std::string helper = executableFolder() + kHelperName;
     ASSERT_EQ(fileKind(helper), FileKind::Regular) << helper;
-    const std::string pidFile = temp.path() + "grandchild";
+    const std::string pidFile = temp.folder() + "grandchild";
     ChildProcess child;
     ASSERT_EQ(child.start(helper, {"tree", pidFile}), 0);
     long grandchild = 0;
@@ -292,7 +292,7 @@ TEST(ChildProcessTree, ExitCodeAndMissingProgram) {
 // lock file that cannot be made says why.
 TEST(InstanceLockTest, OneHolderAtATime) {
     TempFolder temp;
-    const std::string path = temp.path() + "corvane.lock";
+    const std::string path = temp.folder() + "corvane.lock";
     InstanceLock first(path);
     InstanceLock second(path);
     ASSERT_EQ(first.tryLock(), InstanceLock::Outcome::Locked) << first.reason();
@@ -304,7 +304,7 @@ TEST(InstanceLockTest, OneHolderAtATime) {
     EXPECT_EQ(second.tryLock(), InstanceLock::Outcome::Locked) << second.reason();
     EXPECT_EQ(first.tryLock(), InstanceLock::Outcome::HeldByOther);
 
-    InstanceLock nowhere(temp.path() + "missing/corvane.lock");
+    InstanceLock nowhere(temp.folder() + "missing/corvane.lock");
     EXPECT_EQ(nowhere.tryLock(), InstanceLock::Outcome::Unavailable);
     EXPECT_FALSE(nowhere.reason().empty());
 }

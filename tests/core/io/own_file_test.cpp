@@ -30,7 +30,7 @@ struct OwnFileFixture : ::testing::Test {
     }
     ~OwnFileFixture() override { forgetProtectedPlaces(); }
     TempFolder temp;
-    std::string at(const std::string& name) const { return temp.path() + "/" + name; }
+    std::string at(const std::string& name) const { return temp.folder() + "/" + name; }
     const std::string registry = at("store/Data/Registry.txt");
 };
 

@@ -28,7 +28,7 @@ class ProgramFolderFallback : public ::testing::TestWithParam<FallbackCase> {};
 std::string inTemp(const TempFolder& temp, const char* text) {
     std::string s = text;
     if (s.rfind("TEMP/", 0) == 0)
-        s = temp.path() + s.substr(5);
+        s = temp.folder() + s.substr(5);
     return s;
 }
 
@@ -36,12 +36,12 @@ TEST_P(ProgramFolderFallback, UsesTheUserDataFolder) {
     const FallbackCase& c = GetParam();
     TempFolder temp;
     EnvGuard corvaneHome("CORVANE_HOME", nullptr);
-    EnvGuard home("HOME", (temp.path() + "home").c_str());
+    EnvGuard home("HOME", (temp.folder() + "home").c_str());
     const std::string xdg = c.xdgDataHome ? inTemp(temp, c.xdgDataHome) : std::string();
     EnvGuard xdgDataHome("XDG_DATA_HOME", c.xdgDataHome ? xdg.c_str() : nullptr);
 
     const std::string folder = resolveProgramFolderFor({}, inTemp(temp, c.exeFolder));
-    EXPECT_EQ(folder, temp.path() + c.expected);
+    EXPECT_EQ(folder, temp.folder() + c.expected);
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
 }
 
@@ -63,18 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProgramFolder, PortableInstallAndCorvaneHomeComeFirst) {
     TempFolder temp;
-    std::filesystem::create_directories(temp.path() + "portable");
-    EnvGuard xdgDataHome("XDG_DATA_HOME", (temp.path() + "xdg").c_str());
+    std::filesystem::create_directories(temp.folder() + "portable");
+    EnvGuard xdgDataHome("XDG_DATA_HOME", (temp.folder() + "xdg").c_str());
     {
         EnvGuard corvaneHome("CORVANE_HOME", nullptr);
-        EXPECT_EQ(resolveProgramFolderFor({}, temp.path() + "portable/"),
-                  temp.path() + "portable/");
+        EXPECT_EQ(resolveProgramFolderFor({}, temp.folder() + "portable/"),
+                  temp.folder() + "portable/");
     }
-    EnvGuard corvaneHome("CORVANE_HOME", (temp.path() + "env").c_str());
-    EXPECT_EQ(resolveProgramFolderFor({}, "/usr/bin/"), temp.path() + "env/");
-    EXPECT_EQ(resolveProgramFolderFor(temp.path() + "explicit", "/usr/bin/"),
-              temp.path() + "explicit/");
-    EXPECT_FALSE(std::filesystem::exists(temp.path() + "xdg"));
+    EnvGuard corvaneHome("CORVANE_HOME", (temp.folder() + "env").c_str());
+    EXPECT_EQ(resolveProgramFolderFor({}, "/usr/bin/"), temp.folder() + "env/");
+    EXPECT_EQ(resolveProgramFolderFor(temp.folder() + "explicit", "/usr/bin/"),
+              temp.folder() + "explicit/");
+    EXPECT_FALSE(std::filesystem::exists(temp.folder() + "xdg"));
 }
 
 } // namespace

@@ -454,13 +454,13 @@ ProgramSettings unusualSettings(const std::string& programFolder) {
 
 TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
     TempFolder home;
-    ASSERT_TRUE(createFolderPath(home.path() + "Data"));
-    const ProgramSettings saved = unusualSettings(home.path());
+    ASSERT_TRUE(createFolderPath(home.folder() + "Data"));
+    const ProgramSettings saved = unusualSettings(home.folder());
     std::string error;
     ASSERT_TRUE(saveSettings(saved, &error)) << error;
 
     ProgramSettings loaded;
-    loaded.programFolder = home.path();
+    loaded.programFolder = home.folder();
     ASSERT_TRUE(loadSettings(loaded));
     EXPECT_EQ(loaded.configPath, saved.configPath);
     EXPECT_EQ(loaded.callSign, saved.callSign);
@@ -510,18 +510,18 @@ TEST(SettingsFile, SaveThenLoadReproducesEveryField) {
 TEST(SettingsFile, FirstRunMakesTheDataFolderWhenSaved) {
     TempFolder home;
     ProgramSettings s;
-    s.programFolder = home.path() + "sub/";
+    s.programFolder = home.folder() + "sub/";
     s.csvPath = "/elsewhere.csv";
     s.folderMask = 1;
     EXPECT_FALSE(loadSettings(s));
-    EXPECT_FALSE(std::filesystem::exists(home.path() + "sub"));
-    EXPECT_EQ(s.configPath, home.path() + "sub/Data/Config.ini");
-    EXPECT_EQ(s.csvPath, home.path() + "sub/Data/MessageLog.csv");
+    EXPECT_FALSE(std::filesystem::exists(home.folder() + "sub"));
+    EXPECT_EQ(s.configPath, home.folder() + "sub/Data/Config.ini");
+    EXPECT_EQ(s.csvPath, home.folder() + "sub/Data/MessageLog.csv");
     EXPECT_EQ(s.folderMask, 15u);
     EXPECT_EQ(s.pageWidth, 1200);
     // After a first-run save, the next load succeeds.
     EXPECT_TRUE(saveSettings(s));
-    EXPECT_TRUE(std::filesystem::is_directory(home.path() + "sub/Data"));
+    EXPECT_TRUE(std::filesystem::is_directory(home.folder() + "sub/Data"));
     ProgramSettings again;
     again.programFolder = s.programFolder;
     EXPECT_TRUE(loadSettings(again));
@@ -537,24 +537,24 @@ TEST(SettingsFile, ShortOrOversizedFilesAreUnreadable) {
     };
     for (const std::string& file : files) {
         TempFolder home;
-        ASSERT_TRUE(createFolderPath(home.path() + "Data"));
-        writeFile(home.path() + "Data/Config.ini", file);
+        ASSERT_TRUE(createFolderPath(home.folder() + "Data"));
+        writeFile(home.folder() + "Data/Config.ini", file);
         ProgramSettings s;
-        s.programFolder = home.path();
+        s.programFolder = home.folder();
         s.callSign = "KEEP";
         s.pageWidth = 7;
         EXPECT_FALSE(loadSettings(s));
         EXPECT_EQ(s.callSign, "KEEP");
         EXPECT_EQ(s.pageWidth, 7);
-        EXPECT_EQ(s.configPath, home.path() + "Data/Config.ini");
+        EXPECT_EQ(s.configPath, home.folder() + "Data/Config.ini");
     }
     // Bytes after the image are ignored.
     TempFolder home;
-    ASSERT_TRUE(createFolderPath(home.path() + "Data"));
-    writeFile(home.path() + "Data/Config.ini",
+    ASSERT_TRUE(createFolderPath(home.folder() + "Data"));
+    writeFile(home.folder() + "Data/Config.ini",
               withPrefix(bytes({0x0C, 0x01, 0x05, 0x00})) + "junk");
     ProgramSettings s;
-    s.programFolder = home.path();
+    s.programFolder = home.folder();
     EXPECT_TRUE(loadSettings(s));
     EXPECT_EQ(s.folderMask, 5u);
 }
@@ -575,13 +575,13 @@ TEST(SettingsFile, SpecialFilesReadAsDamagedWithoutBlocking) {
     };
     for (const auto& c : cases) {
         TempFolder home;
-        ASSERT_TRUE(createFolderPath(home.path() + "Data"));
-        c.make(home.path() + "Data/Config.ini");
+        ASSERT_TRUE(createFolderPath(home.folder() + "Data"));
+        c.make(home.folder() + "Data/Config.ini");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ProgramSettings s;
-            s.programFolder = home.path();
+            s.programFolder = home.folder();
             s.callSign = "KEEP";
             s.csvPath = "/keep.csv";
             const bool loaded = loadSettings(s);
@@ -606,12 +606,12 @@ TEST(SettingsFile, SpecialFilesReadAsDamagedWithoutBlocking) {
 
 TEST(SettingsFile, ImpossibleDataFolder) {
     TempFolder home;
-    writeFile(home.path() + "plain", "x");
+    writeFile(home.folder() + "plain", "x");
     ProgramSettings s;
-    s.programFolder = home.path() + "plain/";
+    s.programFolder = home.folder() + "plain/";
     s.csvPath = "/keep.csv";
     EXPECT_FALSE(loadSettings(s));
-    EXPECT_EQ(s.configPath, home.path() + "plain/Data/Config.ini");
+    EXPECT_EQ(s.configPath, home.folder() + "plain/Data/Config.ini");
     EXPECT_EQ(s.csvPath, "/keep.csv");
     std::string error;
     EXPECT_FALSE(saveSettings(s, &error));
@@ -622,8 +622,8 @@ TEST(SettingsFile, ImpossibleDataFolder) {
 // no temporary file is left behind.
 TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
     TempFolder home;
-    ASSERT_TRUE(createFolderPath(home.path() + "Data"));
-    ProgramSettings s = unusualSettings(home.path());
+    ASSERT_TRUE(createFolderPath(home.folder() + "Data"));
+    ProgramSettings s = unusualSettings(home.folder());
     ASSERT_TRUE(saveSettings(s));
     const std::string before = readFile(s.configPath);
 
@@ -644,7 +644,7 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(readFile(s.configPath), before);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(home.path() + "Data"))
+         std::filesystem::directory_iterator(home.folder() + "Data"))
         ++files;
     EXPECT_EQ(files, 1u);
 }

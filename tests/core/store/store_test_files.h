@@ -7,46 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "temp_folder.h"
+
 namespace corvane::test {
 
-// A temporary folder, removed with everything in it when the object goes.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                                 ("corvane-store-" + std::to_string(random()));
-            std::error_code error;
-            if (std::filesystem::create_directory(folder, error))
-                path_ = folder.string();
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-    // Writes bytes to a file below the folder, creating the folders on the way.
-    void write(const std::string& relative, std::string_view bytes) const {
-        writeTo((std::filesystem::path(path_) / relative).string(), bytes);
-    }
-
-    // Writes bytes to a file at a full path, creating the folders on the way.
-    static void writeTo(const std::string& path, std::string_view bytes) {
-        const std::filesystem::path file = path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-
-  private:
-    std::string path_;
-};
+using corvane::testing::TempFolder;
 
 // One line of an index file: fields joined by byte 1.
 inline std::string fields(std::initializer_list<std::string_view> parts) {

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ics309/ics309_pages.h"
+#include "core/pdf/pdf_text.h"
+
+namespace corvane::pdf {
+
+// What the two ICS-309 forms draw differently in the built-in PDF: the bands
+// above and below the LOG table and the table's columns. The painter's table
+// planning, sheets and drawing are the same for both.
+
+inline constexpr std::size_t kMaxTableColumns = 6;
+inline constexpr double kBigPt = 10.0; // <big> of the title and TASK #
+inline constexpr double kFormPt = 8.0; // every other text of the form
+
+// One column of the LOG table: its heading, how its texts sit in the cell,
+// its share of the form (the HTML's width in pixels), whether its texts
+// may wrap at blanks (a time is never broken) and whether they are addresses
+// (which break after an at sign or a dot, ics309_address_breaks.h).
+struct TableColumn {
+    std::string_view heading;
+    TextAlign align;
+    int32_t share;
+    bool wraps;
+    bool addresses = false;
+};
+
+// A heading over several columns (FROM over its call sign and message number).
+struct HeadingGroup {
+    std::string_view text;
+    std::size_t first;
+    std::size_t last;
+};
+
+// A cell of a band; a numbered box has its title above its value, each
+// read as an element of its own.
+struct FormCell {
+    std::string text;
+    double pt;
+    bool bold;
+    TextAlign align;
+    std::string title = {};
+};
+
+// A band of boxes across the form, with the widths of the HTML in pixels.
+struct FormBand {
+    std::vector<int32_t> widths;
+    std::vector<FormCell> cells;
+};
+
+// The bands of one sheet, top to bottom around the LOG table.
+struct FormSheet {
+    std::vector<FormBand> header;
+    FormBand logBar;
+    std::vector<FormBand> footer;
+    FormBand generated;
+    // The footer stands at the foot of the sheet, the table's columns
+    // running down to it, as on the paper form; else right under the rows.
+    bool footerAtFoot = false;
+};
+
+class Ics309FormVariant {
+  public:
+    virtual ~Ics309FormVariant() = default;
+
+    const std::vector<TableColumn>& columns() const { return columns_; }
+    // The column of the recipients, one a line.
+    std::size_t listColumn() const { return listColumn_; }
+    // Empty for a one-line heading.
+    const std::vector<HeadingGroup>& headingGroups() const { return groups_; }
+
+    // The texts of row's cells; the list column's stays empty.
+    virtual std::array<std::string_view, kMaxTableColumns>
+    cellTexts(const Ics309Row& row) const = 0;
+    // The bands of sheet (1..sheets) of page: a page whose rows do not fit
+    // one sheet goes on over further sheets, each numbered in the footer.
+    virtual FormSheet sheet(const Ics309Page& page, int32_t sheet, int32_t sheets) const = 0;
+
+  protected:
+    std::vector<TableColumn> columns_;
+    std::size_t listColumn_ = 0;
+    std::vector<HeadingGroup> groups_;
+};
+
+// The form of the pages' layout: classic or numbered.
+std::unique_ptr<Ics309FormVariant> makeFormVariant(const Ics309Pages& pages);
+
+} // namespace corvane::pdf
