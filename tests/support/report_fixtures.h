@@ -19,7 +19,14 @@
 #include "core/store/message_entry.h"
 #include "temp_folder.h"
 
+#ifndef CORVANE_TESTS_BUILTIN_PDF
+#define CORVANE_TESTS_BUILTIN_PDF 1
+#endif
+
 namespace corvane::testing {
+
+// Whether this build has the built-in PDF writer (a core-only build may not).
+inline constexpr bool kBuiltinPdfWriter = CORVANE_TESTS_BUILTIN_PDF != 0;
 
 struct FixtureMessage {
     std::string id;

@@ -129,6 +129,8 @@ int count(const std::string& text, const std::string& piece) {
 class Ics309Layouts : public ::testing::TestWithParam<std::tuple<std::size_t, FormLayout>> {};
 
 TEST_P(Ics309Layouts, SameWordsOnEveryPageFromBothMakers) {
+    if (!testing::kBuiltinPdfWriter)
+        GTEST_SKIP() << "this build has no built-in PDF writer";
     if (findConverter("/nonexistent/").empty())
         GTEST_SKIP() << "wkhtmltopdf is not installed";
     const StoreCase store = stores()[std::get<0>(GetParam())];

@@ -106,6 +106,8 @@ std::vector<StoreCase> storeCases() {
 // per page the same words in the same order, every sender found whole, and
 // the same number of sheets wherever the converter keeps each page on one.
 TEST(Ics309Makers, BuiltInWriterPrintsWhatTheConverterPrints) {
+    if (!testing::kBuiltinPdfWriter)
+        GTEST_SKIP() << "this build has no built-in PDF writer";
     if (findConverter("").empty() || run("command -v pdftotext").empty())
         GTEST_SKIP() << "wkhtmltopdf or pdftotext is not installed";
     for (const StoreCase& c : storeCases()) {
