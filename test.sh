@@ -21,8 +21,8 @@
 # head); it is not a stage, since it takes long.
 # Usage: ./test.sh [STAGE...] runs only the named stages, in their usual
 # order; without a name it runs them all. The stages' short names:
-#   setup tests package format release asan tidy fuzz no-converter debian13
-#   headers windows
+#   setup tests package format release asan asan-gui tidy fuzz no-converter
+#   debian13 headers windows
 # (tests: ctest in build/; asan: the clang build and its ctest; tidy reads
 # the compile commands of build-clang-asan/, so it follows asan or an earlier
 # run of it). Example: ./test.sh format headers.
@@ -36,7 +36,8 @@ jobs=$(nproc)
 passed=0
 failed=0
 
-stage_names=(setup tests package format release asan tidy fuzz no-converter debian13 headers windows)
+stage_names=(setup tests package format release asan asan-gui tidy fuzz no-converter debian13 headers
+    windows)
 selected=()
 for name in "$@"; do
     case $name in
@@ -165,6 +166,35 @@ export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86
 # LibreOffice reads the same files as in build/; once is enough.
 wanted asan && run_ctest "$root/build-clang-asan" -E 'csv_spreadsheet\.libreoffice'
+
+# The window under the same sanitizers where lifetimes matter most: a report
+# made while arriving traffic replaces the list, row menus over a list that
+# changed, the live list, the whole selection kept through a refresh. Only
+# these tests are built (build-clang-asan-gui/: about ten minutes cold).
+window_under_sanitizers() {
+    local build=$root/build-clang-asan-gui test status=0 targets=()
+    local tests=(tst_main_live_traffic tst_main_live_list tst_main_keys tst_reports_ics309)
+    for test in "${tests[@]}"; do targets+=(--target "$test"); done
+    cmake -S "$root" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON \
+        -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_DOCS=OFF >/dev/null &&
+        cmake --build "$build" -j"$jobs" "${targets[@]}" >"$build/build.log" 2>&1 || {
+        tail -30 "$build/build.log"
+        return 1
+    }
+    for test in "${tests[@]}"; do
+        if QT_QPA_PLATFORM=offscreen TZ=America/New_York timeout 600 "$build/bin/$test" \
+            >"$build/$test.log" 2>&1; then
+            echo "$test: $(grep -a '^Totals:' "$build/$test.log")"
+        else
+            tail -40 "$build/$test.log"
+            echo "$test: FAILED under the sanitizers (log: $build/$test.log)"
+            status=1
+        fi
+    done
+    return $status
+}
+wanted asan-gui && stage "The window under the sanitizers (build-clang-asan-gui/)" window_under_sanitizers
 
 wanted tidy && stage "clang-tidy baseline on src/core (clang-tidy 14)" "$root/scripts/check-tidy.sh" "$root/build-clang-asan"
 

@@ -82,6 +82,13 @@ std::string currentFolder();
 // path made absolute against the current folder (unchanged when it already is).
 std::string absolutePath(const std::string& path);
 
+// The separator this system's own paths are written with (and shown with).
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
 // True for the characters that separate the levels of a path on this system.
 constexpr bool isPathSeparator(char c) {
 #ifdef _WIN32

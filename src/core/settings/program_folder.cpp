@@ -11,8 +11,8 @@ namespace corvane {
 namespace {
 
 std::string withTrailingSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/')
-        folder.push_back('/');
+    if (folder.empty() || !isPathSeparator(folder.back()))
+        folder.push_back(kPathSeparator);
     return folder;
 }
 
@@ -59,11 +59,11 @@ bool isSystemFolder(std::string_view folder) {
 std::string userSettingsFolder() {
     const std::string data = userDataFolder();
 #ifdef _WIN32
-    constexpr const char* kName = "Corvane/";
+    constexpr const char* kName = "Corvane";
 #else
-    constexpr const char* kName = "corvane/";
+    constexpr const char* kName = "corvane";
 #endif
-    return withTrailingSlash(data.empty() ? "/.local/share" : data) + kName;
+    return withTrailingSlash(withTrailingSlash(data.empty() ? "/.local/share" : data) + kName);
 }
 
 } // namespace

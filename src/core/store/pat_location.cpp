@@ -14,7 +14,7 @@ std::string patMailboxRoot() {
     const std::string data = userDataFolder();
     if (data.empty())
         return {};
-    return data + "/pat/mailbox";
+    return data + kPathSeparator + "pat" + kPathSeparator + "mailbox";
 }
 
 std::vector<std::string> patMailboxRoots() {

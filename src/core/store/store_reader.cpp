@@ -2,6 +2,7 @@
 
 #include "core/store/first_entry_index.h"
 
+#include "core/io/file_system.h"
 #include "core/io/regular_file.h"
 
 #if defined(__SSE2__)
@@ -508,6 +509,9 @@ FileReadStatus readStoreFile(const std::string& installFolder, const std::string
     FileReadStatus failure = FileReadStatus::NotFound;
     reason.clear();
     for (const bool withCallSign : {true, false}) {
+        // Without a call sign both paths name the same file.
+        if (withCallSign && callSign.empty())
+            continue;
         path = storePath(installFolder, callSign, name, withCallSign);
         if (tried != nullptr)
             tried->push_back(path);
@@ -546,13 +550,14 @@ FileText readWholeFile(const std::string& path, std::size_t maxSize) {
 std::string storePath(const std::string& installFolder, const std::string& callSign,
                       const std::string& name, bool withCallSign) {
     std::string path = installFolder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    if (path.empty() || !isPathSeparator(path.back()))
+        path += kPathSeparator;
     if (withCallSign) {
         path += callSign;
-        path += '/';
+        path += kPathSeparator;
     }
-    path += "Data/";
+    path += "Data";
+    path += kPathSeparator;
     path += name;
     return path;
 }

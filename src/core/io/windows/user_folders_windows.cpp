@@ -80,7 +80,7 @@ std::string executableFolder() {
     std::size_t end = folder.size();
     while (end > 0 && !isPathSeparator(folder[end - 1]))
         --end;
-    return end == 0 ? std::string() : folder.substr(0, end - 1) + "/";
+    return end == 0 ? std::string() : folder.substr(0, end - 1) + "\\";
 }
 
 long currentProcessId() {
