@@ -3,6 +3,7 @@
 #include "core/io/device_name.h"
 #include "core/io/path_identity.h"
 #include "core/io/protected_places.h"
+#include "core/journal/journal.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -61,6 +62,10 @@ ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings
         guarded_.push_back({settings.configPath, "the settings file", false});
     if (!settings.programFolder.empty())
         guarded_.push_back({settings.programFolder + "LogFile.txt", "the activity log", false});
+    if (!settings.programFolder.empty())
+        for (const char* part : {"", "-wal", "-shm"})
+            guarded_.push_back(
+                {Journal::pathIn(settings.programFolder) + part, "the journal", false});
 }
 
 std::string deviceNameRefusal(const std::vector<ReportTarget>& targets) {
