@@ -53,6 +53,16 @@ std::optional<JournalDirection> journalDirectionFromWord(std::string_view word) 
     return std::nullopt;
 }
 
+DateSerial utcFromDisplayTime(DateSerial shown, int32_t timeMode) {
+    if (shown <= 0)
+        return shown;
+    // The offset at the guess, then at the time it gives: right on both
+    // sides of a change of the clocks (a time the change skips moves on).
+    DateSerial utc = shown - (toDisplayTime(shown, timeMode) - shown);
+    utc = shown - (toDisplayTime(utc, timeMode) - utc);
+    return utc;
+}
+
 std::string journalMessageId(int64_t id) {
     return "Journal-" + std::to_string(id);
 }

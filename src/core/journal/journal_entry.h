@@ -68,6 +68,10 @@ struct MessageNote {
     DateSerial changed = 0;
 };
 
+// The UTC time of a wall-clock time in the zone the user sees (timeMode 2:
+// local time, with the zone rules of that day; otherwise UTC itself).
+DateSerial utcFromDisplayTime(DateSerial shown, int32_t timeMode);
+
 // The message id a journal entry carries in the message list and the CSV log:
 // "Journal-" and its number.
 std::string journalMessageId(int64_t id);

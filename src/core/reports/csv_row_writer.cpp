@@ -287,7 +287,7 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
         appendBareCell(out, entry.messageId());
         return;
     case CsvColumn::Folder:
-        appendQuotedText(out, folderWord(entry.folder));
+        appendQuotedText(out, entryFolderWord(entry));
         return;
     case CsvColumn::DateUtc:
         appendQuotedText(out, dates.utc);
@@ -297,6 +297,15 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
         return;
     case CsvColumn::Station:
         appendTextCell(out, station_);
+        return;
+    case CsvColumn::Method:
+        appendTextCell(out, (entry.flags & kJournalEntry) == 0 ? std::string_view("Winlink")
+                            : annotation_ != nullptr ? std::string_view(annotation_->method)
+                                                     : std::string_view());
+        return;
+    case CsvColumn::Notes:
+        appendTextCell(out, annotation_ != nullptr ? std::string_view(annotation_->note)
+                                                   : std::string_view());
         return;
     }
 }
@@ -321,6 +330,7 @@ int64_t CsvRowWriter::append(std::string& out, const MessageList& list, const Me
     const std::span<const RecipientEntry> recipients = list.recipients(entry);
     if (needStation_)
         station_ = stationText(list, entry);
+    annotation_ = list.annotation(entry);
     const std::size_t count = format_.columns.size();
     if (format_.combineRecipients) {
         appendColumns(out, entry, recipients, 0, count, dates);

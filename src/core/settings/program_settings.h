@@ -100,6 +100,9 @@ struct ProgramSettings {
     // its own (kept in the journal), shown after the prefix ("EOC-").
     bool stationNumbers{};
     std::string stationNumberPrefix;
+    // List and report the journal's entries with the messages (the window's
+    // "Journal" box beside the folders).
+    bool showJournal{};
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

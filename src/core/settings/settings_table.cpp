@@ -74,6 +74,7 @@ const SettingField kFields[] = {
     {"omitServiceMessages",   47, &PS::omitServiceMessages,       0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
     {"stationNumbers",        48, &PS::stationNumbers,            0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
     {"stationNumberPrefix",   49, &PS::stationNumberPrefix,       kStationPrefixCapacity,   from(VS::Empty),               from(VS::Empty),                false, true,  false, 0,         0},
+    {"showJournal",           50, &PS::showJournal,               0,                        number(1),                     number(1),                      false, true,  false, 0,         1},
 };
 // clang-format on
 

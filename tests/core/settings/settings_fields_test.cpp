@@ -61,7 +61,8 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "csvColumns",
                            "omitServiceMessages",
                            "stationNumbers",
-                           "stationNumberPrefix"};
+                           "stationNumberPrefix",
+                           "showJournal"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);

@@ -64,8 +64,8 @@ const std::string kCsvItemsAtDefaults =
     bytes({44, 1, 0, 45, 1, 0}) + textItem(46, "Date,ShortDate,From,To,Subject,MessageID");
 // Tag 47 (leave out service messages) off.
 const std::string kServiceItemAtDefault = bytes({47, 1, 0});
-// Tags 48 and 49 (station numbers off, no prefix).
-const std::string kStationItemsAtDefaults = bytes({48, 1, 0, 49, 0});
+// Tags 48 to 50 (station numbers off, no prefix, the journal shown).
+const std::string kStationItemsAtDefaults = bytes({48, 1, 0, 49, 0, 50, 1, 1});
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
