@@ -182,6 +182,11 @@ void CMainDialog::buildControls() {
         foldersLayout->addWidget(box);
         foldersLayout->addStretch();
     }
+    // The operator's own entries, a folder of their own.
+    journalCheck_ = new QCheckBox(tr("&Journal"), foldersGroup);
+    journalCheck_->setObjectName(QStringLiteral("journalCheck"));
+    foldersLayout->addWidget(journalCheck_);
+    foldersLayout->addStretch();
 
     // The date-time range.
     auto* limitsGroup = makeGroup(tr("Date-time range for log entries"), "limitsGroup", this);
@@ -260,6 +265,7 @@ void CMainDialog::buildControls() {
                              refreshButton_};
     for (QCheckBox* box : folderChecks_)
         order.append(box);
+    order.append(journalCheck_);
     order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, omitServiceCheck_,
                   endLimitCheck_, endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
                   programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
@@ -274,6 +280,13 @@ void CMainDialog::buildControls() {
     connect(aboutAction, &QAction::triggered, this, &CMainDialog::onAbout);
     addAction(aboutAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* newEntryAction = new QAction(tr("&New entry\u2026"), this);
+    newEntryAction->setObjectName(QStringLiteral("newEntryAction"));
+    newEntryAction->setShortcut(QKeySequence::New);
+    newEntryAction->setShortcutContext(Qt::WindowShortcut);
+    connect(newEntryAction, &QAction::triggered, this, &CMainDialog::onNewJournalEntry);
+    addAction(newEntryAction);
 
     auto* findShortcut = new QShortcut(QKeySequence::Find, this);
     findShortcut->setObjectName(QStringLiteral("findShortcut"));
@@ -290,6 +303,7 @@ void CMainDialog::connectControls() {
                 [this, folder](bool checked) { onFolderCheckBox(folder, checked); });
     }
     connect(omitServiceCheck_, &QCheckBox::clicked, this, &CMainDialog::onOmitServiceCheckBox);
+    connect(journalCheck_, &QCheckBox::clicked, this, &CMainDialog::onJournalCheckBox);
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
     connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);
