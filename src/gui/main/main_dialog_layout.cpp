@@ -182,11 +182,6 @@ void CMainDialog::buildControls() {
         foldersLayout->addWidget(box);
         foldersLayout->addStretch();
     }
-    // The operator's own entries, a folder of their own.
-    journalCheck_ = new QCheckBox(tr("&Journal"), foldersGroup);
-    journalCheck_->setObjectName(QStringLiteral("journalCheck"));
-    foldersLayout->addWidget(journalCheck_);
-    foldersLayout->addStretch();
 
     // The date-time range.
     auto* limitsGroup = makeGroup(tr("Date-time range for log entries"), "limitsGroup", this);
@@ -214,6 +209,12 @@ void CMainDialog::buildControls() {
     omitServiceCheck_ = new QCheckBox(tr("Leave out Winlink ser&vice messages"), limitsGroup);
     omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
     limitsLayout->addWidget(omitServiceCheck_, 0, 4);
+    // The operator's own entries, a folder of their own: right under the
+    // folder boxes (a ninth box there would make the window wider than 800
+    // pixels).
+    journalCheck_ = new QCheckBox(tr("&Journal"), limitsGroup);
+    journalCheck_->setObjectName(QStringLiteral("journalCheck"));
+    limitsLayout->addWidget(journalCheck_, 1, 4);
     limitsLayout->setVerticalSpacing(2);
 
     // The reports, and settings with help and information, side by side.
@@ -265,10 +266,10 @@ void CMainDialog::buildControls() {
                              refreshButton_};
     for (QCheckBox* box : folderChecks_)
         order.append(box);
-    order.append(journalCheck_);
     order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, omitServiceCheck_,
-                  endLimitCheck_, endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
-                  programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
+                  endLimitCheck_, endLimitEdit_, setEndDateButton_, journalCheck_, ics309Button_,
+                  csvButton_, programSettingsButton_, helpButton_, programInformationButton_,
+                  exitButton_});
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
