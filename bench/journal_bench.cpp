@@ -106,6 +106,21 @@ void BM_LoadJournal(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJournal)->Unit(benchmark::kMillisecond);
 
+// The journal's rows alone, read and dropped: what SQLite costs.
+void BM_ReadJournalRows(benchmark::State& state) {
+    journalHome();
+    for (auto _ : state) {
+        Journal journal(Journal::pathIn(journalHome()));
+        journal.open(false);
+        std::size_t bytes = 0;
+        journal.forEachEntry(
+            [&bytes](const Journal::EntryView& view) { bytes += view.subject.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCount));
+}
+BENCHMARK(BM_ReadJournalRows)->Unit(benchmark::kMillisecond);
+
 // A whole CSV report: load, sort, write.
 void csvReport(benchmark::State& state, MessageList (*load)()) {
     const std::string path = tempFolder("journal-bench-out") + "log.csv";

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "core/datetime/date_serial.h"
@@ -45,6 +46,14 @@ class Statement {
     }
     int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
     double real(int i) const { return sqlite3_column_double(stmt_, i); }
+    // The column's bytes, valid until the next step.
+    std::string_view view(int i) const {
+        const auto* bytes = sqlite3_column_text(stmt_, i);
+        return bytes == nullptr
+                   ? std::string_view()
+                   : std::string_view(reinterpret_cast<const char*>(bytes),
+                                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+    }
     std::string text(int i) const {
         const auto* bytes = sqlite3_column_text(stmt_, i);
         return bytes == nullptr
@@ -253,6 +262,10 @@ bool Journal::openDatabase(bool readOnly, int busyTimeoutMs) {
         return false;
     }
     sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    // Whole journals are read at every start and report: pages mapped and
+    // cached rather than read one system call at a time.
+    sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     if (!readOnly) {
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         // A committed entry survives the program being killed or the system
@@ -486,13 +499,42 @@ std::vector<JournalEntry> Journal::entries(bool withDeleted) {
     std::vector<JournalEntry> entries;
     if (!readable())
         return entries;
-    Statement rows(db_, "SELECT " + std::string(kEntryColumns) + " FROM entries " +
-                            (withDeleted ? "" : "WHERE deleted = 0 ") + "ORDER BY time, id");
+    // Read in the order of the file and sorted here: a walk in time order
+    // through the index would visit the table's pages out of order.
+    Statement rows(db_, "SELECT " + std::string(kEntryColumns) + " FROM entries" +
+                            (withDeleted ? "" : " WHERE deleted = 0"));
     int code = rows.step();
     for (; code == SQLITE_ROW; code = rows.step())
         entries.push_back(entryFrom(rows));
     readEnded(code);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.time < b.time || (a.time == b.time && a.id < b.id);
+    });
     return entries;
+}
+
+void Journal::forEachEntry(const std::function<void(const EntryView&)>& take) {
+    if (!readable())
+        return;
+    Statement rows(db_, "SELECT id, time, method, sender, recipient, subject, station_number,"
+                        " note FROM entries WHERE deleted = 0");
+    int code = rows.step();
+    for (; code == SQLITE_ROW; code = rows.step()) {
+        const int64_t method = rows.integer(2);
+        take({rows.integer(0), rows.real(1),
+              method >= 0 && method <= static_cast<int64_t>(JournalMethod::Other)
+                  ? static_cast<JournalMethod>(method)
+                  : JournalMethod::Other,
+              rows.view(3), rows.view(4), rows.view(5), rows.view(6), rows.view(7)});
+    }
+    readEnded(code);
+}
+
+std::size_t Journal::entryCount() {
+    if (!readable())
+        return 0;
+    Statement count(db_, "SELECT COUNT(*) FROM entries WHERE deleted = 0");
+    return count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.integer(0)) : 0;
 }
 
 std::optional<JournalEntry> Journal::entry(int64_t id) const {

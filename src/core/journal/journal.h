@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,17 @@ class Journal {
     // A read that fails part way (a damaged file) makes the journal
     // read-only with the reason in problem(): what it returns is incomplete.
     std::vector<JournalEntry> entries(bool withDeleted = false);
+    // Every entry that is not deleted, in the order of the file, as views
+    // valid during the call (for reading a whole journal into a list fast).
+    struct EntryView {
+        int64_t id;
+        DateSerial time;
+        JournalMethod method;
+        std::string_view from, to, subject, stationNumber, note;
+    };
+    void forEachEntry(const std::function<void(const EntryView&)>& take);
+    // How many entries forEachEntry gives (0 when it cannot be read).
+    std::size_t entryCount();
     std::optional<JournalEntry> entry(int64_t id) const;
     // The earlier versions of an entry, oldest first; each one's changed
     // time is when it was written, the next one's when it was replaced.

@@ -29,35 +29,42 @@ void addJournalEntries(MessageList& list, Journal& journal, StoreKind kind) {
     if (!journal.readable())
         return;
     std::vector<EntryAnnotation> annotations;
-    const std::vector<JournalEntry> entries = journal.entries();
-    annotations.reserve(entries.size());
-    list.entries().reserve(list.size() + entries.size());
-    for (const JournalEntry& journalEntry : entries) {
-        const std::string id = journalMessageId(journalEntry.id);
-        MessageEntry& entry = list.addEntry(id, journalEntry.from, journalEntry.subject);
-        entry.dateTime = journalEntry.time;
+    const std::size_t count = journal.entryCount();
+    annotations.reserve(count);
+    list.entries().reserve(list.size() + count);
+    list.recipientStorage().reserve(list.recipientStorage().size() + count);
+    journal.forEachEntry([&](const Journal::EntryView& view) {
+        std::string id = journalMessageId(view.id);
+        MessageEntry& entry = list.addEntry(id, view.from, view.subject);
+        entry.dateTime = view.time;
         entry.folder = FolderFlag::Other;
         entry.flags = kJournalEntry;
         entry.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
-        if (!journalEntry.to.empty()) {
-            list.addRecipient(journalEntry.to);
+        if (!view.to.empty()) {
+            list.addRecipient(view.to);
             entry.recipientCount = 1;
         }
-        annotations.push_back({id, std::string(journalMethodWord(journalEntry.method)),
-                               journalEntry.note, journalEntry.stationNumber});
-    }
+        annotations.push_back({std::move(id), journalMethodWord(view.method),
+                               std::string(view.note), std::string(view.stationNumber)});
+    });
     const std::string_view storeKind = journalStoreKind(kind);
     for (MessageNote& note : journal.notes())
         if (note.storeKind == storeKind)
             annotations.push_back({std::move(note.messageId), {}, std::move(note.note), {}});
-    std::stable_sort(annotations.begin(), annotations.end(),
-                     [](const auto& a, const auto& b) { return a.messageId < b.messageId; });
+    // Sorted by id through their positions: the annotations move once.
+    std::vector<uint32_t> order(annotations.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&annotations](uint32_t a, uint32_t b) {
+        return annotations[a].messageId < annotations[b].messageId;
+    });
+    std::vector<EntryAnnotation> sorted;
+    sorted.reserve(order.size());
     // One for each id: a journal id cannot be a Winlink one ("Journal-").
-    annotations.erase(
-        std::unique(annotations.begin(), annotations.end(),
-                    [](const auto& a, const auto& b) { return a.messageId == b.messageId; }),
-        annotations.end());
-    list.annotationStorage() = std::move(annotations);
+    for (const uint32_t i : order)
+        if (sorted.empty() || sorted.back().messageId != annotations[i].messageId)
+            sorted.push_back(std::move(annotations[i]));
+    list.annotationStorage() = std::move(sorted);
 }
 
 bool numberStations(MessageList& list, Journal& journal, const MessageFilter& filter,

@@ -146,6 +146,9 @@ CsvRowWriter::CsvRowWriter(CsvFormat format)
                                         columns.begin());
     needUtc_ = std::find(columns.begin(), columns.end(), CsvColumn::DateUtc) != columns.end();
     needStation_ = std::find(columns.begin(), columns.end(), CsvColumn::Station) != columns.end();
+    needAnnotation_ =
+        std::find(columns.begin(), columns.end(), CsvColumn::Method) != columns.end() ||
+        std::find(columns.begin(), columns.end(), CsvColumn::Notes) != columns.end();
 }
 
 const CsvRowWriter::DateTexts& CsvRowWriter::datesOf(DateSerial dateTime) {
@@ -330,7 +333,8 @@ int64_t CsvRowWriter::append(std::string& out, const MessageList& list, const Me
     const std::span<const RecipientEntry> recipients = list.recipients(entry);
     if (needStation_)
         station_ = stationText(list, entry);
-    annotation_ = list.annotation(entry);
+    if (needAnnotation_)
+        annotation_ = list.annotation(entry);
     const std::size_t count = format_.columns.size();
     if (format_.combineRecipients) {
         appendColumns(out, entry, recipients, 0, count, dates);

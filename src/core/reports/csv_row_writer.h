@@ -64,6 +64,7 @@ class CsvRowWriter {
     std::string scratch_;
     bool needUtc_;
     bool needStation_;                            // the Station column is chosen
+    bool needAnnotation_;                         // the Method or Notes column is chosen
     std::string station_;                         // of the entry being written
     const EntryAnnotation* annotation_ = nullptr; // of the entry being written
     DateTexts dates_; // of the last instant: rows in time order share them

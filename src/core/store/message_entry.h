@@ -174,7 +174,8 @@ struct FoundAlso {
 // id: the method of an entry written by hand, a note, a station number.
 struct EntryAnnotation {
     std::string messageId;
-    std::string method; // a journal entry's method word; empty for a Winlink message
+    std::string_view
+        method; // a journal entry's method word (static text); empty for a Winlink message
     std::string note;
     std::string stationNumber; // the station's own number, prefix included; empty: none
 };

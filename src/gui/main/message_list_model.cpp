@@ -327,7 +327,7 @@ MessageDetails MessageListModel::details(int row, const QString& patMailbox) con
                                 .section(QLatin1Char('-'), 1)
                                 .toLongLong();
     if (const EntryAnnotation* annotation = list.annotation(entry)) {
-        details.method = QString::fromStdString(annotation->method);
+        details.method = QString::fromStdString(std::string(annotation->method));
         details.note = QString::fromStdString(annotation->note);
         details.stationNumber = QString::fromStdString(annotation->stationNumber);
     }
