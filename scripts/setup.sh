@@ -21,7 +21,7 @@ fi
 # (Liberation Sans for Arial, DejaVu, Droid Sans Fallback for Chinese,
 # Japanese and Korean names, Symbola for symbols and emoji).
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev zlib1g-dev
+    qt6-base-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev zlib1g-dev libsqlite3-dev
     poppler-utils xvfb xauth python3
     fonts-liberation fonts-dejavu-core fonts-droid-fallback fonts-symbola)
 # Each line: the versions to try, first offered first. clang-format and

@@ -30,5 +30,6 @@ int runListCommand(CliContext& context);
 int runSettingsCommand(CliContext& context);
 int runCsvCommand(CliContext& context);
 int runIcs309Command(CliContext& context);
+int runJournalCommand(CliContext& context);
 
 } // namespace corvane::cli

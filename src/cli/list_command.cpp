@@ -34,6 +34,8 @@ int runListCommand(CliContext& context) {
         writeError(storeProblemText(context, store));
     else if (!store.shortfall.empty())
         writeError("Warning: " + store.shortfall);
+    if (!store.journalProblem.empty())
+        writeError("Warning: " + store.journalProblem);
     const MessageList& list = store.list;
 
     const MessageFilter filter = MessageFilter::fromSettings(settings);

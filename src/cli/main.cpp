@@ -45,6 +45,21 @@ constexpr const char* kUsage =
     "                            the built-in writer; --converter means the\n"
     "                            converter), on the classic form or the numbered\n"
     "                            form with boxes 1 to 8 (default: formLayout)\n"
+    "  journal add --method WORD --subject TEXT [--time DATETIME] [--in|--out]\n"
+    "      [--from TEXT] [--to TEXT] [--number TEXT] [--note TEXT]\n"
+    "                            log traffic by hand: method voice, phone,\n"
+    "                            radiogram, in-person, other-winlink or other;\n"
+    "                            time in the zone times are shown in (default: now)\n"
+    "  journal list [--deleted] [--history]\n"
+    "                            print the journal's entries (TAB separated), with\n"
+    "                            deleted ones, earlier versions and notes\n"
+    "  journal edit NUMBER [the options of add]\n"
+    "                            change an entry (its earlier version is kept)\n"
+    "  journal delete NUMBER     mark an entry deleted (kept in its history)\n"
+    "  journal note MESSAGEID TEXT\n"
+    "                            write the note on a message of the store (\"\"\n"
+    "                            clears it); list, csv and ics309 show the\n"
+    "                            journal (Data/Journal.sqlite3) with the messages\n"
     "\n";
 
 // After the selection options' lines.
@@ -125,6 +140,8 @@ int main(int argc, char** argvBytes) {
         run = runCsvCommand;
     else if (command == "ics309")
         run = runIcs309Command;
+    else if (command == "journal")
+        run = runJournalCommand;
     else
         return usageError("unknown command '" + command + "'");
 

@@ -59,6 +59,8 @@ std::optional<StoreLoad> loadStoreForReport(const CliContext& context) {
     // short log is never taken for a whole one.
     if (!store.shortfall.empty())
         writeError("Warning: " + store.shortfall);
+    if (!store.journalProblem.empty())
+        writeError("Warning: " + store.journalProblem);
     return store;
 }
 
@@ -232,13 +234,16 @@ int runIcs309Command(CliContext& context) {
     if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
         return refused;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
-    const std::optional<StoreLoad> store = loadStoreForReport(context);
+    std::optional<StoreLoad> store = loadStoreForReport(context);
     if (!store)
         return kExitFailure;
     const std::string refusal = ReportGuard(*store, settings).check(targets);
     if (!refusal.empty())
         return failure(refusal);
     noteEmptyReport(*store, settings);
+    // Station numbers are given the first time a report numbers a message.
+    if (!numberStationsForReport(*store, settings, MessageFilter::fromSettings(settings)))
+        writeError("Warning: " + store->journalProblem);
     InterruptGuard guard;
     options.cancel = &InterruptGuard::flag();
     Ics309Result result = generateIcs309Report(store->list, settings, options);

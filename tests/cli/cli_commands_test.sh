@@ -53,7 +53,7 @@ settings=$("$cli" --home "$home" settings)
 check "call sign upper-cased" "callSign=N0CALL" "$(grep '^callSign=' <<<"$settings")"
 check "history holds the folder" "installFolderHistory=$store\\n" "$(grep '^installFolderHistory=' <<<"$settings")"
 check "column widths" "columnWidths=43,107,135,135,400" "$(grep '^columnWidths=' <<<"$settings")"
-check "field count" 40 "$(wc -l <<<"$settings" | tr -d ' ')"
+check "field count" 43 "$(wc -l <<<"$settings" | tr -d ' ')"
 check "new settings at their defaults" "paperSize=a4 pdfEngine=auto windowWidth=0 windowHeight=0" \
     "$(grep -E '^(paperSize|pdfEngine|windowWidth|windowHeight)=' <<<"$settings" | tr '\n' ' ' | sed 's/ $//')"
 
@@ -82,7 +82,7 @@ TABLE
 # An unknown column is refused with the names that exist.
 "$cli" --home "$home" settings csvEncoding=utf8 csvColumns=Date,Sender,To 2>"$work/err" >/dev/null
 check "refused column exit status" 2 $?
-check "refused column message" "corvane-cli: bad value 'Date,Sender,To' for csvColumns: unknown column 'Sender'; the columns are Date, ShortDate, From, To, Subject, MessageID, Folder, DateUTC, RecipientCount, Station" "$(cat "$work/err")"
+check "refused column message" "corvane-cli: bad value 'Date,Sender,To' for csvColumns: unknown column 'Sender'; the columns are Date, ShortDate, From, To, Subject, MessageID, Folder, DateUTC, RecipientCount, Station, Method, Notes" "$(cat "$work/err")"
 check "refused values leave the file" "$before" "$(cat "$home/Data/Config.ini" | od -An -tx1)"
 "$cli" --home "$home" settings paperSize=a4 pdfEngine=auto windowLeft=0 windowWidth=0 >/dev/null
 

@@ -69,13 +69,15 @@ void SettingsDialogTest::textsAndControls() {
                  QStringLiteral("Folder where RMS Express is installed (or Pat mailbox folder)"),
                  QStringLiteral("How to handle message entries with multiple recipients"),
                  QStringLiteral("Page layout"), QStringLiteral("Date-time format"),
-                 QStringLiteral("PDF maker for the ICS-309 report")}));
+                 QStringLiteral("PDF maker for the ICS-309 report"),
+                 QStringLiteral("Station message numbers")}));
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels.append(shownText(label->text()));
-    QCOMPARE(labels, (QStringList{QStringLiteral("Page width (pixels):"),
-                                  QStringLiteral("Column width (pixels):"),
-                                  QStringLiteral("Messages per page:")}));
+    QCOMPARE(labels,
+             (QStringList{QStringLiteral("Page width (pixels):"),
+                          QStringLiteral("Column width (pixels):"),
+                          QStringLiteral("Messages per page:"), QStringLiteral("Prefix:")}));
     QCOMPARE(mnemonicProblems(&dialog), QStringList());
     QCOMPARE(shownText(child<QRadioButton>(&dialog, "combineRecipientsRadio")->text()),
              QStringLiteral("Show combined recipient list for the message"));

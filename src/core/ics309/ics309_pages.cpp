@@ -130,6 +130,17 @@ void Ics309Pages::addRow(Ics309Page& page, const MessageEntry& entry, std::size_
     row.messageId = decoded(page, entry.messageId());
     row.sender = decoded(page, entry.sender());
     row.subject = decoded(page, entry.subject());
+    // The journal's station number stands for the message id; its note
+    // follows the subject.
+    if (const EntryAnnotation* annotation = list_.annotation(entry)) {
+        if (!annotation->stationNumber.empty())
+            row.messageId = annotation->stationNumber;
+        if (!annotation->note.empty()) {
+            std::string& subject = page.newText();
+            subject.append(row.subject).append(" \u2014 ").append(annotation->note);
+            row.subject = subject;
+        }
+    }
     row.firstRecipient = static_cast<uint32_t>(page.recipientTexts.size());
     auto recipients = list_.recipients(entry);
     if (recipient != kNone) {

@@ -17,6 +17,7 @@ struct ProgramFolder {
     std::string ics309Html() const { return dataFolder() + "MessageLog.html"; }
     std::string ics309Pdf() const { return dataFolder() + "ICS309.pdf"; }
     std::string csvLog() const { return dataFolder() + "MessageLog.csv"; }
+    std::string journalFile() const { return dataFolder() + "Journal.sqlite3"; }
 };
 
 } // namespace corvane

@@ -146,6 +146,9 @@ CsvRowWriter::CsvRowWriter(CsvFormat format)
                                         columns.begin());
     needUtc_ = std::find(columns.begin(), columns.end(), CsvColumn::DateUtc) != columns.end();
     needStation_ = std::find(columns.begin(), columns.end(), CsvColumn::Station) != columns.end();
+    needAnnotation_ =
+        std::find(columns.begin(), columns.end(), CsvColumn::Method) != columns.end() ||
+        std::find(columns.begin(), columns.end(), CsvColumn::Notes) != columns.end();
 }
 
 const CsvRowWriter::DateTexts& CsvRowWriter::datesOf(DateSerial dateTime) {
@@ -287,7 +290,7 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
         appendBareCell(out, entry.messageId());
         return;
     case CsvColumn::Folder:
-        appendQuotedText(out, folderWord(entry.folder));
+        appendQuotedText(out, entryFolderWord(entry));
         return;
     case CsvColumn::DateUtc:
         appendQuotedText(out, dates.utc);
@@ -297,6 +300,15 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
         return;
     case CsvColumn::Station:
         appendTextCell(out, station_);
+        return;
+    case CsvColumn::Method:
+        appendTextCell(out, (entry.flags & kJournalEntry) == 0 ? std::string_view("Winlink")
+                            : annotation_ != nullptr ? std::string_view(annotation_->method)
+                                                     : std::string_view());
+        return;
+    case CsvColumn::Notes:
+        appendTextCell(out, annotation_ != nullptr ? std::string_view(annotation_->note)
+                                                   : std::string_view());
         return;
     }
 }
@@ -321,6 +333,8 @@ int64_t CsvRowWriter::append(std::string& out, const MessageList& list, const Me
     const std::span<const RecipientEntry> recipients = list.recipients(entry);
     if (needStation_)
         station_ = stationText(list, entry);
+    if (needAnnotation_)
+        annotation_ = list.annotation(entry);
     const std::size_t count = format_.columns.size();
     if (format_.combineRecipients) {
         appendColumns(out, entry, recipients, 0, count, dates);

@@ -63,9 +63,11 @@ class CsvRowWriter {
     std::size_t toIndex_; // position of the To column; columns.size() when absent
     std::string scratch_;
     bool needUtc_;
-    bool needStation_;    // the Station column is chosen
-    std::string station_; // of the entry being written
-    DateTexts dates_;     // of the last instant: rows in time order share them
+    bool needStation_;                            // the Station column is chosen
+    bool needAnnotation_;                         // the Method or Notes column is chosen
+    std::string station_;                         // of the entry being written
+    const EntryAnnotation* annotation_ = nullptr; // of the entry being written
+    DateTexts dates_; // of the last instant: rows in time order share them
     // The parts of the date texts before the hour, by day number (day % size):
     // the shown day's Date and ShortDate, and the UTC day's DateUTC.
     struct DayTexts {

@@ -4,6 +4,7 @@
 #include "core/io/path_identity.h"
 #include "core/io/program_folder_files.h"
 #include "core/io/protected_places.h"
+#include "core/journal/journal.h"
 #include "core/text/ascii.h"
 
 namespace corvane {
@@ -63,6 +64,10 @@ ReportGuard::ReportGuard(const StoreLoad& store, const ProgramSettings& settings
     if (!settings.programFolder.empty())
         guarded_.push_back(
             {ProgramFolder{settings.programFolder}.logFile(), "the activity log", false});
+    if (!settings.programFolder.empty())
+        for (const char* part : {"", "-wal", "-shm"})
+            guarded_.push_back(
+                {Journal::pathIn(settings.programFolder) + part, "the journal", false});
 }
 
 std::string deviceNameRefusal(const std::vector<ReportTarget>& targets) {

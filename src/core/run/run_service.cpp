@@ -1,6 +1,8 @@
 #include "core/run/run_service.h"
 
 #include "core/io/protected_places.h"
+#include "core/journal/journal.h"
+#include "core/journal/journal_list.h"
 #include "core/log/activity_log.h"
 #include "core/store/message_order.h"
 #include "core/text/visible_text.h"
@@ -43,9 +45,36 @@ RunLog::~RunLog() {
 StoreLoad loadSortedStore(const ProgramSettings& settings) {
     StoreLoad load = loadStore(settings.installFolder, settings.callSign);
     protectPlaces({load.storeFiles, load.storeFolders});
+    addJournal(load, settings);
     sortMessageList(load.list, settings.listSortKey);
     logStoreLoad(load);
     return load;
+}
+
+void addJournal(StoreLoad& load, const ProgramSettings& settings) {
+    if (settings.programFolder.empty())
+        return;
+    // Read only when it is there: a run that only reads makes no journal.
+    Journal journal(Journal::pathIn(settings.programFolder));
+    journal.open(false);
+    addJournalEntries(load.list, journal, load.kind);
+    load.journalProblem = journal.problem();
+}
+
+bool numberStationsForReport(StoreLoad& load, const ProgramSettings& settings,
+                             const MessageFilter& filter) {
+    if (!settings.stationNumbers || settings.programFolder.empty())
+        return true;
+    Journal journal(Journal::pathIn(settings.programFolder));
+    journal.open(true);
+    std::string error;
+    const bool ok =
+        numberStations(load.list, journal, filter, load.kind, settings.stationNumberPrefix, error);
+    if (!ok && load.journalProblem.empty())
+        load.journalProblem = error.empty() ? journal.problem() : error;
+    if (!ok)
+        logMessage("%s\n", visibleText(load.journalProblem).c_str());
+    return ok;
 }
 
 void logStoreLoad(const StoreLoad& load) {
@@ -57,6 +86,8 @@ void logStoreLoad(const StoreLoad& load) {
     // The loader's lines name files of the store, whose names come from outside.
     for (const std::string& line : load.logLines)
         logMessage("%s\n", visibleText(line).c_str());
+    if (!load.journalProblem.empty())
+        logMessage("%s\n", visibleText(load.journalProblem).c_str());
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "core/log/log_sinks.h"
 #include "core/settings/program_settings.h"
+#include "core/store/message_filter.h"
 #include "core/store/store_load.h"
 
 namespace corvane {
@@ -41,6 +42,17 @@ class RunLog {
 // for the look-up), puts the list in settings.listSortKey order and logs
 // which store was read, or why none was, with the loader's extra lines.
 StoreLoad loadSortedStore(const ProgramSettings& settings);
+
+// Adds the entries, notes and methods of the program folder's journal to the
+// loaded list (unsorted), when there is a journal; why it could not be read
+// goes to load.journalProblem. No journal file is made.
+void addJournal(StoreLoad& load, const ProgramSettings& settings);
+
+// When settings.stationNumbers is on, gives the entries that pass filter their
+// station numbers (made and kept in the journal, which is made when missing).
+// false, with load.journalProblem, when numbers could not be given.
+bool numberStationsForReport(StoreLoad& load, const ProgramSettings& settings,
+                             const MessageFilter& filter);
 
 // Logs which store a load read, or why none was, with the loader's extra lines.
 void logStoreLoad(const StoreLoad& load);

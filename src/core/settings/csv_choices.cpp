@@ -12,15 +12,15 @@ namespace {
 constexpr std::array<std::string_view, 3> kEncodingWords{"stored", "utf8", "utf8-bom"};
 constexpr std::array<std::string_view, 3> kDelimiterWords{"comma", "semicolon", "tab"};
 
-constexpr std::array<CsvColumn, 10> kAllColumns{
+constexpr std::array<CsvColumn, 12> kAllColumns{
     CsvColumn::Date,           CsvColumn::ShortDate, CsvColumn::From,   CsvColumn::To,
     CsvColumn::Subject,        CsvColumn::MessageId, CsvColumn::Folder, CsvColumn::DateUtc,
-    CsvColumn::RecipientCount, CsvColumn::Station,
+    CsvColumn::RecipientCount, CsvColumn::Station,   CsvColumn::Method, CsvColumn::Notes,
 };
 
-constexpr std::array<std::string_view, 10> kColumnNames{
+constexpr std::array<std::string_view, 12> kColumnNames{
     "Date",   "ShortDate", "From",           "To",      "Subject", "MessageID",
-    "Folder", "DateUTC",   "RecipientCount", "Station",
+    "Folder", "DateUTC",   "RecipientCount", "Station", "Method",  "Notes",
 };
 
 bool isBlank(char c) {

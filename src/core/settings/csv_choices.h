@@ -33,6 +33,8 @@ enum class CsvColumn : uint8_t {
     DateUtc,
     RecipientCount,
     Station, // whose store the message came from (several call signs)
+    Method,  // how a journal entry was made; "Winlink" for a message of the store
+    Notes,   // the operator's note from the journal
 };
 
 using CsvColumns = std::vector<CsvColumn>;

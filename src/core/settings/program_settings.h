@@ -23,6 +23,7 @@ inline constexpr uint32_t kDefaultFolderMask = 15;
 inline constexpr std::size_t kPathCapacity = 300;
 inline constexpr std::size_t kHeaderTextCapacity = 100;
 inline constexpr std::size_t kColumnWidthsTextCapacity = 200;
+inline constexpr std::size_t kStationPrefixCapacity = 21;
 
 // Where RMS Express lives on this platform (under Wine on Linux).
 std::string defaultInstallFolder();
@@ -95,6 +96,13 @@ struct ProgramSettings {
     // Leave Winlink's own traffic (position reports, account notices, option
     // changes) out of the list and the reports.
     bool omitServiceMessages{};
+    // Give every message of a report or the list a station message number of
+    // its own (kept in the journal), shown after the prefix ("EOC-").
+    bool stationNumbers{};
+    std::string stationNumberPrefix;
+    // List and report the journal's entries with the messages (the window's
+    // "Journal" box beside the folders).
+    bool showJournal{};
 
     void resetPageLayout();                           // 1200, 150, 40, 11
     void copySettings(const ProgramSettings& source); // exact copy

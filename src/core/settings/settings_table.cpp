@@ -73,6 +73,9 @@ const SettingField kFields[] = {
     {"csvDelimiter",          45, &PS::csvDelimiter,              0,                        number(0),                     number(0),                      false, true,  false, 0,         2},
     {"csvColumns",            46, &PS::csvColumns,                kCsvColumnsCapacity,      from(VS::CsvColumnDefaults),   from(VS::CsvColumnDefaults),    false, true,  false, 0,         0},
     {"omitServiceMessages",   47, &PS::omitServiceMessages,       0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
+    {"stationNumbers",        48, &PS::stationNumbers,            0,                        number(0),                     number(0),                      false, true,  false, 0,         1},
+    {"stationNumberPrefix",   49, &PS::stationNumberPrefix,       kStationPrefixCapacity,   from(VS::Empty),               from(VS::Empty),                false, true,  false, 0,         0},
+    {"showJournal",           50, &PS::showJournal,               0,                        number(1),                     number(1),                      false, true,  false, 0,         1},
 };
 // clang-format on
 

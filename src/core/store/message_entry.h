@@ -106,6 +106,7 @@ class TextBlocks {
 
 // Bits of MessageEntry::flags, set once when the store is read.
 inline constexpr uint8_t kServiceMessage = 1; // Winlink's own traffic (service_traffic.h)
+inline constexpr uint8_t kJournalEntry = 2;   // written by hand in the journal (core/journal)
 
 // The longest text an entry or a recipient holds (the RMS Express store keeps
 // 99 bytes, a Pat message 255).
@@ -169,6 +170,16 @@ struct FoundAlso {
     FolderFlag folder{};
 };
 
+// What the operator's journal adds to a message of the list, by its message
+// id: the method of an entry written by hand, a note, a station number.
+struct EntryAnnotation {
+    std::string messageId;
+    std::string_view
+        method; // a journal entry's method word (static text); empty for a Winlink message
+    std::string note;
+    std::string stationNumber; // the station's own number, prefix included; empty: none
+};
+
 // The message list with the storage its texts point into. Entries are kept in
 // list order (file order after loading, sorted by sortMessageList); each
 // entry's recipients are contiguous and in the order of the recipient file.
@@ -216,6 +227,18 @@ class MessageList {
     std::vector<MessageOrigin>& originStorage() { return origins_; }
     // Kept sorted by message id (stable), for alsoFound(entry).
     std::vector<FoundAlso>& alsoFoundStorage() { return alsoFound_; }
+
+    // The journal's additions to entry; nullptr when there are none.
+    const EntryAnnotation* annotation(const MessageEntry& entry) const {
+        if (annotations_.empty())
+            return nullptr;
+        const auto at = std::lower_bound(
+            annotations_.begin(), annotations_.end(), entry.messageId(),
+            [](const EntryAnnotation& a, std::string_view id) { return a.messageId < id; });
+        return at != annotations_.end() && at->messageId == entry.messageId() ? &*at : nullptr;
+    }
+    // Kept sorted by message id, one for each id.
+    std::vector<EntryAnnotation>& annotationStorage() { return annotations_; }
 
     std::span<const RecipientEntry> recipients(const MessageEntry& entry) const {
         return {recipients_.data() + entry.firstRecipient,
@@ -270,6 +293,7 @@ class MessageList {
     std::shared_ptr<TextBlocks> texts_;
     std::vector<MessageOrigin> origins_; // empty, or [0] is the empty origin
     std::vector<FoundAlso> alsoFound_;
+    std::vector<EntryAnnotation> annotations_;
 
     static std::string_view idOf(const FoundAlso& found) { return found.messageId; }
     static std::string_view idOf(std::string_view id) { return id; }

@@ -112,7 +112,7 @@ bool SearchText::matches(const MessageList& list, const MessageEntry& entry,
     const auto contains = [this](std::string_view haystack) {
         return ascii_ ? containsAscii(haystack, asciiNeedle_) : containsFolded(haystack, needle_);
     };
-    if (ascii_ && containsAscii(folderWord(entry.folder), asciiNeedle_))
+    if (ascii_ && containsAscii(entryFolderWord(entry), asciiNeedle_))
         return true;
     if (mayMatchTime_ && containsAscii(formatEntryTime(entry.dateTime, timeMode), asciiNeedle_))
         return true;
@@ -137,6 +137,7 @@ MessageFilter MessageFilter::fromSettings(const ProgramSettings& settings) {
     filter.endLimit = settings.endLimit;
     filter.timeMode = settings.timeMode;
     filter.omitService = settings.omitServiceMessages;
+    filter.journal = settings.showJournal;
     return filter;
 }
 
@@ -153,7 +154,10 @@ bool passesDateLimits(const MessageEntry& entry, const MessageFilter& filter) {
 }
 
 bool passesFilter(const MessageEntry& entry, const MessageFilter& filter) {
-    return hasFolder(filter.folderMask, entry.folder) && passesDateLimits(entry, filter) &&
+    const bool shownFolder = (entry.flags & kJournalEntry) != 0
+                                 ? filter.journal
+                                 : hasFolder(filter.folderMask, entry.folder);
+    return shownFolder && passesDateLimits(entry, filter) &&
            !(filter.omitService && (entry.flags & kServiceMessage) != 0);
 }
 
@@ -185,6 +189,11 @@ std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFi
         if (passesFilter(list, list[i], filter))
             rows.push_back(static_cast<uint32_t>(i));
     return rows;
+}
+
+std::string_view entryFolderWord(const MessageEntry& entry) {
+    return (entry.flags & kJournalEntry) != 0 ? std::string_view("Journal")
+                                              : folderWord(entry.folder);
 }
 
 std::string_view folderWord(FolderFlag folder) {
@@ -242,7 +251,7 @@ std::string joinRecipients(const MessageList& list, const MessageEntry& entry) {
 
 RowTexts rowTexts(const MessageList& list, const MessageEntry& entry, int32_t timeMode) {
     RowTexts row;
-    row.folder = folderWord(entry.folder);
+    row.folder = entryFolderWord(entry);
     row.time = formatEntryTime(entry.dateTime, timeMode);
     row.sender = entry.sender();
     row.recipients = joinRecipients(list, entry);

@@ -49,6 +49,7 @@ struct MessageFilter {
     DateSerial endLimit = 0;
     int32_t timeMode = storedTimeMode(TimeMode::Local);
     bool omitService = false; // leave out entries marked kServiceMessage
+    bool journal = true;      // show the journal's entries (kJournalEntry)
     SearchText search;        // empty unless the user searches the list
 
     static MessageFilter fromSettings(const ProgramSettings& settings);
@@ -56,9 +57,9 @@ struct MessageFilter {
 
 bool passesDateLimits(const MessageEntry& entry, const MessageFilter& filter);
 
-// The folder bit is in folderMask, passesDateLimits holds and the entry is no
-// service message left out (the search text is not looked at: it needs the
-// list for the recipients).
+// The folder bit is in folderMask (for a journal entry: journal is set), passesDateLimits holds and
+// the entry is no service message left out (the search text is not looked at: it needs the list for
+// the recipients).
 bool passesFilter(const MessageEntry& entry, const MessageFilter& filter);
 
 // The folder, date-time and search tests together, as the list applies them.
@@ -80,6 +81,9 @@ std::vector<uint32_t> filterMessageList(const MessageList& list, const MessageFi
 
 // "Inbox", "Read", "Outbox", "Sent", "Saved", "Drafts", "Deleted", or "Other".
 std::string_view folderWord(FolderFlag folder);
+
+// folderWord of the entry's folder; "Journal" for an entry of the journal.
+std::string_view entryFolderWord(const MessageEntry& entry);
 
 // The folder mask of a comma-separated list of folder words ("inbox,sent"),
 // as folderWord spells them, letter case ignored; nullopt when a word is none

@@ -28,6 +28,9 @@ struct StoreLoad {
     // of a Pat mailbox): one sentence saying what, for standard error and the
     // window's result of a report. Empty when everything was read.
     std::string shortfall;
+    // Why the operator's journal could not be read or written, when it could
+    // not (its entries are then missing or incomplete): said like a shortfall.
+    std::string journalProblem;
     // What belongs to the store, so that no report replaces it: its files
     // (read or looked for; missing ones too, since a report must not create
     // them either) and the folders all of whose files belong to it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -138,6 +139,22 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     pdfLayout->addWidget(pdfEngineCombo_);
     pdfLayout->addStretch();
 
+    // Station message numbers, kept in the journal.
+    auto* numbersGroup = new QGroupBox(tr("Station message numbers"), this);
+    stationNumbersCheck_ = new QCheckBox(
+        tr("Numb&er every message and journal entry (shown in the ICS-309)"), numbersGroup);
+    stationNumbersCheck_->setObjectName(QStringLiteral("stationNumbersCheck"));
+    stationPrefixEdit_ = new QLineEdit(numbersGroup);
+    stationPrefixEdit_->setObjectName(QStringLiteral("stationPrefixEdit"));
+    stationPrefixEdit_->setMaxLength(static_cast<int>(kStationPrefixCapacity - 1));
+    stationPrefixEdit_->setAccessibleName(tr("Prefix"));
+    auto* prefixLabel = new QLabel(tr("&Prefix:"), numbersGroup);
+    prefixLabel->setBuddy(stationPrefixEdit_);
+    auto* numbersLayout = new QHBoxLayout(numbersGroup);
+    numbersLayout->addWidget(stationNumbersCheck_);
+    numbersLayout->addWidget(prefixLabel);
+    numbersLayout->addWidget(stationPrefixEdit_);
+
     auto* okButton = new QPushButton(tr("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
@@ -153,6 +170,7 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     layout->addWidget(pageGroup);
     layout->addWidget(timeGroup);
     layout->addWidget(pdfGroup);
+    layout->addWidget(numbersGroup);
     layout->addLayout(buttons);
 
     setTabOrder(installFolderCombo_, browseButton);
@@ -165,7 +183,9 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     setTabOrder(defaultsButton, localTimeRadio_);
     setTabOrder(localTimeRadio_, utcRadio_);
     setTabOrder(utcRadio_, pdfEngineCombo_);
-    setTabOrder(pdfEngineCombo_, okButton);
+    setTabOrder(pdfEngineCombo_, stationNumbersCheck_);
+    setTabOrder(stationNumbersCheck_, stationPrefixEdit_);
+    setTabOrder(stationPrefixEdit_, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(browseButton, &QPushButton::clicked, this, &CSettingsDialog::onBrowse);
@@ -181,6 +201,8 @@ CSettingsDialog::CSettingsDialog(ProgramSettings& settings, QWidget* parent)
     showPageParameters();
     pdfEngineCombo_->setCurrentIndex(
         std::max(0, pdfEngineCombo_->findData(static_cast<int>(copy_.pdfEngine))));
+    stationNumbersCheck_->setChecked(copy_.stationNumbers);
+    stationPrefixEdit_->setText(fromSettingsText(copy_.stationNumberPrefix));
     fillInstallFolderList();
     installFolderCombo_->setFocus();
 }
@@ -269,6 +291,9 @@ void CSettingsDialog::accept() {
     copy_.messagesPerPage = messagesPerPage;
     copy_.timeMode = storedTimeMode(localTimeRadio_->isChecked() ? TimeMode::Local : TimeMode::Utc);
     copy_.pdfEngine = static_cast<PdfEngine>(pdfEngineCombo_->currentData().toInt());
+    copy_.stationNumbers = stationNumbersCheck_->isChecked();
+    copy_.stationNumberPrefix =
+        toSettingsText(stationPrefixEdit_->text().trimmed(), kStationPrefixCapacity);
     updateInstallFolderHistory();
     copy_.installFolderFromHistory();
     settings_.copySettings(copy_);

@@ -4,6 +4,7 @@
 
 #include "core/settings/program_settings.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -47,6 +48,8 @@ class CSettingsDialog : public QDialog {
     QRadioButton* localTimeRadio_;
     QRadioButton* utcRadio_;
     QComboBox* pdfEngineCombo_;
+    QCheckBox* stationNumbersCheck_;
+    QLineEdit* stationPrefixEdit_;
 };
 
 } // namespace corvane::gui

@@ -212,6 +212,7 @@ void CMainDialog::syncFilterControls() {
     for (std::size_t i = 0; i < folderChecks_.size(); ++i)
         folderChecks_[i]->setChecked(hasFolder(settings_.folderMask, kFolders[i].flag));
     omitServiceCheck_->setChecked(settings_.omitServiceMessages);
+    journalCheck_->setChecked(settings_.showJournal);
     endLimitCheck_->setChecked(!settings_.noEndLimit);
     startLimitCheck_->setChecked(!settings_.noStartLimit);
 }
@@ -259,6 +260,19 @@ void CMainDialog::takeStore(StoreSnapshot& snapshot) {
         storeOutcome_.reason = QString::fromStdString(load.reason);
     if (load.kind == StoreKind::Pat)
         storeOutcome_.mailbox = QString::fromStdString(load.source);
+    // The journal's entries among the messages, in the list's order.
+    storeKind_ = load.kind;
+    const std::size_t storeMessages = load.list.size();
+    addJournal(load, settings_);
+    if (load.journalProblem != journalProblem_ && !load.journalProblem.empty())
+        logMessage("%s\n", load.journalProblem.c_str());
+    // The messages listed get their station numbers the first time they are
+    // shown, so that the window's reports carry them too.
+    if (settings_.stationNumbers)
+        numberStationsForReport(load, settings_, MessageFilter::fromSettings(settings_));
+    journalProblem_ = load.journalProblem;
+    if (load.list.size() != storeMessages)
+        sortMessageList(load.list, settings_.listSortKey);
 
     // Keep what the user looks at: the selected rows, the current one and
     // the row at the top of the view, found again by message id. The old
@@ -313,6 +327,9 @@ void CMainDialog::showListStatus() {
         listStatusText(model_->rowCount(), total, filter, model_->newRowCount(), readAt_,
                        static_cast<int>(countServiceLeftOut(model_->messageList(), filter))));
     // A narrow window cuts the line; the whole of it stays at hand.
+    if (!journalProblem_.empty())
+        statusLabel_->setText(statusLabel_->text() + QStringLiteral(" \u2014 ") +
+                              QString::fromStdString(journalProblem_));
     statusLabel_->setToolTip(statusLabel_->text());
     emptyListOverlay_->setReason(emptyListText(storeOutcome_, total, filter));
 }

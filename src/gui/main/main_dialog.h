@@ -35,6 +35,7 @@ class RowListView;
 class SearchField;
 class MessageListModel;
 class StoreWatcher;
+struct MessageDetails;
 
 // The main window: the message list of the chosen folders and date-time
 // range, the filters, the report and settings buttons. Its whole life is one
@@ -104,6 +105,16 @@ class CMainDialog : public QDialog {
     void onExit();
     void onFolderCheckBox(FolderFlag folder, bool checked);
     void onOmitServiceCheckBox(bool checked);
+    // The journal (main_dialog_journal.cpp): its box beside the folders,
+    // "New entry..." (Ctrl+N), and notes and entries from the details.
+    void onJournalCheckBox(bool checked);
+    void onNewJournalEntry();
+    // Writes what the details dialog of a message or entry ended with.
+    void applyDetailsOutcome(int outcome, const MessageDetails& details, const QString& note);
+    // The earlier versions of an entry, or of a message's note, as lines.
+    QStringList journalHistory(const MessageDetails& details) const;
+    // Says why the journal could not be written; false then.
+    bool journalWritten(bool ok, const std::string& error);
     void onStartLimitCheckBox();
     void onEndLimitCheckBox();
     void onRefresh();
@@ -159,6 +170,9 @@ class CMainDialog : public QDialog {
     EmptyListOverlay* emptyListOverlay_ = nullptr;
     std::array<QCheckBox*, 8> folderChecks_{}; // the seven folders and "Other folders"
     QCheckBox* omitServiceCheck_ = nullptr;    // omitServiceMessages
+    QCheckBox* journalCheck_ = nullptr;        // showJournal
+    StoreKind storeKind_ = StoreKind::None;    // of the store shown, for notes
+    std::string journalProblem_;               // why the journal was not read whole
     QPushButton* refreshButton_ = nullptr;
     QPushButton* csvButton_ = nullptr;
     QPushButton* ics309Button_ = nullptr;

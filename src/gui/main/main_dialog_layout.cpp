@@ -209,6 +209,12 @@ void CMainDialog::buildControls() {
     omitServiceCheck_ = new QCheckBox(tr("Leave out &Winlink service messages"), limitsGroup);
     omitServiceCheck_->setObjectName(QStringLiteral("omitServiceCheck"));
     limitsLayout->addWidget(omitServiceCheck_, 0, 4);
+    // The operator's own entries, a folder of their own: right under the
+    // folder boxes (a ninth box there would make the window wider than 800
+    // pixels).
+    journalCheck_ = new QCheckBox(tr("&Journal"), limitsGroup);
+    journalCheck_->setObjectName(QStringLiteral("journalCheck"));
+    limitsLayout->addWidget(journalCheck_, 1, 4);
     limitsLayout->setVerticalSpacing(2);
 
     // The reports, and settings with help and information, side by side.
@@ -261,8 +267,9 @@ void CMainDialog::buildControls() {
     for (QCheckBox* box : folderChecks_)
         order.append(box);
     order.append({startLimitCheck_, startLimitEdit_, setStartDateButton_, omitServiceCheck_,
-                  endLimitCheck_, endLimitEdit_, setEndDateButton_, ics309Button_, csvButton_,
-                  programSettingsButton_, helpButton_, programInformationButton_, exitButton_});
+                  endLimitCheck_, endLimitEdit_, setEndDateButton_, journalCheck_, ics309Button_,
+                  csvButton_, programSettingsButton_, helpButton_, programInformationButton_,
+                  exitButton_});
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -274,6 +281,13 @@ void CMainDialog::buildControls() {
     connect(aboutAction, &QAction::triggered, this, &CMainDialog::onAbout);
     addAction(aboutAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    auto* newEntryAction = new QAction(tr("&New entry\u2026"), this);
+    newEntryAction->setObjectName(QStringLiteral("newEntryAction"));
+    newEntryAction->setShortcut(QKeySequence::New);
+    newEntryAction->setShortcutContext(Qt::WindowShortcut);
+    connect(newEntryAction, &QAction::triggered, this, &CMainDialog::onNewJournalEntry);
+    addAction(newEntryAction);
 
     auto* findShortcut = new QShortcut(QKeySequence::Find, this);
     findShortcut->setObjectName(QStringLiteral("findShortcut"));
@@ -290,6 +304,7 @@ void CMainDialog::connectControls() {
                 [this, folder](bool checked) { onFolderCheckBox(folder, checked); });
     }
     connect(omitServiceCheck_, &QCheckBox::clicked, this, &CMainDialog::onOmitServiceCheckBox);
+    connect(journalCheck_, &QCheckBox::clicked, this, &CMainDialog::onJournalCheckBox);
     connect(startLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onStartLimitCheckBox);
     connect(endLimitCheck_, &QCheckBox::clicked, this, &CMainDialog::onEndLimitCheckBox);
     connect(refreshButton_, &QPushButton::clicked, this, &CMainDialog::onRefresh);

@@ -84,8 +84,13 @@ void CMainDialog::openMessage(const std::string& messageId) {
         return;
     }
     // The details are copied out of the list: the dialog needs nothing of it.
-    CMessageDetailsDialog dialog(model_->details(row, storeOutcome_.mailbox), this);
-    dialog.exec();
+    MessageDetails details = model_->details(row, storeOutcome_.mailbox);
+    details.history = journalHistory(details);
+    const bool noteWritable =
+        !settings_.programFolder.empty() && (details.journalEntry || storeKind_ != StoreKind::None);
+    CMessageDetailsDialog dialog(details, this, noteWritable);
+    const int outcome = dialog.exec();
+    applyDetailsOutcome(outcome, details, dialog.note());
 }
 
 void CMainDialog::onListContextMenu(const QPoint& position) {

@@ -24,7 +24,8 @@ QLineEdit* readOnlyLine(const QString& text, const char* objectName, QWidget* pa
 
 } // namespace
 
-CMessageDetailsDialog::CMessageDetailsDialog(const MessageDetails& details, QWidget* parent)
+CMessageDetailsDialog::CMessageDetailsDialog(const MessageDetails& details, QWidget* parent,
+                                             bool noteWritable)
     : QDialog(parent) {
     setObjectName(QStringLiteral("messageDetailsDialog"));
     setWindowTitle(tr("Message details"));
@@ -53,17 +54,55 @@ CMessageDetailsDialog::CMessageDetailsDialog(const MessageDetails& details, QWid
     addRow(tr("Message &ID:"), readOnlyLine(details.messageId, "messageIdEdit", this));
     if (!details.fileName.isEmpty())
         addRow(tr("Fil&e:"), readOnlyLine(details.fileName, "fileNameEdit", this));
+    // What the operator's journal holds of it.
+    if (!details.method.isEmpty())
+        addRow(tr("Met&hod:"), readOnlyLine(details.method, "methodEdit", this));
+    if (!details.stationNumber.isEmpty())
+        addRow(tr("Station &number:"),
+               readOnlyLine(details.stationNumber, "stationNumberEdit", this));
+    noteEdit_ = new QPlainTextEdit(details.note, this);
+    noteEdit_->setObjectName(QStringLiteral("noteEdit"));
+    noteEdit_->setTabChangesFocus(true);
+    noteEdit_->setReadOnly(!noteWritable);
+    noteEdit_->setFixedHeight(noteEdit_->fontMetrics().lineSpacing() * 3 + 12);
+    addRow(tr("N&ote:"), noteEdit_);
+    if (!details.history.isEmpty()) {
+        auto* history = new QPlainTextEdit(this);
+        history->setObjectName(QStringLiteral("historyEdit"));
+        history->setReadOnly(true);
+        history->setTabChangesFocus(true);
+        history->setPlainText(details.history.join(QLatin1Char('\n')));
+        history->setFixedHeight(history->fontMetrics().lineSpacing() *
+                                    std::clamp(static_cast<int>(details.history.size()), 2, 6) +
+                                12);
+        addRow(tr("Ea&rlier versions:"), history);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("closeButton"));
     buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const auto addButton = [&](const QString& text, const char* objectName, Outcome outcome) {
+        QPushButton* button = buttons->addButton(text, QDialogButtonBox::ActionRole);
+        button->setObjectName(QString::fromLatin1(objectName));
+        connect(button, &QPushButton::clicked, this, [this, outcome] { done(outcome); });
+    };
+    if (noteWritable)
+        addButton(tr("Sa&ve note"), "saveNoteButton", SaveNote);
+    if (noteWritable && details.journalEntry) {
+        addButton(tr("Edit entr&y..."), "editEntryButton", EditEntry);
+        addButton(tr("&Delete entry"), "deleteEntryButton", DeleteEntry);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
     setMinimumWidth(480);
     buttons->button(QDialogButtonBox::Close)->setFocus();
+}
+
+QString CMessageDetailsDialog::note() const {
+    return noteEdit_->toPlainText().trimmed();
 }
 
 } // namespace corvane::gui

@@ -111,7 +111,7 @@ void MessageListModel::prepareColumnOrder() {
             std::string text;
             switch (sortColumn_) {
             case LogColumn:
-                text = std::string(folderWord(entry.folder));
+                text = std::string(entryFolderWord(entry));
                 break;
             case FromColumn:
                 text = std::string(entry.sender());
@@ -254,7 +254,7 @@ QString MessageListModel::cellText(int row, int column) const {
     const MessageEntry& entry = *found;
     switch (column) {
     case LogColumn: {
-        const std::string_view word = folderWord(entry.folder);
+        const std::string_view word = entryFolderWord(entry);
         return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
     }
     case TimeColumn:
@@ -306,7 +306,8 @@ MessageDetails MessageListModel::details(int row, const QString& patMailbox) con
                 QStringLiteral(" (") + QString::fromStdString(origin.callSign) + QLatin1Char(')');
         return text;
     };
-    details.folder = place(entry.folder, list.origin(entry));
+    details.folder = (entry.flags & kJournalEntry) != 0 ? tr("Journal")
+                                                        : place(entry.folder, list.origin(entry));
     for (const FoundAlso& also : list.alsoFound(entry))
         details.folder += QStringLiteral(", ") + place(also.folder, also.origin);
     details.station = QString::fromStdString(stationText(list, entry));
@@ -320,6 +321,16 @@ MessageDetails MessageListModel::details(int row, const QString& patMailbox) con
         details.recipients.append(decodeStoreText(recipient.address()));
     details.subject = decodeStoreText(entry.subject());
     details.messageId = decodeStoreText(entry.messageId());
+    details.journalEntry = (entry.flags & kJournalEntry) != 0;
+    if (details.journalEntry)
+        details.journalId = QString::fromStdString(std::string(entry.messageId()))
+                                .section(QLatin1Char('-'), 1)
+                                .toLongLong();
+    if (const EntryAnnotation* annotation = list.annotation(entry)) {
+        details.method = QString::fromStdString(std::string(annotation->method));
+        details.note = QString::fromStdString(annotation->note);
+        details.stationNumber = QString::fromStdString(annotation->stationNumber);
+    }
     if (!patMailbox.isEmpty())
         details.fileName =
             QString::fromStdString(findPatMessageFile(patMailbox.toStdString(), entry.messageId()));

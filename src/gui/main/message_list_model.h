@@ -26,6 +26,15 @@ struct MessageDetails {
     QString messageId;
     QString fileName; // Pat's message file; empty for RMS Express
     QString station;  // whose store (several call signs read); else empty
+    // What the journal holds of it: an entry written by hand (its number in
+    // the journal and its method), the note, the station number, and the
+    // earlier versions (filled by the window from the journal).
+    bool journalEntry = false;
+    int64_t journalId = 0;
+    QString method;
+    QString note;
+    QString stationNumber;
+    QStringList history;
 };
 
 // The rows of the main window's list: the positions of the entries that pass

@@ -59,7 +59,10 @@ TEST(SettingsAsText, EveryFieldInDeclarationOrder) {
                            "csvEncoding",
                            "csvDelimiter",
                            "csvColumns",
-                           "omitServiceMessages"};
+                           "omitServiceMessages",
+                           "stationNumbers",
+                           "stationNumberPrefix",
+                           "showJournal"};
     ASSERT_EQ(fields.size(), std::size(names));
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i].first, names[i]);

@@ -64,6 +64,8 @@ const std::string kCsvItemsAtDefaults =
     bytes({44, 1, 0, 45, 1, 0}) + textItem(46, "Date,ShortDate,From,To,Subject,MessageID");
 // Tag 47 (leave out service messages) off.
 const std::string kServiceItemAtDefault = bytes({47, 1, 0});
+// Tags 48 to 50 (station numbers off, no prefix, the journal shown).
+const std::string kStationItemsAtDefaults = bytes({48, 1, 0, 49, 0, 50, 1, 1});
 
 // A record with a known value in every field, independent of the clock.
 ProgramSettings knownSettings() {
@@ -90,7 +92,7 @@ TEST(SettingsImage, GoldenImageInWriteOrder) {
         bytes({0x17, 0x00, 0x18, 0x00, 0x19, 0x00, 0x1A, 0x00, 0x1B, 0x00}) +
         bytes({0x1D, 0x01, 0x01}) + bytes({0x1E, 0x01, 0x01}) + textItem(32, "/r\n") +
         kNewItemsAtDefaults + kNumberedFormItemsAtDefaults + kCsvItemsAtDefaults +
-        kServiceItemAtDefault + bytes({0x00});
+        kServiceItemAtDefault + kStationItemsAtDefaults + bytes({0x00});
     EXPECT_EQ(asString(encodeSettingsImage(knownSettings())), expected);
 }
 
@@ -102,7 +104,7 @@ TEST(SettingsImage, OlderFileKeepsItsBytesAndGainsTheNewItems) {
     const std::string older =
         current.substr(0, current.size() - kNewItemsAtDefaults.size() -
                               kNumberedFormItemsAtDefaults.size() - kCsvItemsAtDefaults.size() -
-                              kServiceItemAtDefault.size() - 1) +
+                              kServiceItemAtDefault.size() - kStationItemsAtDefaults.size() - 1) +
         bytes({0});
     ProgramSettings loaded;
     loaded.programFolder = "/p/";
@@ -271,7 +273,7 @@ TEST(SettingsImage, IntegerAndAbsentHistoryItems) {
     const std::string image = asString(encodeSettingsImage(s));
     EXPECT_EQ(image.substr(image.size() - 3 - kNewItemsAtDefaults.size() -
                                kNumberedFormItemsAtDefaults.size() - kCsvItemsAtDefaults.size() -
-                               kServiceItemAtDefault.size(),
+                               kServiceItemAtDefault.size() - kStationItemsAtDefaults.size(),
                            2),
               bytes({0x20, 0x00}));
 }
