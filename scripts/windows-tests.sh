@@ -46,7 +46,7 @@ launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 test_targets=()
 # (No pdf suite: its tests need the built-in writer or POSIX FIFOs.)
-for part in datetime io text log settings store reports ics309 run; do
+for part in datetime io text log settings store journal reports ics309 run; do
     test_targets+=(--target "corvane_${part}_tests")
 done
 mkdir -p "$build"
@@ -115,8 +115,11 @@ e2e() {
                 cat "$out/$store-$side.err"
                 status=1
             }
-            # The printed paths name each side's own program folder.
-            for file in "$out/$store-$side".*; do sed -i "s|$home|HOME|g" "$file"; done
+            # The printed paths name each side's own program folder, which
+            # Windows writes with backslashes.
+            for file in "$out/$store-$side".*; do
+                sed -i -e "s|$home|HOME|g" -e '/HOME/ s|\\|/|g' "$file"
+            done
         done
         [ "$status" -eq 0 ] || return 1
         for file in list utc.list csv.out ics309.out err; do

@@ -16,6 +16,7 @@
 #include "gui/reports/field_text.h"
 #include "gui/reports/path_limit.h"
 #include "gui/shell/ui_services.h"
+#include "gui/text/store_text.h"
 
 namespace corvane::gui {
 
@@ -222,7 +223,7 @@ void CCsvFileDialog::accept() {
     const CsvColumns columns = checkedColumns();
     if (columns.empty())
         return;
-    settings_.csvPath = settingsText(pathEdit_->text(), kPathCapacity);
+    settings_.csvPath = toSettingsText(pathEdit_->text(), kPathCapacity);
     settings_.openCsvAfter = openAfterCheck_->isChecked();
     settings_.csvEncoding = static_cast<CsvEncoding>(encodingCombo_->currentIndex());
     settings_.csvDelimiter = static_cast<CsvDelimiter>(delimiterCombo_->currentIndex());

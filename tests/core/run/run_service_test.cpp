@@ -4,6 +4,7 @@
 
 #include "core/log/activity_log.h"
 #include "core/run/run_service.h"
+#include "core/store/store_reader.h"
 #include "report_fixtures.h"
 
 namespace corvane {
@@ -40,8 +41,8 @@ TEST(RunService, LogsTheRunTheStoreReadAndItsNotes) {
     EXPECT_EQ(log.rfind("earlier run\r\n", 0), 0u) << log;
     for (const std::string& expected :
          {std::string("  Program started.  Version = "), std::string("  Call sign = n0call\r\n"),
-          "  Read the RMS Express message store " + folder.file("rms") +
-              "/N0CALL/Data/Registry.txt\r\n",
+          "  Read the RMS Express message store " +
+              storePath(folder.file("rms"), "N0CALL", "Registry.txt", true) + "\r\n",
           "  A NUL byte at offset " + std::to_string(line.size()) + " ends the message index ",
           std::string("  Program stopping\r\n")})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;

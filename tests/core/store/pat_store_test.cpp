@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/store/store_load.h"
+#include "core/store/store_reader.h"
 #include "store_test_files.h"
 
 namespace corvane {
@@ -101,9 +102,10 @@ TEST(PatStore, SaysWhereItLookedAndWhatItRead) {
     // Nothing there: both mailbox folders were looked at too.
     TempFolder empty;
     const StoreLoad none = loadStore(empty.path(), "N0CALL");
-    EXPECT_EQ(none.pathsTried, (std::vector<std::string>{empty.path() + "/N0CALL/Data/Registry.txt",
-                                                         empty.path() + "/Data/Registry.txt",
-                                                         empty.path() + "/N0CALL", empty.path()}));
+    EXPECT_EQ(none.pathsTried,
+              (std::vector<std::string>{storePath(empty.path(), "N0CALL", "Registry.txt", true),
+                                        storePath(empty.path(), "N0CALL", "Registry.txt", false),
+                                        empty.path() + "/N0CALL", empty.path()}));
 }
 
 // Parts of a mailbox that cannot be read. A link to itself cannot be opened,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/datetime/date_serial.h"
+#include "core/io/file_system.h"
 #include "core/store/message_filter.h"
 #include "core/store/store_reader.h"
 #include "store_line_reader.h"
@@ -292,12 +293,21 @@ TEST(IndexFile, FileTextInterfaceAgreesWithTheWholeLoad) {
 
 // --- where the files are found --------------------------------------------
 
+// Each '|' of a path: the system's own separator, as Corvane adds it.
+std::string withSeparators(std::string path) {
+    std::replace(path.begin(), path.end(), '|', kPathSeparator);
+    return path;
+}
+
 TEST(StorePath, SeparatorOnlyWhenMissing) {
-    EXPECT_EQ(storePath("/rms", "N0CALL", "Registry.txt", true), "/rms/N0CALL/Data/Registry.txt");
-    EXPECT_EQ(storePath("/rms/", "N0CALL", "Registry.txt", true), "/rms/N0CALL/Data/Registry.txt");
+    EXPECT_EQ(storePath("/rms", "N0CALL", "Registry.txt", true),
+              withSeparators("/rms|N0CALL|Data|Registry.txt"));
+    EXPECT_EQ(storePath("/rms/", "N0CALL", "Registry.txt", true),
+              withSeparators("/rms/N0CALL|Data|Registry.txt"));
     EXPECT_EQ(storePath("/rms/", "N0CALL", "Destinations.txt", false),
-              "/rms/Data/Destinations.txt");
-    EXPECT_EQ(storePath("", "N0CALL", "Registry.txt", true), "/N0CALL/Data/Registry.txt");
+              withSeparators("/rms/Data|Destinations.txt"));
+    EXPECT_EQ(storePath("", "N0CALL", "Registry.txt", true),
+              withSeparators("|N0CALL|Data|Registry.txt"));
 }
 
 TEST(LoadMessageStore, CallSignFolderFirstEachFileOnItsOwn) {
