@@ -1,7 +1,5 @@
 #include "core/journal/journal.h"
 
-#include "core/io/program_folder_files.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include "core/datetime/date_serial.h"
 #include "core/io/file_system.h"
 #include "core/io/own_file.h"
+#include "core/io/program_folder_files.h"
 #include "core/journal/journal_schema.h"
 
 namespace corvane {
@@ -68,6 +67,20 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
     bool ok_ = false;
 };
+
+// An entry's own fields as ?1 to ?8 and the time of the change as ?9, in the
+// order the insert and the update both name them.
+Statement& bindEntry(Statement& statement, const JournalEntry& entry) {
+    return statement.bind(1, entry.time)
+        .bind(2, static_cast<int64_t>(entry.direction))
+        .bind(3, entry.from)
+        .bind(4, entry.to)
+        .bind(5, entry.subject)
+        .bind(6, static_cast<int64_t>(entry.method))
+        .bind(7, entry.stationNumber)
+        .bind(8, entry.note)
+        .bind(9, currentUtcSerial());
+}
 
 // The columns of an entry, in the order entryFrom reads them.
 constexpr std::string_view kEntryColumns =
@@ -396,15 +409,7 @@ std::optional<int64_t> Journal::add(const JournalEntry& entry) {
     Statement insert(db_, "INSERT INTO entries(time, direction, sender, recipient, subject, method,"
                           " station_number, note, deleted, changed) "
                           "VALUES(?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
-    insert.bind(1, entry.time)
-        .bind(2, static_cast<int64_t>(entry.direction))
-        .bind(3, entry.from)
-        .bind(4, entry.to)
-        .bind(5, entry.subject)
-        .bind(6, static_cast<int64_t>(entry.method))
-        .bind(7, entry.stationNumber)
-        .bind(8, entry.note)
-        .bind(9, currentUtcSerial());
+    bindEntry(insert, entry);
     if (insert.step() != SQLITE_DONE) {
         failed("the entry");
         return std::nullopt;
@@ -446,16 +451,7 @@ bool Journal::edit(const JournalEntry& entry) {
     Statement update(db_, "UPDATE entries SET time = ?, direction = ?, sender = ?, recipient = ?,"
                           " subject = ?, method = ?, station_number = ?, note = ?, changed = ? "
                           "WHERE id = ?");
-    update.bind(1, entry.time)
-        .bind(2, static_cast<int64_t>(entry.direction))
-        .bind(3, entry.from)
-        .bind(4, entry.to)
-        .bind(5, entry.subject)
-        .bind(6, static_cast<int64_t>(entry.method))
-        .bind(7, entry.stationNumber)
-        .bind(8, entry.note)
-        .bind(9, currentUtcSerial())
-        .bind(10, entry.id);
+    bindEntry(update, entry).bind(10, entry.id);
     if (update.step() != SQLITE_DONE || !transaction.commit())
         return failed("the change");
     return true;
