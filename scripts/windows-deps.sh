@@ -203,6 +203,9 @@ build_sqlite3() {
         "$prefix" "$(source_version sqlite3)" >"$prefix/lib/pkgconfig/sqlite3.pc"
 }
 
+# Debian's qtbase source leaves out src/3rdparty/wintab (its licence does
+# not permit changes), which the windows platform plugin's tablet support
+# needs: tablet events are off (Corvane has no use for them).
 build_qtbase() {
     local src
     src=$(unpack qt6-base)
@@ -219,7 +222,8 @@ build_qtbase() {
         -DFEATURE_testlib=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
         -DFEATURE_printsupport=ON -DFEATURE_system_zlib=OFF -DFEATURE_system_harfbuzz=OFF \
         -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
+        -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
+        -DFEATURE_tabletevent=OFF
     nice -n 19 cmake --build "$dir/build/qtbase" -j2
     nice -n 19 cmake --install "$dir/build/qtbase"
 }
