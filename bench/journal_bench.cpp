@@ -13,10 +13,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/ics309/ics309_document.h"
 #include "core/journal/journal.h"
 #include "core/journal/journal_list.h"
 #include "core/reports/csv_log.h"
-#include "core/reports/ics309_document.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_order.h"
 #include "core/store/store_load.h"

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "core/datetime/date_format.h"
+#include "core/ics309/ics309_document.h"
 #include "core/journal/journal.h"
-#include "core/reports/ics309_document.h"
 #include "gui/dialogs/journal_entry_dialog.h"
 #include "main_window_fixture.h"
 
