@@ -659,6 +659,69 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
 </context>
 <context>
+    <name>corvane::gui::CJournalEntryDialog</name>
+    <message>
+        <source>New journal entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit journal entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>YYYY-MM-DD HH:MM in the zone the list shows; end with Z for UTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In (received)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out (sent)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T&amp;ime:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Direction:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Method:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Subject:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Station &amp;number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N&amp;ote:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The time must be a date and time such as 2026-07-04 15:00.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Say what the traffic was in the subject.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>corvane::gui::CMainDialog</name>
     <message>
         <source>Message gone</source>
@@ -832,6 +895,18 @@ Choose a folder you can write to, or close the program that holds the file open,
         <source>Leave out &amp;Winlink service messages</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Journal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Journal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New journal entry…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::gui::CMessageDetailsDialog</name>
@@ -877,6 +952,34 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>St&amp;ation:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Met&amp;hod:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Station &amp;number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>N&amp;ote:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ea&amp;rlier versions:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit entr&amp;y...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete entry</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1035,6 +1138,22 @@ Choose a folder you can write to, or close the program that holds the file open,
         <source>&amp;UTC</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Station message numbers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Numb&amp;er every message and journal entry (shown in the ICS-309)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prefix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Prefix:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>corvane::gui::CallSignChoices</name>
@@ -1075,6 +1194,10 @@ Choose a folder you can write to, or close the program that holds the file open,
     </message>
     <message>
         <source>Subject</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Journal</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -132,7 +132,7 @@ class CsvCommandTest : public QObject {
         delimiter->setCurrentIndex(1);
 
         // The chosen columns first and ticked, then the others.
-        QCOMPARE(columns->count(), 10);
+        QCOMPARE(columns->count(), 12);
         QCOMPARE(columns->item(0)->text(), QStringLiteral("Subject"));
         QCOMPARE(columns->item(1)->text(), QStringLiteral("Date"));
         QCOMPARE(columns->item(2)->checkState(), Qt::Unchecked);

@@ -523,7 +523,7 @@ CSV_COLUMNS = [b"Date", b"ShortDate", b"From", b"To", b"Subject", b"MessageID", 
                b"DateUTC", b"RecipientCount"]
 DEFAULT_CSV_COLUMNS = b"Date,ShortDate,From,To,Subject,MessageID"
 BOOL_FIELDS = ["noStartLimit", "noEndLimit", "combineRecipients", "openPdfAfter", "openCsvAfter",
-               "omitServiceMessages"]
+               "omitServiceMessages", "stationNumbers", "showJournal"]
 # Winlink's own addresses: a message from one, or to them only, is service traffic.
 SERVICE_ADDRESSES = [b"SYSTEM", b"SERVICE", b"QTH", b"INQUIRY"]
 
@@ -560,6 +560,7 @@ def constructed_settings(program_folder, now):
         "formLayout": 0, "icsNetName": b"", "icsPreparedBy": b"",
         "csvEncoding": 0, "csvDelimiter": 0, "csvColumns": DEFAULT_CSV_COLUMNS,
         "omitServiceMessages": 0,
+        "stationNumbers": 0, "stationNumberPrefix": b"", "showJournal": 1,
     }
 
 
@@ -617,6 +618,9 @@ def encode_settings(s):
         enc_int(41, s["formLayout"]), enc_text(42, s["icsNetName"]), enc_text(43, s["icsPreparedBy"]),
         enc_int(44, s["csvEncoding"]), enc_int(45, s["csvDelimiter"]),
         enc_text(46, s["csvColumns"]), enc_int(47, 1 if s["omitServiceMessages"] else 0),
+        # the journal
+        enc_int(48, 1 if s["stationNumbers"] else 0), enc_text(49, s["stationNumberPrefix"]),
+        enc_int(50, 1 if s["showJournal"] else 0),
     ]) + b"\0"
     return struct.pack("<I", len(img)) + img
 
@@ -715,6 +719,9 @@ def decode_settings(file_bytes, program_folder, now):
     columns = stored_csv_columns(text(46, 100)) if 46 in first else None
     s["csvColumns"] = columns or DEFAULT_CSV_COLUMNS
     s["omitServiceMessages"] = (1 if get_int(47) else 0) if 47 in first else 0
+    s["stationNumbers"] = (1 if get_int(48) else 0) if 48 in first else 0
+    s["stationNumberPrefix"] = text(49, 21) if 49 in first else b""
+    s["showJournal"] = (1 if get_int(50) else 0) if 50 in first else 1
     if 32 in first:
         s["installFolderHistory"] = first[32]
         s["installFolder"] = first[32].split(b"\n")[0][:299]

@@ -282,12 +282,11 @@ void CMainDialog::buildControls() {
     addAction(aboutAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    auto* newEntryAction = new QAction(tr("&New entry\u2026"), this);
-    newEntryAction->setObjectName(QStringLiteral("newEntryAction"));
-    newEntryAction->setShortcut(QKeySequence::New);
-    newEntryAction->setShortcutContext(Qt::WindowShortcut);
-    connect(newEntryAction, &QAction::triggered, this, &CMainDialog::onNewJournalEntry);
-    addAction(newEntryAction);
+    // Ctrl+N: a new journal entry. A shortcut, not an action of the window,
+    // so that the window menu keeps the About item alone.
+    auto* newEntryShortcut = new QShortcut(QKeySequence::New, this);
+    newEntryShortcut->setObjectName(QStringLiteral("newEntryShortcut"));
+    connect(newEntryShortcut, &QShortcut::activated, this, &CMainDialog::onNewJournalEntry);
 
     auto* findShortcut = new QShortcut(QKeySequence::Find, this);
     findShortcut->setObjectName(QStringLiteral("findShortcut"));

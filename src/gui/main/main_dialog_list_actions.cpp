@@ -130,6 +130,10 @@ void CMainDialog::onListContextMenu(const QPoint& position) {
     seen->setShortcut(markAllSeenKey());
     seen->setEnabled(model_->newRowCount() > 0);
     connect(seen, &QAction::triggered, this, &CMainDialog::markAllSeen);
+    QAction* newEntry = menu.addAction(tr("&New journal entry\u2026"));
+    newEntry->setObjectName(QStringLiteral("newEntryAction"));
+    newEntry->setShortcut(QKeySequence::New);
+    connect(newEntry, &QAction::triggered, this, &CMainDialog::onNewJournalEntry);
 
     QMenu* sortMenu = menu.addMenu(tr("&Sort by"));
     for (int column = 0; column < MessageListModel::ColumnCount; ++column) {

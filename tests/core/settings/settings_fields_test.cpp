@@ -250,7 +250,7 @@ TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
     EXPECT_FALSE(setSettingFromText(s, "csvColumns", "Date,Sender", error));
     EXPECT_EQ(error, "bad value 'Date,Sender' for csvColumns: unknown column 'Sender'; the "
                      "columns are Date, ShortDate, From, To, Subject, MessageID, Folder, "
-                     "DateUTC, RecipientCount, Station");
+                     "DateUTC, RecipientCount, Station, Method, Notes");
     EXPECT_FALSE(setSettingFromText(s, "csvColumns", "To,to", error));
     EXPECT_EQ(error, "bad value 'To,to' for csvColumns: the column To is named twice");
 }
