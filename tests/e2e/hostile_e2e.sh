@@ -57,6 +57,20 @@ wait_for_line() {
 }
 # Waits up to $2 seconds for background job $1 to end and sets exit_status
 # ("still running" when it has not ended).
+# Waits (at most 10 s) until process $1 is inside its open() of a FIFO,
+# waiting for a writer: from then on a writer that will not wait finds it.
+# Where /proc does not say, it goes on at once.
+wait_for_fifo_reader() {
+    local i
+    for i in $(seq 1 200); do
+        [ -r "/proc/$1/syscall" ] || return 0
+        case "$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)" in
+        2 | 257) return 0 ;; # open, openat
+        esac
+        sleep 0.05
+    done
+}
+
 wait_for_exit() {
     local i
     for i in $(seq 1 $(($2 * 20))); do
@@ -140,6 +154,7 @@ targets)
     mkfifo "$work/out/pipe.csv"
     cat "$work/out/pipe.csv" >"$work/out/from-pipe" &
     reader=$!
+    wait_for_fifo_reader "$reader"
     run "$cli" --home "$work/home" csv "$work/out/pipe.csv"
     check "fifo: exit status" 0 "$status"
     wait_for_exit "$reader" 5
