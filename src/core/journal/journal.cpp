@@ -179,7 +179,7 @@ void Journal::readOnlyBecause(std::string reason) {
         problem_ = std::move(reason);
 }
 
-bool Journal::failed(std::string what) {
+bool Journal::failed(const std::string& what) {
     const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_ERROR;
     const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : "not open";
     if (isBusy(code))

@@ -103,7 +103,7 @@ class Journal {
     bool checkIntegrity();
     void close();
     void readOnlyBecause(std::string reason);
-    bool failed(std::string what);
+    bool failed(const std::string& what);
     bool writeVersion(int64_t id);
     void readEnded(int code);
 
