@@ -74,7 +74,7 @@ fi
 # PDF writer, and with Qt in the cache corvane.exe as well.
 have_small=0
 if [ -n "$prefix" ] && ! "$deps_script" --status 2>/dev/null |
-    grep -E '^(zlib|fribidi|harfbuzz): ' | grep -qv ': built'; then
+    grep -E '^(zlib|fribidi|harfbuzz|sqlite3): ' | grep -qv ': built'; then
     have_small=1
 fi
 package_build=$core_build

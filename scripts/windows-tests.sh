@@ -50,6 +50,14 @@ for part in datetime io text log settings store journal reports ics309 run; do
     test_targets+=(--target "corvane_${part}_tests")
 done
 mkdir -p "$build"
+# The core's journal needs SQLite for Windows, which scripts/windows-deps.sh
+# cross-builds from Debian's source into its cache (about 90 s the first
+# time, nothing once it is there).
+if ! "$root/scripts/windows-deps.sh" sqlite3 >"$build/windows-deps-sqlite3.log" 2>&1; then
+    tail -20 "$build/windows-deps-sqlite3.log"
+    echo "windows: skipped: SQLite for Windows could not be cross-built here (log: $build/windows-deps-sqlite3.log)"
+    exit 77
+fi
 log=$build/cross-build.log
 start=$(date +%s)
 if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
