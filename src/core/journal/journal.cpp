@@ -179,6 +179,13 @@ void Journal::readOnlyBecause(std::string reason) {
         problem_ = std::move(reason);
 }
 
+bool Journal::readyToWrite() {
+    if (writable())
+        return true;
+    error_ = problem_.empty() ? "The journal " + path_ + " is not open." : problem_;
+    return false;
+}
+
 bool Journal::failed(const std::string& what) {
     const int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_ERROR;
     const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : "not open";
@@ -397,10 +404,8 @@ class WriteTransaction {
 
 std::optional<int64_t> Journal::add(const JournalEntry& entry) {
     error_.clear();
-    if (!writable()) {
-        error_ = problem_.empty() ? "The journal " + path_ + " is not open." : problem_;
+    if (!readyToWrite())
         return std::nullopt;
-    }
     WriteTransaction transaction(db_);
     if (!transaction.begun()) {
         failed("the entry");
@@ -434,10 +439,8 @@ bool Journal::writeVersion(int64_t id) {
 
 bool Journal::edit(const JournalEntry& entry) {
     error_.clear();
-    if (!writable()) {
-        error_ = problem_.empty() ? "The journal " + path_ + " is not open." : problem_;
+    if (!readyToWrite())
         return false;
-    }
     WriteTransaction transaction(db_);
     if (!transaction.begun())
         return failed("the change");
@@ -459,10 +462,8 @@ bool Journal::edit(const JournalEntry& entry) {
 
 bool Journal::remove(int64_t id) {
     error_.clear();
-    if (!writable()) {
-        error_ = problem_.empty() ? "The journal " + path_ + " is not open." : problem_;
+    if (!readyToWrite())
         return false;
-    }
     WriteTransaction transaction(db_);
     if (!transaction.begun())
         return failed("the deletion");
@@ -561,10 +562,8 @@ std::vector<JournalEntry> Journal::history(int64_t id) const {
 bool Journal::setNote(std::string_view messageId, std::string_view storeKind,
                       std::string_view note) {
     error_.clear();
-    if (!writable()) {
-        error_ = problem_.empty() ? "The journal " + path_ + " is not open." : problem_;
+    if (!readyToWrite())
         return false;
-    }
     WriteTransaction transaction(db_);
     if (!transaction.begun())
         return failed("the note");

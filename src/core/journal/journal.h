@@ -103,6 +103,8 @@ class Journal {
     bool checkIntegrity();
     void close();
     void readOnlyBecause(std::string reason);
+    // false, with the reason in error_, when the journal may not be written.
+    bool readyToWrite();
     bool failed(const std::string& what);
     bool writeVersion(int64_t id);
     void readEnded(int code);
