@@ -206,9 +206,14 @@ build_sqlite3() {
 # Debian's qtbase source leaves out src/3rdparty/wintab (its licence does
 # not permit changes), which the windows platform plugin's tablet support
 # needs: tablet events are off (Corvane has no use for them).
+#
+# Qt 6.4's windows plugin still reaches for dynamic OpenGL in one place
+# (isSoftwareGl) when OpenGL is off: that test is made to need OpenGL too.
 build_qtbase() {
     local src
     src=$(unpack qt6-base)
+    sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+        "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
     local launcher=()
     if command -v ccache >/dev/null; then
         launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
