@@ -252,7 +252,7 @@ void PdfDocument::endTag() {
     open_.back().kids += ' ';
 }
 
-void PdfDocument::openMarked() {
+void PdfDocument::openMarked(std::string_view actualText) {
     if (markedOpen_)
         return;
     Element& e = open_.back();
@@ -271,9 +271,14 @@ void PdfDocument::openMarked() {
         e.kids += " >> ";
     }
     content_ += '/';
-    content_ += roleName(e.role);
+    // Readers take the characters of a sequence only from a Span.
+    content_ += actualText.empty() ? roleName(e.role) : "Span";
     content_ += " << /MCID ";
     appendInt(content_, mcid);
+    if (!actualText.empty()) {
+        content_ += " /ActualText ";
+        content_ += textString(actualText);
+    }
     content_ += " >> BDC\n";
     markedOpen_ = true;
 }
@@ -289,9 +294,8 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
                              std::size_t count, std::string_view text) {
     if (count == 0)
         return;
-    openMarked();
-    content_ += "BT\n";
-    // The font stays set from one text object to the next.
+    // The font stays set from one text object to the next (and is set
+    // outside them).
     if (font != textFont_ || sizePt != textSize_) {
         content_ += "/F";
         appendInt(content_, static_cast<uint64_t>(font));
@@ -302,6 +306,7 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
         textSize_ = sizePt;
     }
     const double perUnit = sizePt / 1000;
+    bool textOpen = false;
     bool inArray = false;
     bool inString = false;
     double pen = 0; // where the pen stands, as the reader will have moved it
@@ -324,16 +329,27 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
         const std::string_view chars = text.substr(g.text, g.textLength);
         if (!fonts_.use(font, g.index, chars)) {
             // A glyph that stands for other characters here than elsewhere
-            // (or the "missing" box): the characters go beside it.
+            // (or the "missing" box): the characters go beside it, in a
+            // marked sequence of the same element rather than one nested
+            // in it (a nested sequence ends the element's text early in
+            // some readers).
             closeArray();
-            content_ += "/Span << /ActualText ";
-            content_ += textString(chars);
-            content_ += " >> BDC\n";
+            content_ += "ET\n";
+            closeMarked();
+            openMarked(chars);
+            content_ += "BT\n";
             place(g);
             content_ += '(';
             appendGlyph(content_, g.index);
-            content_ += ") Tj\nEMC\n";
+            content_ += ") Tj\nET\n";
+            closeMarked();
+            textOpen = false;
             continue;
+        }
+        if (!textOpen) {
+            openMarked();
+            content_ += "BT\n";
+            textOpen = true;
         }
         if (!inArray || std::fabs(g.y - lineY) > 0.0005) {
             closeArray();
@@ -363,8 +379,10 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
         appendGlyph(content_, g.index);
         pen += fonts_.advance(font, g.index) * perUnit;
     }
-    closeArray();
-    content_ += "ET\n";
+    if (textOpen) {
+        closeArray();
+        content_ += "ET\n";
+    }
 }
 
 bool PdfDocument::finish(std::string& error) {

@@ -75,7 +75,9 @@ class PdfDocument {
         uint32_t page = 0; // object of the page of its first content, 0 for none yet
         std::string kids;
     };
-    void openMarked();
+    // Opens the element's next marked sequence; with actualText, one that
+    // gives the characters its glyphs stand for.
+    void openMarked(std::string_view actualText = {});
     void closeMarked();
     void number(double v);
 

@@ -415,6 +415,12 @@ TEST(Ics309Pdf, TagsReadAsWords) {
     TempFolder folder;
     std::vector<FixtureMessage> messages = numberedMessages(2, 2);
     messages[0].recipients = {"ops1@example.org", "first.last2@example.org"};
+    // A subject that wraps, with characters no font here has (Korean) in
+    // its middle: its words keep their spaces and the text after the
+    // "missing" boxes is still tagged.
+    messages[1].subject = "Shelter count at the county fairgrounds now ninety three staff, "
+                          "water low \xEC\x95\x88\xEB\x85\x95 then generator fuel for two days, "
+                          "request resupply by noon";
     const MessageList list = makeMessageList(messages);
     ProgramSettings settings = reportSettings(true, 40);
     settings.formLayout = FormLayout::Numbered;
@@ -424,10 +430,12 @@ TEST(Ics309Pdf, TagsReadAsWords) {
     ASSERT_TRUE(write(list, settings, a).ok);
     ASSERT_TRUE(write(list, settings, b).ok);
     const std::string text = run("pdfinfo -struct-text '" + a + "'");
-    for (const char* line :
-         {"\"ops1@example.org\"\n", "\"first.last2@example.org\"\n",
-          "\"3. Radio Net Name (for net control) or Position/Tactical Call\"\n",
-          "\"County ARES\"\n", "\"Page 1 of 1\"\n", "/ColSpan 2", "/Scope /Column"})
+    for (const char* line : {"\"ops1@example.org\"\n", "\"first.last2@example.org\"\n",
+                             "\"3. Radio Net Name (for net control) or Position/Tactical Call\"\n",
+                             "\"County ARES\"\n", "\"Page 1 of 1\"\n", "/ColSpan 2",
+                             "/Scope /Column", "ninety three staff, water low ",
+                             "\" then generator fuel for two days, request "
+                             "resupply by noon\"\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     const std::string meta = run("pdfinfo -meta '" + a + "'");
     EXPECT_NE(meta.find("<rdf:li xml:lang=\"x-default\">ICS 309 Communications Log</rdf:li>"),
