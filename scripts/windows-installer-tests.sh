@@ -65,16 +65,20 @@ else
         echo "installer: Qt for Windows: $(seconds "$start") s"
     fi
 fi
+# (The status is read whole first: a grep -q that stops early would end the
+# status script with SIGPIPE, and pipefail would take that for "not built".)
+status=""
+if [ -n "$prefix" ]; then status=$("$deps_script" --status 2>/dev/null); fi
 have_qt=0
-if [ -n "$prefix" ] && "$deps_script" --status 2>/dev/null | grep -q '^qtbase: built'; then
+if grep -q '^qtbase: built' <<<"$status"; then
     have_qt=1
 fi
 
 # 2. The programs: on the cache's libraries corvane-cli.exe with the built-in
 # PDF writer, and with Qt in the cache corvane.exe as well.
 have_small=0
-if [ -n "$prefix" ] && ! "$deps_script" --status 2>/dev/null |
-    grep -E '^(zlib|fribidi|harfbuzz|sqlite3): ' | grep -qv ': built'; then
+if [ -n "$prefix" ] && ! grep -E '^(zlib|fribidi|harfbuzz|sqlite3): ' <<<"$status" |
+    grep -qv ': built'; then
     have_small=1
 fi
 package_build=$core_build
@@ -86,13 +90,15 @@ if [ "$have_small" -eq 1 ]; then
     if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
     targets=(--target corvane-cli)
     what="corvane-cli.exe with the built-in PDF writer"
+    gui=OFF
     if [ "$have_qt" -eq 1 ]; then
+        gui=ON
         targets+=(--target corvane)
         what="corvane.exe and $what"
     fi
     if cmake -S "$root" -B "$full_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCORVANE_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON \
-        -DCORVANE_BUILD_TESTS=OFF "${launcher[@]}" >"$log" 2>&1 &&
+        -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_GUI="$gui" "${launcher[@]}" >"$log" 2>&1 &&
         cmake --build "$full_build" -j"$(nproc)" "${targets[@]}" >>"$log" 2>&1; then
         pass "$what cross-built on the cached libraries ($(seconds "$start") s)"
         package_build=$full_build
@@ -217,9 +223,9 @@ fi
 
 # The window, when it was built.
 if [ -f "$installed/corvane.exe" ]; then
-    linux_pdf=""
-    [ -z "$no_pdf" ] && linux_pdf=$out/linux/Data/ICS309.pdf
-    "$root/scripts/windows-window-walk.sh" "$wine" "$program_folder" "$package_build" "$linux_pdf" &&
+    compare_with=""
+    [ -z "$no_pdf" ] && compare_with=$linux_cli
+    "$root/scripts/windows-window-walk.sh" "$wine" "$program_folder" "$package_build" "$compare_with" &&
         pass "corvane.exe under Wine: first run, the sample store read, the ICS-309 PDF made from the window, screenshot $package_build/corvane-wine.png" ||
         fail "corvane.exe under Wine (see above)"
 fi

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The installed corvane.exe under Wine, as an operator meets it on a first
 # run (called by scripts/windows-installer-tests.sh):
-#   scripts/windows-window-walk.sh WINE PROGRAM_FOLDER OUT [LINUX_PDF]
+#   scripts/windows-window-walk.sh WINE PROGRAM_FOLDER OUT [LINUX_CLI]
 # Starts C:\Program Files\Corvane\corvane.exe on an Xvfb display of its own,
 # answers the first-run question for the call sign (N0CALL; the store folder
 # is the default, C:\RMS Express), waits for the main window "Corvane", checks
 # in the activity log (PROGRAM_FOLDER/LogFile.txt) that the sample store was
 # read, saves a screenshot as OUT/corvane-wine.png, makes the ICS-309 PDF from
-# the window by keyboard (Alt+3, Enter) and, given the Linux program's PDF of
-# the same store, compares them sheet by sheet; then closes the window.
+# the window by keyboard (Alt+3, Enter) and, given the Linux corvane-cli,
+# compares it sheet by sheet with the PDF the Linux program makes of the same
+# store with the settings the window saved; then closes the window.
 # Keys go through the X server's test extension to the focused window, as a
 # user's would (Wine does not take synthetic events sent to a window).
 # Every wait waits for its condition (xdotool search --sync, the log line),
@@ -17,7 +18,7 @@ set -uo pipefail
 wine=$1
 program_folder=$2
 out=$3
-linux_pdf=${4:-}
+linux_cli=${4:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 limit=180
 
@@ -50,23 +51,25 @@ for _ in $(seq 1 100); do
 done
 
 rm -f "$program_folder/LogFile.txt" "$program_folder"/Data/Config.ini
+# A Wine server still running from the runs before (which had no display)
+# would put the window on its display-less desktop: it is ended first.
+PATH=$PATH:/usr/lib/wine wineserver -k >/dev/null 2>&1
+PATH=$PATH:/usr/lib/wine wineserver -w >/dev/null 2>&1
 "$wine" "C:\\Program Files\\Corvane\\corvane.exe" >"$out/corvane-wine.out" 2>&1 &
 program=$!
 
-# The first run asks for the station's call sign (or, where no store is
-# found, for the store folder with the call sign).
-window=$(timeout "$limit" xdotool search --sync --onlyvisible --name \
-    '^(Enter your station call sign|RMS Express folder)$' | head -1)
+# The first run asks for the call sign, the store folder proposed
+# (C:\RMS Express); the call sign has the focus.
+window=$(timeout "$limit" xdotool search --sync --onlyvisible --name '^RMS Express folder$' | head -1)
 if [ -z "$window" ]; then
-    echo "window: no first-run dialog appeared within $limit s (output: $out/corvane-wine.out)"
+    import -display "$display" -window root "$out/corvane-wine-failed.png" 2>/dev/null
+    echo "window: no first-run dialog appeared within $limit s; windows shown:" \
+        "$(xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do
+            printf '"%s" ' "$(xdotool getwindowname "$w")"
+        done)(screen: $out/corvane-wine-failed.png, output: $out/corvane-wine.out)"
     exit 1
 fi
-title=$(xdotool getwindowname "$window")
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-if [ "$title" = "RMS Express folder" ]; then
-    echo "window: the first run did not find the sample store in C:\\RMS Express (it asked for the folder)"
-    exit 1
-fi
 xdotool type --delay 50 N0CALL
 xdotool key Return
 
@@ -113,10 +116,25 @@ if ! pdfinfo "$pdf" >/dev/null 2>&1; then
     echo "window: the ICS-309 made from the window left no readable PDF at $pdf"
     exit 1
 fi
-if [ -n "$linux_pdf" ] && ! problem=$("$root/scripts/same-pdf-sheets.sh" "$linux_pdf" "$pdf" 2>&1); then
-    echo "$problem"
-    echo "window: the window's ICS-309 PDF differs from the Linux program's"
-    exit 1
+# The Linux program on the same store, with the settings the window saved
+# (its folders, range and form); only the store's place differs.
+if [ -n "$linux_cli" ]; then
+    linux_home=$out/window-walk-linux
+    rm -rf "$linux_home"
+    mkdir -p "$linux_home/Data"
+    cp "$program_folder/Data/Config.ini" "$linux_home/Data/"
+    linux_pdf=$linux_home/ICS309.pdf
+    if ! "$linux_cli" --home "$linux_home" settings "installFolder=$root/examples/rms-express" \
+        >/dev/null || ! "$linux_cli" --home "$linux_home" ics309 --engine builtin \
+        --html "$linux_home/ICS309.html" --pdf "$linux_pdf" >/dev/null; then
+        echo "window: the Linux program could not make the PDF to compare with"
+        exit 1
+    fi
+    if ! problem=$("$root/scripts/same-pdf-sheets.sh" "$linux_pdf" "$pdf" 2>&1); then
+        echo "$problem"
+        echo "window: the window's ICS-309 PDF differs from the Linux program's"
+        exit 1
+    fi
 fi
 cp "$pdf" "$out/corvane-wine-ics309.pdf"
 
@@ -127,5 +145,5 @@ for _ in $(seq 1 $((limit * 10))); do
     sleep 0.1
 done
 program=""
-echo "window: $read_line; ICS-309 PDF made from the window ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') sheets${linux_pdf:+, the same words as on Linux})"
+echo "window: $read_line; ICS-309 PDF made from the window ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') sheets${linux_cli:+, the same words as on Linux})"
 exit 0

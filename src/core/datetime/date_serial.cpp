@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "core/datetime/calendar.h"
 #include "core/datetime/time_mode.h"
@@ -262,6 +264,30 @@ void setClockSourceForTesting(ClockSource source) {
 void resetTimeZoneCache() {
     reloadLocalZone();
     zoneGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::string localZoneNameAt(DateSerial utc) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+        timePointFromSerial(utc).time_since_epoch());
+    return localZoneAbbreviationAt(seconds.count());
+}
+
+std::string localZoneNames() {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    splitDate(currentUtcSerial(), year, month, day);
+    const DateSerial winter = serialFromDateTime(year, 1, 15, 12, 0, 0);
+    const DateSerial summer = serialFromDateTime(year, 7, 15, 12, 0, 0);
+    std::string standard = localZoneNameAt(winter);
+    std::string daylight = localZoneNameAt(summer);
+    // South of the equator the summer months are the daylight ones.
+    if (offsetAt(static_cast<int64_t>(summer - kUnixEpochSerial)) <
+        offsetAt(static_cast<int64_t>(winter - kUnixEpochSerial)))
+        std::swap(standard, daylight);
+    if (standard == daylight || daylight.empty())
+        return standard;
+    return standard + "/" + daylight;
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace corvane {
 
@@ -12,6 +13,14 @@ using DateSerial = double;
 // Midnight of the given date; 0 for month outside 1..12, day outside 1..31 or
 // year below 1. A day past the month's end runs on into the next month.
 DateSerial serialFromDate(int32_t year, int32_t month, int32_t day);
+
+// The local zone's short name at a UTC instant ("EST"; on Windows the
+// offset, "UTC-5"); empty when the system gives none.
+std::string localZoneNameAt(DateSerial utc);
+
+// The local zone's names of the current year: "EST/EDT" where it keeps
+// daylight saving time (standard first, south of the equator too), else one.
+std::string localZoneNames();
 
 // serialFromDate plus the time of day; the time fields are not range-checked.
 DateSerial serialFromDateTime(int32_t year, int32_t month, int32_t day, int32_t hour,

@@ -1,14 +1,9 @@
 #include "gui/main/list_status.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <utility>
 
-#include <QDate>
-#include <QDateTime>
 #include <QLocale>
-#include <QTimeZone>
 
 #include "core/datetime/date_format.h"
 
@@ -56,30 +51,14 @@ QString zoneWord(int32_t timeMode) {
 
 } // namespace
 
+// (The core's names rather than Qt's local time: on Windows those come from
+// the C library, which takes a TZ variable set for other programs as rules.)
 QString localZoneName() {
-    const int year = QDate::currentDate().year();
-    const QDateTime winter(QDate(year, 1, 15), QTime(12, 0));
-    const QDateTime summer(QDate(year, 7, 15), QTime(12, 0));
-    QString standard = winter.timeZoneAbbreviation();
-    QString daylight = summer.timeZoneAbbreviation();
-    // South of the equator the summer months are the daylight ones.
-    if (summer.offsetFromUtc() < winter.offsetFromUtc())
-        std::swap(standard, daylight);
-    if (standard == daylight || daylight.isEmpty())
-        return standard;
-    return standard + QLatin1Char('/') + daylight;
+    return QString::fromStdString(localZoneNames());
 }
 
 QString localZoneNameAt(DateSerial utc) {
-    int32_t year = 0;
-    int32_t month = 0;
-    int32_t day = 0;
-    splitDate(utc, year, month, day);
-    // A serial counts seconds: what is left of the UTC day is the time of day.
-    const double secondsOfDay = std::fmod(utc, 86400.0);
-    const QDateTime instant = QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc())
-                                  .addSecs(static_cast<qint64>(std::llround(secondsOfDay)));
-    const QString name = instant.toLocalTime().timeZoneAbbreviation();
+    const QString name = QString::fromStdString(corvane::localZoneNameAt(utc));
     return name.isEmpty() ? localZoneName() : name;
 }
 

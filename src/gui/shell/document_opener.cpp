@@ -64,11 +64,11 @@ QString programOfDesktopFile(const QString& desktopFile) {
     return executable(programOfDesktopEntry(QString::fromUtf8(file.read(256 * 1024))));
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 // Whether the desktop has a program for the file: the desktop services start
 // xdg-open and report success even when it then finds no handler, so ask the
 // MIME database first. Where it cannot be asked, trust the desktop.
 bool desktopHasHandler(const QString& path) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (desktopOpener().isEmpty())
         return false;
     const QString type = outputOf(QStringLiteral("xdg-mime"),
@@ -78,11 +78,8 @@ bool desktopHasHandler(const QString& path) {
     return !outputOf(QStringLiteral("xdg-mime"),
                      {QStringLiteral("query"), QStringLiteral("default"), type})
                 .isEmpty();
-#else
-    Q_UNUSED(path);
-    return true;
-#endif
 }
+#endif
 
 } // namespace
 

@@ -195,6 +195,28 @@ INSTANTIATE_TEST_SUITE_P(
         LocalCase{"Etc/GMT-1", serialFromDateTime(2024, 3, 5, 8, 7, 0),
                   serialFromDateTime(2024, 3, 5, 9, 7, 0)}));
 
+// The zone's short names, as the window's Time heading and status line show
+// them: the abbreviations where the system has them, the offsets on Windows.
+TEST(LocalZoneNames, StandardFirstThenDaylight) {
+    struct Case {
+        const char* zone;
+        const char* names;        // of the current year
+        const char* windowsNames; // Windows has no abbreviations
+    };
+    for (const Case& c : {Case{"America/New_York", "EST/EDT", "UTC-5/UTC-4"},
+                          Case{"Australia/Sydney", "AEST/AEDT", ""},
+                          Case{"Asia/Kolkata", "IST", ""}, Case{"UTC", "UTC", ""}}) {
+        if (!testing::TzGuard::zoneApplies(c.zone))
+            continue;
+        testing::TzGuard tz(c.zone);
+        EXPECT_EQ(localZoneNames(), testing::TzGuard::zoneCanChange() ? c.names : c.windowsNames)
+            << c.zone;
+    }
+    testing::TzGuard tz("America/New_York");
+    EXPECT_EQ(localZoneNameAt(serialFromDateTime(2024, 7, 15, 12, 0, 0)),
+              testing::TzGuard::zoneCanChange() ? "EDT" : "UTC-4");
+}
+
 TEST(UtcToLocal, ZeroNegativeAndNanStayUnchanged) {
     testing::TzGuard tz("America/New_York");
     EXPECT_EQ(utcToLocal(0), 0);

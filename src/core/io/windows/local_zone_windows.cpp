@@ -68,6 +68,18 @@ int32_t localZoneOffsetAt(int64_t unixSeconds) {
     return static_cast<int32_t>(secondsOf(local) - secondsOf(utc));
 }
 
+std::string localZoneAbbreviationAt(int64_t unixSeconds) {
+    const int32_t offset = localZoneOffsetAt(unixSeconds);
+    if (offset == 0)
+        return "UTC";
+    const int32_t minutes = (offset < 0 ? -offset : offset) / 60;
+    std::string name = offset < 0 ? "UTC-" : "UTC+";
+    name += std::to_string(minutes / 60);
+    if (minutes % 60 != 0)
+        name += (minutes % 60 < 10 ? ":0" : ":") + std::to_string(minutes % 60);
+    return name;
+}
+
 void reloadLocalZone() {
     std::lock_guard<std::mutex> lock(zoneMutex);
     readZone();
