@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "cli_commands.h"
-#include "core/ics309/ics309_report.h"
 #include "core/io/console.h"
 #include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
 #include "core/reports/report_paths.h"
+#include "core/run/ics309_plan.h"
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"
 #include "core/settings/settings_fields.h"
@@ -227,10 +227,8 @@ int runIcs309Command(CliContext& context) {
         options.engine = PdfEngine::Converter;
     }
     const ProgramSettings& settings = context.settings;
-    const Ics309Paths paths = ics309Paths(settings, options);
-    std::vector<ReportTarget> targets = {{paths.html, "HTML file"}};
-    if (options.makePdf)
-        targets.push_back({paths.pdf, "PDF file"});
+    const Ics309Plan plan = planIcs309(settings, options);
+    const std::vector<ReportTarget> targets = ics309Targets(plan);
     if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
         return refused;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
@@ -242,11 +240,10 @@ int runIcs309Command(CliContext& context) {
         return failure(refusal);
     noteEmptyReport(*store, settings);
     // Station numbers are given the first time a report numbers a message.
-    if (!numberStationsForReport(*store, settings, MessageFilter::fromSettings(settings)))
+    if (!numberStationsForReport(*store, settings, plan.filter))
         writeError("Warning: " + store->journalProblem);
     InterruptGuard guard;
-    options.cancel = &InterruptGuard::flag();
-    Ics309Result result = generateIcs309Report(store->list, settings, options);
+    Ics309Result result = generateIcs309Report(store->list, plan, &InterruptGuard::flag());
     if (!result.ok())
         return failure(result.error);
     // Made, but not every character could be shown: said once, on standard

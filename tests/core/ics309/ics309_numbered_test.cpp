@@ -36,7 +36,8 @@ ProgramSettings numberedSettings() {
 }
 
 Ics309NumberedHeader headerOf(const MessageList& list, const ProgramSettings& s) {
-    return Ics309Pages(list, s, MessageFilter::fromSettings(s)).numberedHeader();
+    return Ics309Pages(list, Ics309Format::fromSettings(s), MessageFilter::fromSettings(s))
+        .numberedHeader();
 }
 
 // Three messages at 12:01, 12:02 and 12:03 UTC on 15 March 2024, newest first,

@@ -65,8 +65,9 @@ ProgramSettings reportSettings(bool combine, int32_t perPage) {
 PdfWriteResult write(const MessageList& list, const ProgramSettings& settings,
                      const std::string& path, PaperSize paper = PaperSize::A4,
                      const std::atomic<bool>* cancel = nullptr) {
-    return writeIcs309Pdf(list, settings, MessageFilter::fromSettings(settings), paper, path,
-                          cancel);
+    Ics309Format format = Ics309Format::fromSettings(settings);
+    format.paper = paper;
+    return writeIcs309Pdf({list, MessageFilter::fromSettings(settings)}, format, path, cancel);
 }
 
 // 45 messages, one recipient each, subjects with the characters HTML would
