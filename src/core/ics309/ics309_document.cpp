@@ -193,20 +193,6 @@ int32_t countIcs309Pages(const MessageList& list, const Ics309Format& format,
     return Ics309Pages(list, format, filter).pageCount();
 }
 
-int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings) {
-    return countIcs309Pages(list, Ics309Format::fromSettings(settings),
-                            MessageFilter::fromSettings(settings));
-}
-
-std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings) {
-    return buildIcs309Document(list, settings, MessageFilter::fromSettings(settings));
-}
-
-std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
-                                const MessageFilter& filter) {
-    return buildIcs309Document(list, Ics309Format::fromSettings(settings), filter);
-}
-
 std::string buildIcs309Document(const MessageList& list, const Ics309Format& format,
                                 const MessageFilter& filter) {
     Ics309Pages pages(list, format, filter);

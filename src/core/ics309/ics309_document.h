@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/ics309/ics309_format.h"
-#include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 
@@ -14,17 +13,11 @@ namespace corvane {
 // selection without messages is one page of the empty form.
 int32_t countIcs309Pages(const MessageList& list, const Ics309Format& format,
                          const MessageFilter& filter);
-// The same, in the format and with the filter of the settings.
-int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings);
 
 // The whole ICS-309 document ("\n" line ends, UTF-8 texts) of the entries
 // that pass the filter, the format's rows a page. The prepared and generated
 // times are read from the clock as each page is made.
 std::string buildIcs309Document(const MessageList& list, const Ics309Format& format,
-                                const MessageFilter& filter);
-// The same, in the format of the settings and with their filter unless one is given.
-std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings);
-std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
                                 const MessageFilter& filter);
 
 } // namespace corvane

@@ -50,6 +50,20 @@ std::vector<ReportTarget> ics309Targets(const Ics309Plan& plan) {
     return targets;
 }
 
+int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings) {
+    return countIcs309Pages(list, Ics309Format::fromSettings(settings),
+                            MessageFilter::fromSettings(settings));
+}
+
+std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings) {
+    return buildIcs309Document(list, settings, MessageFilter::fromSettings(settings));
+}
+
+std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
+                                const MessageFilter& filter) {
+    return buildIcs309Document(list, Ics309Format::fromSettings(settings), filter);
+}
+
 Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings& settings,
                                   const Ics309Options& options) {
     return generateIcs309Report(list, planIcs309(settings, options), options.cancel);

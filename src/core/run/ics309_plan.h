@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_report.h"
 #include "core/run/report_targets.h"
 #include "core/settings/program_settings.h"
@@ -35,6 +36,13 @@ Ics309Plan planIcs309(const ProgramSettings& settings, const Ics309Options& opti
 // The files the run writes, as named, for the report guard: the HTML file,
 // and the PDF file when one is made.
 std::vector<ReportTarget> ics309Targets(const Ics309Plan& plan);
+
+// The page count and the document in the settings' format, with their
+// filter unless one is given.
+int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings);
+std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings);
+std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
+                                const MessageFilter& filter);
 
 // The plan's run with the options' cancel flag.
 Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings& settings,

@@ -6,6 +6,7 @@
 
 #include "core/ics309/ics309_document.h"
 #include "core/reports/report_buffer.h"
+#include "core/run/ics309_plan.h"
 #include "report_fixtures.h"
 #include "version.h"
 

@@ -8,6 +8,7 @@
 
 #include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_pages.h"
+#include "core/run/ics309_plan.h"
 #include "report_fixtures.h"
 #include "tz_guard.h"
 
