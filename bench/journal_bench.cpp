@@ -17,6 +17,7 @@
 #include "core/journal/journal.h"
 #include "core/journal/journal_list.h"
 #include "core/reports/csv_log.h"
+#include "core/run/ics309_plan.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_order.h"
 #include "core/store/store_load.h"

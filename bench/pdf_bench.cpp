@@ -81,6 +81,8 @@ void BM_WritePdf(benchmark::State& state) {
     settings.folderMask = 255;
     settings.noStartLimit = settings.noEndLimit = true;
     const MessageFilter filter = MessageFilter::fromSettings(settings);
+    Ics309Format format = Ics309Format::fromSettings(settings);
+    format.paper = PaperSize::A4;
     const std::string path = tempPath("writer.pdf");
     long peakGrowthKb = 0;
     for (auto _ : state) {
@@ -88,7 +90,7 @@ void BM_WritePdf(benchmark::State& state) {
         resetPeakMemory();
         const long before = statusKb("VmRSS");
         state.ResumeTiming();
-        PdfWriteResult result = writeIcs309Pdf(list, settings, filter, PaperSize::A4, path);
+        PdfWriteResult result = writeIcs309Pdf({list, filter}, format, path);
         state.PauseTiming();
         if (!result.ok || result.reportPages != pages)
             state.SkipWithError(result.error.c_str());

@@ -21,6 +21,7 @@
 #include "core/ics309/ics309_document.h"
 #include "core/io/atomic_file.h"
 #include "core/reports/csv_log.h"
+#include "core/run/ics309_plan.h"
 #include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"

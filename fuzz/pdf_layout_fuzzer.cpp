@@ -52,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     corvane::MessageList list = corvane::parseMessageStore(index, recipients);
 
     const corvane::MessageFilter filter = corvane::MessageFilter::fromSettings(settings);
+    corvane::Ics309Format format = corvane::Ics309Format::fromSettings(settings);
+    format.paper = paper;
     int32_t expectedRecipients = 0;
     {
-        corvane::Ics309Pages pages(list, settings, filter);
+        corvane::Ics309Pages pages(list, format, filter);
         corvane::Ics309Page page;
         while (pages.next(page))
             for (const corvane::Ics309Row& row : page.rows)
@@ -62,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     static const std::string path = "/tmp/pdf_layout_fuzzer-" + std::to_string(::getpid()) + ".pdf";
-    const corvane::PdfWriteResult result =
-        corvane::writeIcs309Pdf(list, settings, filter, paper, path);
+    const corvane::PdfWriteResult result = corvane::writeIcs309Pdf({list, filter}, format, path);
     if (!result.ok || result.overflowingTexts != 0 ||
         result.recipientsDrawn != expectedRecipients || result.sheets < result.reportPages)
         std::abort();

@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "cli_commands.h"
-#include "core/ics309/ics309_report.h"
 #include "core/io/console.h"
 #include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
 #include "core/reports/report_paths.h"
+#include "core/run/ics309_plan.h"
 #include "core/run/report_targets.h"
 #include "core/run/run_service.h"
 #include "core/settings/settings_fields.h"
-#include "core/settings/settings_table.h"
 #include "core/store/message_filter.h"
 #include "option_value.h"
 #include "run_selection.h"
@@ -83,6 +82,24 @@ std::string serviceNote(const MessageList& list, const ProgramSettings& settings
         serviceLeftOutText(countServiceLeftOut(list, MessageFilter::fromSettings(settings)));
     logMessage("%s\n", text.c_str());
     return " (" + text + ")";
+}
+
+// An option that chooses an enumerated setting for this run: set in chosen
+// through the setting's row (its words, letter case ignored); otherwise the
+// option's message in error.
+bool takeSettingWord(std::string_view option, std::string_view setting, const std::string& arg,
+                     const std::string& value, bool missing, ProgramSettings& chosen,
+                     std::string& error) {
+    const std::string words = settingWordList(setting);
+    if (missing) {
+        error = arg + " needs " + words;
+        return false;
+    }
+    std::string reason;
+    if (setSettingFromText(chosen, setting, value, reason))
+        return true;
+    error = std::string(option) + " needs " + words + ", not '" + value + "'";
+    return false;
 }
 
 } // namespace
@@ -164,13 +181,15 @@ int runCsvCommand(CliContext& context) {
 
 int runIcs309Command(CliContext& context) {
     Ics309Options options;
+    // The settings with this run's choices, which the table's rows take.
+    ProgramSettings chosen = context.settings;
     SelectionDates dates;
     for (std::size_t i = 0; i < context.args.size(); ++i) {
         const std::string& arg = context.args[i];
         bool missing = false;
         std::string timeout;
-        std::string engine;
-        std::string form;
+        std::string value;
+        std::string error;
         std::string selectionError;
         const SelectionOption selection =
             takeSelectionOption(context.args, i, context.settings, dates, selectionError);
@@ -185,22 +204,14 @@ int runIcs309Command(CliContext& context) {
                    takeValue(context.args, i, "--converter", options.converter, missing)) {
             if (missing)
                 return usageError(arg + " needs a value");
-        } else if (takeValue(context.args, i, "--engine", engine, missing)) {
-            if (missing)
-                return usageError(arg + " needs auto, builtin or converter");
-            // The setting's words, by the setting's rule (letter case ignored).
-            if (const auto number = wordNumber(engine, pdfEngineWords()))
-                options.engine = static_cast<PdfEngine>(*number);
-            else
-                return usageError("--engine needs auto, builtin or converter, not '" + engine +
-                                  "'");
-        } else if (takeValue(context.args, i, "--form", form, missing)) {
-            if (missing)
-                return usageError(arg + " needs classic or numbered");
-            if (const auto number = wordNumber(form, formLayoutWords()))
-                options.formLayout = static_cast<FormLayout>(*number);
-            else
-                return usageError("--form needs classic or numbered, not '" + form + "'");
+        } else if (takeValue(context.args, i, "--engine", value, missing)) {
+            if (!takeSettingWord("--engine", "pdfEngine", arg, value, missing, chosen, error))
+                return usageError(error);
+            options.engine = chosen.pdfEngine;
+        } else if (takeValue(context.args, i, "--form", value, missing)) {
+            if (!takeSettingWord("--form", "formLayout", arg, value, missing, chosen, error))
+                return usageError(error);
+            options.formLayout = chosen.formLayout;
         } else if (takeValue(context.args, i, "--timeout", timeout, missing)) {
             if (missing)
                 return usageError(arg + " needs a number of seconds");
@@ -227,10 +238,8 @@ int runIcs309Command(CliContext& context) {
         options.engine = PdfEngine::Converter;
     }
     const ProgramSettings& settings = context.settings;
-    const Ics309Paths paths = ics309Paths(settings, options);
-    std::vector<ReportTarget> targets = {{paths.html, "HTML file"}};
-    if (options.makePdf)
-        targets.push_back({paths.pdf, "PDF file"});
+    const Ics309Plan plan = planIcs309(settings, options);
+    const std::vector<ReportTarget> targets = ics309Targets(plan);
     if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
         return refused;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
@@ -242,11 +251,10 @@ int runIcs309Command(CliContext& context) {
         return failure(refusal);
     noteEmptyReport(*store, settings);
     // Station numbers are given the first time a report numbers a message.
-    if (!numberStationsForReport(*store, settings, MessageFilter::fromSettings(settings)))
+    if (!numberStationsForReport(*store, settings, plan.filter))
         writeError("Warning: " + store->journalProblem);
     InterruptGuard guard;
-    options.cancel = &InterruptGuard::flag();
-    Ics309Result result = generateIcs309Report(store->list, settings, options);
+    Ics309Result result = generateIcs309Report(store->list, plan, &InterruptGuard::flag());
     if (!result.ok())
         return failure(result.error);
     // Made, but not every character could be shown: said once, on standard

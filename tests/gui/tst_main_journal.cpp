@@ -14,6 +14,7 @@
 #include "core/datetime/date_format.h"
 #include "core/ics309/ics309_document.h"
 #include "core/journal/journal.h"
+#include "core/run/ics309_plan.h"
 #include "gui/dialogs/journal_entry_dialog.h"
 #include "main_window_fixture.h"
 

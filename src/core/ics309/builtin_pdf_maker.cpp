@@ -7,8 +7,8 @@ namespace corvane {
 
 PdfMakerOutcome BuiltinPdfMaker::make(const PdfJob& job) {
     logMessage("  Built-in PDF writer\n");
-    PdfWriteResult written = writeIcs309Pdf(job.list, job.settings, job.filter, job.paperSize,
-                                            job.outputPath, job.cancel);
+    PdfWriteResult written =
+        drawIcs309Pdf(job.selection, job.format, job.output, job.outputPath, job.cancel);
     PdfMakerOutcome outcome;
     outcome.reportPages = written.reportPages;
     outcome.sheets = written.sheets;

@@ -129,7 +129,7 @@ PdfMakerOutcome ConverterPdfMaker::make(const PdfJob& job) {
     // (A4 is also the converter's own default, so A4 reports stay as they were).
     const std::vector<std::string> args = {
         "--encoding",  "utf-8",
-        "--page-size", job.paperSize == PaperSize::Letter ? "Letter" : "A4",
+        "--page-size", job.format.paper == PaperSize::Letter ? "Letter" : "A4",
         job.htmlPath,  job.outputPath};
     const std::string programPath = !resolved_.empty()   ? resolved_
                                     : requested_.empty() ? std::string("wkhtmltopdf")

@@ -188,22 +188,14 @@ void HtmlPageWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) cons
 
 } // namespace
 
-int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings) {
-    return countIcs309Pages(list, settings, MessageFilter::fromSettings(settings));
-}
-
-int32_t countIcs309Pages(const MessageList& list, const ProgramSettings& settings,
+int32_t countIcs309Pages(const MessageList& list, const Ics309Format& format,
                          const MessageFilter& filter) {
-    return Ics309Pages(list, settings, filter).pageCount();
+    return Ics309Pages(list, format, filter).pageCount();
 }
 
-std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings) {
-    return buildIcs309Document(list, settings, MessageFilter::fromSettings(settings));
-}
-
-std::string buildIcs309Document(const MessageList& list, const ProgramSettings& settings,
+std::string buildIcs309Document(const MessageList& list, const Ics309Format& format,
                                 const MessageFilter& filter) {
-    Ics309Pages pages(list, settings, filter);
+    Ics309Pages pages(list, format, filter);
     ReportBuffer out;
     // Room for the whole document at once: about 2.6 KB of form per page and
     // 0.4 KB per row, so a large report is not copied while it grows.

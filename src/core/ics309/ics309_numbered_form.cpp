@@ -50,27 +50,28 @@ std::string boundText(bool noLimit, DateSerial limit, const std::optional<DateSe
 
 } // namespace
 
-Ics309NumberedWidths::Ics309NumberedWidths(const ProgramSettings& s) {
-    const int64_t w = s.pageWidth;
-    const int64_t c = s.columnWidth;
+Ics309NumberedWidths::Ics309NumberedWidths(int32_t pageWidth, int32_t columnWidth) {
+    const int64_t w = pageWidth;
+    const int64_t c = columnWidth;
     const int32_t toMsg = wrap32(2 * c) / 3;
-    columns = {s.columnWidth, s.columnWidth, s.columnWidth,
-               s.columnWidth, toMsg,         wrap32(w - wrap32(4 * c) - toMsg)};
-    page = s.pageWidth;
+    columns = {columnWidth, columnWidth, columnWidth,
+               columnWidth, toMsg,       wrap32(w - wrap32(4 * c) - toMsg)};
+    page = pageWidth;
     third = wrap32(w) / 3;
     half = wrap32(w) / 2;
     quarter = wrap32(w) / 4;
 }
 
-Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
-                                        const MessageFilter& filter, const Ics309TimeSpan& span) {
+Ics309NumberedHeader makeNumberedHeader(const Ics309Format& format, const MessageFilter& filter,
+                                        const Ics309TimeSpan& span) {
+    const Ics309HeaderTexts& texts = format.texts;
     Ics309NumberedHeader h;
-    h.incident = decodeStoreText(settings.icsTaskName);
-    if (!settings.icsTaskNumber.empty()) {
+    h.incident = decodeStoreText(texts.taskName);
+    if (!texts.taskNumber.empty()) {
         if (!h.incident.empty())
             h.incident += ' ';
         h.incident += '#';
-        h.incident += decodeStoreText(settings.icsTaskNumber);
+        h.incident += decodeStoreText(texts.taskNumber);
     }
 
     h.periodFrom = numbered::kFromLabel;
@@ -78,20 +79,20 @@ Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
         boundText(filter.noStartLimit, filter.startLimit, span.earliest, filter.timeMode);
     h.periodTo = numbered::kToLabel;
     h.periodTo += boundText(filter.noEndLimit, filter.endLimit, span.latest, filter.timeMode);
-    if (!settings.icsOperationalPeriod.empty())
-        h.periodTo += " (" + decodeStoreText(settings.icsOperationalPeriod) + ")";
+    if (!texts.operationalPeriod.empty())
+        h.periodTo += " (" + decodeStoreText(texts.operationalPeriod) + ")";
 
-    h.netName = decodeStoreText(settings.icsNetName);
-    const std::string operatorName = decodeStoreText(settings.icsOperatorName);
-    const std::string callSign = decodeStoreText(settings.callSign);
+    h.netName = decodeStoreText(texts.netName);
+    const std::string operatorName = decodeStoreText(texts.operatorName);
+    const std::string callSign = decodeStoreText(texts.callSign);
     // Box 4 is the radio operator: the call sign, or the station's id where
     // no call sign is set.
-    const std::string call = callSign.empty() ? decodeStoreText(settings.icsStationId) : callSign;
+    const std::string call = callSign.empty() ? decodeStoreText(texts.icsStationId) : callSign;
     h.radioOperator = nameAndCall(operatorName, call);
-    h.preparedBy = settings.icsPreparedBy.empty() ? nameAndCall(operatorName, callSign)
-                                                  : decodeStoreText(settings.icsPreparedBy);
+    h.preparedBy = texts.preparedBy.empty() ? nameAndCall(operatorName, callSign)
+                                            : decodeStoreText(texts.preparedBy);
     h.timeHeading = numbered::kTimeHead;
-    if (isLocalTime(settings.timeMode) && span.localOffset) {
+    if (isLocalTime(format.timeMode) && span.localOffset) {
         h.zonePerRow = span.offsetChanges;
         if (!h.zonePerRow) // on a line of its own (U+2028), so that the zone stays whole
             h.timeHeading += "\u2028" + zoneText(*span.localOffset);

@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "core/datetime/date_serial.h"
+#include "core/ics309/ics309_format.h"
 #include "core/ics309/ics309_texts.h"
-#include "core/settings/program_settings.h"
 #include "core/store/message_filter.h"
 
 namespace corvane {
 
 // The numbered ICS 309 (boxes 1 to 8) as both makers draw it: its fixed texts,
-// its widths, and the header boxes filled from the settings and the report's
+// its widths, and the header boxes filled from the format and the report's
 // selection. The rows, the pagination and the prepared times are those of the
 // classic form (Ics309Pages); only the drawing differs.
 
@@ -29,7 +29,7 @@ struct Ics309NumberedWidths {
     int32_t half = 0;                 // W/2: boxes 3, 4 and 6
     int32_t quarter = 0;              // W/4: boxes 7 and 8
 
-    explicit Ics309NumberedWidths(const ProgramSettings& settings);
+    Ics309NumberedWidths(int32_t pageWidth, int32_t columnWidth);
 };
 
 // The filled header boxes, UTF-8 and unescaped.
@@ -67,7 +67,7 @@ std::string zoneText(int32_t offsetMinutes);
 // Box 2's limits in force: the filter's start and end where set, otherwise
 // the earliest or latest message time, in the report's time mode ("Z" after
 // a UTC time). The header texts are decoded as the classic form's.
-Ics309NumberedHeader makeNumberedHeader(const ProgramSettings& settings,
-                                        const MessageFilter& filter, const Ics309TimeSpan& span);
+Ics309NumberedHeader makeNumberedHeader(const Ics309Format& format, const MessageFilter& filter,
+                                        const Ics309TimeSpan& span);
 
 } // namespace corvane

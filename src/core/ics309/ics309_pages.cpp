@@ -1,7 +1,5 @@
 #include "core/ics309/ics309_pages.h"
 
-#include "core/store/store_merge.h"
-
 #include <limits>
 
 #include "core/datetime/date_format.h"
@@ -26,11 +24,11 @@ int32_t wrap32(int64_t value) {
 
 } // namespace
 
-Ics309Widths::Ics309Widths(const ProgramSettings& s) {
-    const int64_t w = s.pageWidth;
-    const int64_t c = s.columnWidth;
-    page = s.pageWidth;
-    column = s.columnWidth;
+Ics309Widths::Ics309Widths(int32_t pageWidth, int32_t columnWidth) {
+    const int64_t w = pageWidth;
+    const int64_t c = columnWidth;
+    page = pageWidth;
+    column = columnWidth;
     third = wrap32(w) / 3;
     half = wrap32(w) / 2;
     twoThirds = wrap32(2 * w) / 3;
@@ -55,19 +53,17 @@ std::string& Ics309Page::newText() {
     return text;
 }
 
-Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& settings,
+Ics309Pages::Ics309Pages(const MessageList& list, const Ics309Format& format,
                          const MessageFilter& filter)
-    : list_(list), settings_(settings), filter_(filter),
-      widths_(settings), header_{decodeStoreText(settings.icsTaskNumber),
-                                 decodeStoreText(settings.icsOperationalPeriod),
-                                 decodeStoreText(settings.icsTaskName),
-                                 decodeStoreText(settings.icsOperatorName),
-                                 decodeStoreText(
-                                     stationIdText(settings.icsStationId, settings.callSign, {}))},
-      layout_(settings.formLayout == FormLayout::Numbered ? FormLayout::Numbered
-                                                          : FormLayout::Classic),
-      numberedWidths_(settings), combined_(settings.combineRecipients),
-      rowsPerPage_(effectiveMessagesPerPage(settings)), next_{firstPassingFrom(0), kNone} {
+    : list_(list), filter_(filter), timeMode_(format.timeMode),
+      widths_(format.pageWidth, format.columnWidth),
+      header_{decodeStoreText(format.texts.taskNumber),
+              decodeStoreText(format.texts.operationalPeriod),
+              decodeStoreText(format.texts.taskName), decodeStoreText(format.texts.operatorName),
+              decodeStoreText(format.texts.stationId)},
+      layout_(format.layout == FormLayout::Numbered ? FormLayout::Numbered : FormLayout::Classic),
+      numberedWidths_(format.pageWidth, format.columnWidth), combined_(format.combineRecipients),
+      rowsPerPage_(format.rowsPerPage), next_{firstPassingFrom(0), kNone} {
     int32_t pages = 0;
     double used = 0;
     for (Start start = next_; start.entry != kNone; ++pages)
@@ -75,7 +71,7 @@ Ics309Pages::Ics309Pages(const MessageList& list, const ProgramSettings& setting
     // A selection without messages still makes one page: the empty form.
     pageCount_ = pages < 1 ? 1 : pages;
     if (layout_ == FormLayout::Numbered)
-        numberedHeader_ = makeNumberedHeader(settings, filter_, timeSpan());
+        numberedHeader_ = makeNumberedHeader(format, filter_, timeSpan());
 }
 
 Ics309TimeSpan Ics309Pages::timeSpan() const {
@@ -88,7 +84,7 @@ Ics309TimeSpan Ics309Pages::timeSpan() const {
             span.earliest = t;
         if (!span.latest || t > *span.latest)
             span.latest = t;
-        if (isLocalTime(settings_.timeMode)) {
+        if (isLocalTime(timeMode_)) {
             const int32_t offset = localOffsetMinutes(t);
             if (!span.localOffset)
                 span.localOffset = offset;
@@ -121,7 +117,7 @@ std::string_view Ics309Pages::decoded(Ics309Page& page, std::string_view bytes) 
 void Ics309Pages::addRow(Ics309Page& page, const MessageEntry& entry, std::size_t recipient) const {
     Ics309Row row;
     std::string& time = page.newText();
-    appendEntryTime(time, entry.dateTime, settings_.timeMode);
+    appendEntryTime(time, entry.dateTime, timeMode_);
     if (layout_ == FormLayout::Numbered && numberedHeader_.zonePerRow) {
         time += ' ';
         time += zoneText(localOffsetMinutes(entry.dateTime));

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ics309/ics309_format.h"
 #include "core/ics309/ics309_numbered_form.h"
-#include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 
@@ -34,7 +34,7 @@ struct Ics309Widths {
     int32_t subject = 0;   // W − 3·C
     int32_t pageCell = 0;  // W − C, the "Page i of N" cell
 
-    explicit Ics309Widths(const ProgramSettings& settings);
+    Ics309Widths(int32_t pageWidth, int32_t columnWidth);
 };
 
 // The five header texts of the form, decoded to UTF-8 as the window shows them.
@@ -84,9 +84,8 @@ struct Ics309Page {
 class Ics309Pages {
   public:
     // Counts the pages at once (one walk of the list, nothing kept). The list
-    // and settings must outlive this object.
-    Ics309Pages(const MessageList& list, const ProgramSettings& settings,
-                const MessageFilter& filter);
+    // must outlive this object.
+    Ics309Pages(const MessageList& list, const Ics309Format& format, const MessageFilter& filter);
 
     // Which form the pages are drawn as; the rows and pages are the same.
     FormLayout layout() const { return layout_; }
@@ -96,7 +95,7 @@ class Ics309Pages {
     const Ics309NumberedWidths& numberedWidths() const { return numberedWidths_; }
     const Ics309Widths& widths() const { return widths_; }
     bool combined() const { return combined_; }
-    // Row units of a page: effectiveMessagesPerPage of the settings.
+    // Row units of a page: the format's.
     int32_t rowsPerPage() const { return rowsPerPage_; }
     // At least 1: a selection without messages is one page of the empty form.
     int32_t pageCount() const { return pageCount_; }
@@ -124,8 +123,8 @@ class Ics309Pages {
     std::string_view decoded(Ics309Page& page, std::string_view bytes) const;
 
     const MessageList& list_;
-    const ProgramSettings& settings_;
     MessageFilter filter_;
+    int32_t timeMode_;
     Ics309Widths widths_;
     Ics309Header header_;
     FormLayout layout_;

@@ -90,25 +90,20 @@ std::string noFontsError() {
     return std::string("no usable font: ") + missingFontsAdvice();
 }
 
-PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings,
-                        const MessageFilter& filter, PaperSize paper, const std::string& path,
-                        const std::atomic<bool>* cancel, AtomicFile& file) {
+PdfWriteResult drawPdf(const Ics309Selection& selection, const Ics309Format& format, PdfSink& sink,
+                       const std::string& path, const std::atomic<bool>* cancel) {
     PdfWriteResult result;
-    Ics309Pages pages(list, settings, filter);
+    Ics309Pages pages(selection.list, format, selection.filter);
     result.reportPages = pages.pageCount();
 
-    if (!file.open()) {
-        result.error = file.errorString();
-        return result;
-    }
-    const PdfPageSize size = pageSizeFor(paper);
-    pdf::PdfDocument document([&file](std::string_view bytes) { return file.write(bytes); },
+    const PdfPageSize size = pageSizeFor(format.paper);
+    pdf::PdfDocument document([&sink](std::string_view bytes) { return sink.write(bytes); },
                               size.widthPt, size.heightPt, documentInfo(pages.header()));
 
     auto failure = [&](const std::string& reason) {
-        // The temporary file goes; the previous PDF, if any, stays as it was.
+        // The sink's owner throws the file away; the previous PDF, if any,
+        // stays as it was.
         document.abandon();
-        file.discard();
         result.ok = false;
         result.error = reason;
         return result;
@@ -117,8 +112,8 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
         document.abandon();
         if (document.outOfMemory())
             return failure("out of memory");
-        if (!file.errorString().empty())
-            return failure(file.errorString());
+        if (!sink.errorString().empty())
+            return failure(sink.errorString());
         return failure(path + ": cannot write the PDF");
     };
 
@@ -150,28 +145,55 @@ PdfWriteResult writePdf(const MessageList& list, const ProgramSettings& settings
         return error.empty() ? writeFailure() : failure(path + ": " + error);
     if (cancelled(cancel))
         return failure(path + ": cancelled");
-    if (!file.commit())
-        return failure(file.errorString());
+    if (!sink.finish())
+        return failure(sink.errorString());
     result.ok = true;
     return result;
 }
 
+// An AtomicFile as the sink of the stand-alone writer.
+class AtomicFileSink : public PdfSink {
+  public:
+    explicit AtomicFileSink(AtomicFile& file) : file_(file) {}
+    bool write(std::string_view bytes) override { return file_.write(bytes); }
+    bool finish() override { return file_.commit(); }
+    const std::string& errorString() const override { return file_.errorString(); }
+
+  private:
+    AtomicFile& file_;
+};
+
 } // namespace
 
-PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& settings,
-                              const MessageFilter& filter, PaperSize paper, const std::string& path,
-                              const std::atomic<bool>* cancel) {
-    AtomicFile file(path);
+PdfWriteResult drawIcs309Pdf(const Ics309Selection& selection, const Ics309Format& format,
+                             PdfSink& sink, const std::string& path,
+                             const std::atomic<bool>* cancel) {
     try {
-        return writePdf(list, settings, filter, paper, path, cancel, file);
+        return drawPdf(selection, format, sink, path, cancel);
     } catch (const std::bad_alloc&) {
-        // The drawing's memory is gone with the stack; the temporary file
-        // goes too, and the previous PDF stays.
-        file.discard();
+        // The drawing's memory is gone with the stack; the sink's owner
+        // throws the file away, and the previous PDF stays.
         PdfWriteResult result;
         result.error = "out of memory";
         return result;
     }
+}
+
+PdfWriteResult writeIcs309Pdf(const Ics309Selection& selection, const Ics309Format& format,
+                              const std::string& path, const std::atomic<bool>* cancel) {
+    AtomicFile file(path);
+    PdfWriteResult result;
+    if (!file.open()) {
+        // The pages are counted all the same, as by a run that fails later.
+        result.reportPages = Ics309Pages(selection.list, format, selection.filter).pageCount();
+        result.error = file.errorString();
+        return result;
+    }
+    AtomicFileSink sink(file);
+    result = drawIcs309Pdf(selection, format, sink, path, cancel);
+    if (!result.ok)
+        file.discard(); // the temporary file goes; the previous PDF stays
+    return result;
 }
 
 } // namespace corvane

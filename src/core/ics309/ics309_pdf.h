@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/settings/program_settings.h"
-#include "core/store/message_entry.h"
-#include "core/store/message_filter.h"
+#include "core/ics309/ics309_format.h"
+#include "core/pdf/pdf_sink.h"
 
 namespace corvane {
 
@@ -45,12 +44,18 @@ struct PdfWriteResult {
 // them"; empty when there are none.
 std::string missingGlyphsWarning(const std::vector<uint32_t>& characters);
 
-// Draws the ICS-309 report of the entries that pass filter straight to PDF at
+// Draws the ICS-309 report of the selection in the format into sink, which
+// it finishes on success; its owner throws a failed file away. path names the
+// file in messages. The cancel flag, when given, is read between pages.
+PdfWriteResult drawIcs309Pdf(const Ics309Selection& selection, const Ics309Format& format,
+                             PdfSink& sink, const std::string& path,
+                             const std::atomic<bool>* cancel = nullptr);
+
+// Draws the ICS-309 report of the selection in the format straight to PDF at
 // path, through a temporary file renamed into place only on success (a failed
 // or cancelled run leaves the previous file untouched and no temporary). The
 // cancel flag, when given, is read between pages.
-PdfWriteResult writeIcs309Pdf(const MessageList& list, const ProgramSettings& settings,
-                              const MessageFilter& filter, PaperSize paper, const std::string& path,
-                              const std::atomic<bool>* cancel = nullptr);
+PdfWriteResult writeIcs309Pdf(const Ics309Selection& selection, const Ics309Format& format,
+                              const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace corvane

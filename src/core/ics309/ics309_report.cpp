@@ -6,7 +6,6 @@
 #include "core/ics309/converter_pdf_maker.h"
 #include "core/ics309/ics309_document.h"
 #include "core/io/atomic_file.h"
-#include "core/io/child_process.h"
 #include "core/io/folder_path.h"
 #include "core/io/program_folder_files.h"
 #include "core/log/activity_log.h"
@@ -18,62 +17,34 @@ namespace {
 
 // What the stages of one run share.
 struct Ics309Run {
-    ProgramSettings settings; // a copy the run cannot see changed
-    MessageFilter filter;     // the entries the report holds
-    PaperSize paperSize = PaperSize::A4;
-    PdfEngine engine = PdfEngine::Builtin;
-    std::string converter; // the converter's absolute path; empty when not found
-    bool ownHtml = false;  // the HTML document is the program folder's own, not one the user named
+    const Ics309Plan& plan;
+    Ics309Selection selection;
+    const std::atomic<bool>* cancel = nullptr;
     Ics309Result result;
 };
 
-std::string findRequestedConverter(const ProgramSettings& settings, const Ics309Options& options) {
-    return options.converter.empty() ? findConverter(settings.programFolder)
-                                     : resolveProgram(options.converter);
-}
-
-// Stage 1: paths, the maker, and the folders the HTML file needs.
-Ics309Run prepare(const ProgramSettings& settings, const Ics309Options& options) {
-    Ics309Run run;
-    run.settings.copySettings(settings);
-    if (options.formLayout)
-        run.settings.formLayout = *options.formLayout;
-    run.filter = options.filter ? *options.filter : MessageFilter::fromSettings(settings);
-    run.paperSize = options.paperSize.value_or(settings.paperSize);
-
-    // Absolute paths: the converter must never take a path for an option, and
-    // both programs must resolve it the same way.
-    Ics309Result& result = run.result;
-    run.ownHtml = options.htmlPath.empty();
-    const Ics309Paths paths = ics309Paths(settings, options);
-    result.htmlPath = absolutePath(paths.html);
-    result.pdfPath = absolutePath(paths.pdf);
-    if (options.makePdf) {
-        run.engine = chooseIcs309Engine(settings, options);
-        if (run.engine == PdfEngine::Converter)
-            run.converter = findRequestedConverter(settings, options);
-    }
-
-    std::string dataFolder = ProgramFolder{settings.programFolder}.dataFolder();
+// Stage 1: the folders the HTML file needs.
+void prepare(const Ics309Run& run) {
+    std::string dataFolder = ProgramFolder{run.plan.programFolder}.dataFolder();
     dataFolder.pop_back(); // without its '/', as folderOfPath gives a folder
     if (!createFolderPath(dataFolder))
         logMessage("Unable to create folder: %s\n", dataFolder.c_str());
     // An HTML path chosen elsewhere gets its folder made the same way.
-    const std::string htmlFolder = folderOfPath(result.htmlPath);
+    const std::string htmlFolder = folderOfPath(run.plan.htmlPath);
     if (htmlFolder != dataFolder && !htmlFolder.empty() && !createFolderPath(htmlFolder))
         logMessage("Unable to create folder: %s\n", htmlFolder.c_str());
-    return run;
 }
 
 // Stage 2: the document with every "\n" as CR LF, written through a
 // temporary file.
-bool writeDocument(const MessageList& list, Ics309Run& run) {
-    const std::string& path = run.result.htmlPath;
+bool writeDocument(Ics309Run& run) {
+    const std::string& path = run.plan.htmlPath;
     logMessage("Creating html file %s\n", path.c_str());
-    const std::string document = buildIcs309Document(list, run.settings, run.filter);
+    const std::string document =
+        buildIcs309Document(run.selection.list, run.plan.format, run.selection.filter);
     // The default HTML document is a file of Corvane's own; one the user
     // named is a report like any other.
-    AtomicFile file(path, run.ownHtml ? FileRole::Own : FileRole::Report);
+    AtomicFile file(path, run.plan.ownHtml ? FileRole::Own : FileRole::Report);
     bool ok = file.open();
     std::string chunk;
     chunk.reserve(1 << 20);
@@ -101,10 +72,10 @@ bool writeDocument(const MessageList& list, Ics309Run& run) {
     return true;
 }
 
-std::unique_ptr<PdfMaker> makerFor(const Ics309Run& run, const Ics309Options& options) {
-    if (run.engine == PdfEngine::Converter)
-        return std::make_unique<ConverterPdfMaker>(options.converter, run.converter,
-                                                   run.settings.programFolder);
+std::unique_ptr<PdfMaker> makerFor(const Ics309Plan& plan) {
+    if (plan.engine == PdfEngine::Converter)
+        return std::make_unique<ConverterPdfMaker>(plan.converterNamed, plan.converter,
+                                                   plan.programFolder);
     return std::make_unique<BuiltinPdfMaker>();
 }
 
@@ -126,31 +97,31 @@ Ics309Result::Status resultStatus(PdfMakerOutcome::Status status) {
 
 // Stage 3: the chosen maker writes a temporary file beside the PDF; only a
 // complete PDF takes the place of the previous one.
-void makePdf(const MessageList& list, Ics309Run& run, const Ics309Options& options) {
+void makePdf(Ics309Run& run) {
+    const Ics309Plan& plan = run.plan;
     Ics309Result& result = run.result;
     const std::string pdfFolder = folderOfPath(result.pdfPath);
     if (!createFolderPath(pdfFolder))
         logMessage("Unable to create folder: %s\n", pdfFolder.c_str());
 
-    std::unique_ptr<PdfMaker> maker = makerFor(run, options);
-    result.engine = run.engine;
+    std::unique_ptr<PdfMaker> maker = makerFor(plan);
+    result.engine = plan.engine;
     result.makerName = maker->name();
     logMessage("Starting to generate pdf file...\n");
 
     PdfOutputFile output(result.pdfPath);
     const bool created = output.create();
-    PdfJob job{.list = list,
-               .settings = run.settings,
-               .filter = run.filter,
-               .paperSize = run.paperSize,
-               .htmlPath = result.htmlPath,
+    PdfJob job{.selection = run.selection,
+               .format = plan.format,
+               .htmlPath = plan.htmlPath,
                .outputPath = output.tempPath(),
-               .timeout = options.timeout,
-               .cancel = options.cancel};
+               .output = output.sink(),
+               .timeout = plan.timeout,
+               .cancel = run.cancel};
     // A missing converter is named even when the target cannot be written
     // either: it is the first thing to mend.
     PdfMakerOutcome made;
-    if (created || (run.engine == PdfEngine::Converter && run.converter.empty()))
+    if (created || (plan.engine == PdfEngine::Converter && plan.converter.empty()))
         made = maker->make(job);
     else
         made.error = output.error();
@@ -183,36 +154,25 @@ void reportOutcome(const Ics309Run& run) {
 
 } // namespace
 
-Ics309Paths ics309Paths(const ProgramSettings& settings, const Ics309Options& options) {
-    return {options.htmlPath.empty() ? ics309HtmlPath(settings) : options.htmlPath,
-            options.pdfPath.empty() ? defaultIcs309PdfPath(settings) : options.pdfPath};
-}
-
-PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options) {
-    PdfEngine engine = options.engine.value_or(settings.pdfEngine);
-    if (engine == PdfEngine::Auto && !options.converter.empty())
-        return PdfEngine::Converter;
-    return engine == PdfEngine::Converter ? PdfEngine::Converter : PdfEngine::Builtin;
-}
-
-std::string ics309MakerName(const ProgramSettings& settings, const Ics309Options& options) {
-    if (chooseIcs309Engine(settings, options) == PdfEngine::Builtin)
+std::string Ics309Plan::makerName() const {
+    if (engine == PdfEngine::Builtin)
         return BuiltinPdfMaker().name();
-    return ConverterPdfMaker(options.converter, findRequestedConverter(settings, options),
-                             settings.programFolder)
-        .name();
+    return ConverterPdfMaker(converterNamed, converter, programFolder).name();
 }
 
-Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings& settings,
-                                  const Ics309Options& options) {
-    Ics309Run run = prepare(settings, options);
-    if (!writeDocument(list, run))
+Ics309Result generateIcs309Report(const MessageList& list, const Ics309Plan& plan,
+                                  const std::atomic<bool>* cancel) {
+    Ics309Run run{.plan = plan, .selection = {list, plan.filter}, .cancel = cancel, .result = {}};
+    run.result.htmlPath = plan.htmlPath;
+    run.result.pdfPath = plan.pdfPath;
+    prepare(run);
+    if (!writeDocument(run))
         return run.result;
-    if (!options.makePdf) {
+    if (!plan.makePdf) {
         run.result.status = Ics309Result::Status::Success;
         return run.result;
     }
-    makePdf(list, run, options);
+    makePdf(run);
     reportOutcome(run);
     return run.result;
 }

@@ -2,28 +2,39 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <string>
 
+#include "core/ics309/ics309_format.h"
 #include "core/ics309/pdf_maker.h"
-#include "core/reports/report_paths.h"
-#include "core/settings/program_settings.h"
 #include "core/store/message_entry.h"
 #include "core/store/message_filter.h"
 
 namespace corvane {
 
-struct Ics309Options {
-    std::string htmlPath; // default: programFolder + "Data/MessageLog.html"
-    std::string pdfPath;  // default: icsPdfPath, else programFolder + "Data/ICS309.pdf"
+// One ICS-309 run as decided before it starts (planIcs309 makes it from the
+// settings and the run's options): what the report looks like, which
+// entries it holds, where it goes and which maker makes the PDF.
+struct Ics309Plan {
+    Ics309Format format;
+    MessageFilter filter; // the entries the report holds
+    // Absolute: the converter must never take a path for an option, and both
+    // programs must resolve it the same way.
+    std::string htmlPath;
+    std::string pdfPath;
+    // The same as the options or settings name them, for messages.
+    std::string htmlNamed;
+    std::string pdfNamed;
+    bool ownHtml = true; // the HTML document is the program folder's own, not one the user named
     bool makePdf = true;
-    std::optional<MessageFilter> filter;  // default: MessageFilter::fromSettings
-    std::optional<PdfEngine> engine;      // default: settings.pdfEngine
-    std::optional<PaperSize> paperSize;   // default: settings.paperSize
-    std::optional<FormLayout> formLayout; // default: settings.formLayout
-    std::string converter; // default: findConverter(programFolder); set means the converter
+    PdfEngine engine = PdfEngine::Builtin; // Builtin or Converter, never Auto
+    std::string converterNamed;            // as the user named it; empty: the usual search
+    std::string converter;                 // its absolute path; empty when not found
+    std::string programFolder;             // ending in '/'
     std::chrono::milliseconds timeout = kConverterTimeout;
-    const std::atomic<bool>* cancel = nullptr; // set from another thread to stop
+
+    // The name of the maker for messages: "built-in PDF writer", "wkhtmltopdf
+    // converter".
+    std::string makerName() const;
 };
 
 struct Ics309Result {
@@ -42,28 +53,13 @@ struct Ics309Result {
     bool ok() const { return status == Status::Success; }
 };
 
-// The files a run writes: the options' paths, else the defaults; as given
-// (the run makes them absolute). Both front ends check them before the run.
-struct Ics309Paths {
-    std::string html;
-    std::string pdf;
-};
-Ics309Paths ics309Paths(const ProgramSettings& settings, const Ics309Options& options);
-
-// The maker a run would use: Auto is the built-in writer; a converter named
-// in options means the converter.
-PdfEngine chooseIcs309Engine(const ProgramSettings& settings, const Ics309Options& options);
-
-// The name of the maker chooseIcs309Engine picks, for the progress notice:
-// "built-in PDF writer", "wkhtmltopdf converter".
-std::string ics309MakerName(const ProgramSettings& settings, const Ics309Options& options);
-
-// The ICS-309 run in four stages: prepare the paths and folders, write the
-// HTML document (CR LF line ends, through a temporary file), make the PDF
-// with the chosen maker into a temporary file beside the target, and report
-// the outcome. Only a complete PDF replaces the previous one, which is
-// otherwise left as it was. Logs every stage.
-Ics309Result generateIcs309Report(const MessageList& list, const ProgramSettings& settings,
-                                  const Ics309Options& options);
+// The ICS-309 run in four stages: prepare the folders, write the HTML
+// document (CR LF line ends, through a temporary file), make the PDF with the
+// chosen maker into a temporary file beside the target, and report the
+// outcome. Only a complete PDF replaces the previous one, which is otherwise
+// left as it was. Logs every stage. cancel, when given, is set from another
+// thread to stop.
+Ics309Result generateIcs309Report(const MessageList& list, const Ics309Plan& plan,
+                                  const std::atomic<bool>* cancel = nullptr);
 
 } // namespace corvane

@@ -4,9 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "core/settings/program_settings.h"
-#include "core/store/message_entry.h"
-#include "core/store/message_filter.h"
+#include "core/ics309/ics309_format.h"
+#include "core/pdf/pdf_sink.h"
 
 namespace corvane {
 
@@ -16,12 +15,11 @@ inline constexpr std::chrono::milliseconds kConverterTimeout{185000};
 
 // One run of a PDF maker: what the report holds and where the PDF goes.
 struct PdfJob {
-    const MessageList& list;
-    const ProgramSettings& settings;
-    const MessageFilter& filter;
-    PaperSize paperSize = PaperSize::A4;
+    const Ics309Selection& selection;
+    const Ics309Format& format;
     std::string htmlPath;   // the document just written
-    std::string outputPath; // a temporary file beside the PDF: write here
+    std::string outputPath; // a temporary file beside the PDF: write here, by name
+    PdfSink& output;        // or through this, the same file
     std::chrono::milliseconds timeout = kConverterTimeout;
     const std::atomic<bool>* cancel = nullptr;
 };
@@ -36,8 +34,8 @@ struct PdfMakerOutcome {
 };
 
 // A way of turning the report into a PDF file: one plug-in stage of the
-// ICS-309 run. It writes job.outputPath and logs its own lines; the run
-// checks the file and moves it into place.
+// ICS-309 run. It writes job.outputPath (by name or through job.output) and
+// logs its own lines; the run checks the file and moves it into place.
 class PdfMaker {
   public:
     virtual ~PdfMaker() = default;

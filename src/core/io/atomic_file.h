@@ -127,6 +127,33 @@ class TemporaryHold {
 bool createEmptyTemporaryBeside(const std::string& target, std::string& path, TemporaryHold& hold,
                                 std::string& reason);
 
+// Writes the temporary file that createEmptyTemporaryBeside made and hold
+// holds, from its start, for a maker that gives the bytes itself rather than
+// writing the file by name; finish() makes them durable and closes the file,
+// which stays held for replaceWithTemporary.
+class TemporaryWriter {
+  public:
+    TemporaryWriter(const TemporaryHold& hold, std::string path);
+    ~TemporaryWriter();
+    TemporaryWriter(const TemporaryWriter&) = delete;
+    TemporaryWriter& operator=(const TemporaryWriter&) = delete;
+
+    bool write(std::string_view bytes);
+    bool finish();
+    const std::string& errorString() const { return error_; } // "path: reason"
+
+  private:
+    bool open();
+    bool fail(const char* what);
+    void close();
+
+    const TemporaryHold& hold_;
+    std::string path_;
+    std::intptr_t handle_ = -1; // a descriptor or a HANDLE
+    bool failed_ = false;
+    std::string error_;
+};
+
 // A temporary file of ours in folder holding bytes, held by hold. false (and
 // no file left) when it cannot be made or written.
 bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::string_view bytes,

@@ -43,6 +43,7 @@ bool PdfOutputFile::accept() {
         error_ = "Cannot write the PDF file " + target_;
         return false;
     }
+    sink_.close(); // a maker that wrote through it has finished
     PdfFileCheck check = checkPdfFile(tempPath_);
     if (!check.complete) {
         incomplete_ = true;
@@ -62,12 +63,32 @@ bool PdfOutputFile::accept() {
 }
 
 void PdfOutputFile::discard() {
+    sink_.close();
     // Removed while still held, then released.
     if (!tempPath_.empty()) {
         removeFile(tempPath_);
         tempPath_.clear();
     }
     hold_.release();
+}
+
+TemporaryWriter& PdfOutputFile::TemporarySink::writer() {
+    if (!writer_)
+        writer_.emplace(file_.hold_, file_.tempPath_);
+    return *writer_;
+}
+
+bool PdfOutputFile::TemporarySink::write(std::string_view bytes) {
+    return writer().write(bytes);
+}
+
+bool PdfOutputFile::TemporarySink::finish() {
+    return writer().finish();
+}
+
+const std::string& PdfOutputFile::TemporarySink::errorString() const {
+    static const std::string none;
+    return writer_ ? writer_->errorString() : none;
 }
 
 } // namespace corvane

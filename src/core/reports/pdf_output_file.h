@@ -1,16 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/io/atomic_file.h"
+#include "core/pdf/pdf_sink.h"
 
 namespace corvane {
 
 // The PDF of one run on its way to its place: a PDF maker writes the
 // temporary file beside the target (made by createOwnedTemporary, so that
 // the leftover of a killed run is recognised and removed by the next one),
-// and only a complete PDF replaces the target. Until then the previous PDF stays as it
-// was; a temporary file that is not accepted is removed.
+// by its name or through sink(), and only a complete PDF replaces the target. Until then the
+// previous PDF stays as it was; a temporary file that is not accepted is removed.
 class PdfOutputFile {
   public:
     explicit PdfOutputFile(std::string target);
@@ -22,6 +25,9 @@ class PdfOutputFile {
     // cannot be replaced (a folder, not writable, …).
     bool create();
     const std::string& tempPath() const { return tempPath_; }
+    // The temporary file for a maker that gives the bytes itself: written
+    // from its start, finished (durable and closed) before accept().
+    PdfSink& sink() { return sink_; }
     // Whether the maker put anything into the temporary file.
     bool written() const;
 
@@ -36,10 +42,25 @@ class PdfOutputFile {
     const std::string& error() const { return error_; }
 
   private:
+    class TemporarySink : public PdfSink {
+      public:
+        explicit TemporarySink(PdfOutputFile& file) : file_(file) {}
+        bool write(std::string_view bytes) override;
+        bool finish() override;
+        const std::string& errorString() const override;
+        void close() { writer_.reset(); }
+
+      private:
+        TemporaryWriter& writer();
+        PdfOutputFile& file_;
+        std::optional<TemporaryWriter> writer_;
+    };
+
     std::string target_;   // as given
     std::string replaced_; // the file to replace: the target, or what its link names
     std::string tempPath_;
     TemporaryHold hold_; // keeps the temporary ours until it is renamed or removed
+    TemporarySink sink_{*this};
     bool incomplete_ = false;
     std::string error_;
 };

@@ -164,21 +164,7 @@ struct FieldPrinter {
         }
         return text;
     }
-    std::string operator()(PaperSize PS::*m) const {
-        return enumText(static_cast<int64_t>(s.*m), paperSizeWords());
-    }
-    std::string operator()(PdfEngine PS::*m) const {
-        return enumText(static_cast<int64_t>(s.*m), pdfEngineWords());
-    }
-    std::string operator()(FormLayout PS::*m) const {
-        return enumText(static_cast<int64_t>(s.*m), formLayoutWords());
-    }
-    std::string operator()(CsvEncoding PS::*m) const {
-        return enumText(static_cast<int64_t>(s.*m), csvEncodingWords());
-    }
-    std::string operator()(CsvDelimiter PS::*m) const {
-        return enumText(static_cast<int64_t>(s.*m), csvDelimiterWords());
-    }
+    std::string operator()(const SettingEnum& e) const { return enumText(e.get(s), e.words()); }
     std::string operator()(CsvColumns PS::*m) const { return csvColumnsText(s.*m); }
 };
 
@@ -236,11 +222,13 @@ struct FieldParser {
         s.*m = *widths;
         return true;
     }
-    bool operator()(PaperSize PS::*m) const { return setEnum(m, paperSizeWords()); }
-    bool operator()(PdfEngine PS::*m) const { return setEnum(m, pdfEngineWords()); }
-    bool operator()(FormLayout PS::*m) const { return setEnum(m, formLayoutWords()); }
-    bool operator()(CsvEncoding PS::*m) const { return setEnum(m, csvEncodingWords()); }
-    bool operator()(CsvDelimiter PS::*m) const { return setEnum(m, csvDelimiterWords()); }
+    bool operator()(const SettingEnum& e) const {
+        const auto number = wordNumber(value, e.words());
+        if (!number)
+            return bad(wordList(e.words()));
+        e.set(s, *number);
+        return true;
+    }
     bool operator()(CsvColumns PS::*m) const {
         std::string reason;
         auto columns = parseCsvColumns(value, reason);
@@ -265,17 +253,13 @@ struct FieldParser {
                 {"a whole number from ", numberText(field.min), " to ", numberText(field.max)}));
         return std::nullopt;
     }
-    template <typename Enum>
-    bool setEnum(Enum PS::*m, std::span<const std::string_view> words) const {
-        const auto number = wordNumber(value, words);
-        if (!number)
-            return bad(wordList(words));
-        s.*m = static_cast<Enum>(*number);
-        return true;
-    }
 };
 
 } // namespace
+
+std::string settingWordList(std::string_view name) {
+    return wordList(settingWords(name));
+}
 
 std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSettings& s) {
     std::vector<std::pair<std::string, std::string>> fields;

@@ -22,4 +22,8 @@ std::vector<std::pair<std::string, std::string>> settingsAsText(const ProgramSet
 bool setSettingFromText(ProgramSettings& settings, std::string_view name, std::string_view value,
                         std::string& error);
 
+// The words an enumerated setting takes, as a message lists them: "auto,
+// builtin or converter"; empty for another setting.
+std::string settingWordList(std::string_view name);
+
 } // namespace corvane

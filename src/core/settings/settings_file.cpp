@@ -243,20 +243,8 @@ struct ItemAdder {
     void operator()(std::array<int32_t, 5> PS::*m) const {
         writer.addText(field.tag, columnWidthsText(s.*m));
     }
-    void operator()(PaperSize PS::*m) const {
-        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
-    }
-    void operator()(PdfEngine PS::*m) const {
-        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
-    }
-    void operator()(FormLayout PS::*m) const {
-        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
-    }
-    void operator()(CsvEncoding PS::*m) const {
-        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
-    }
-    void operator()(CsvDelimiter PS::*m) const {
-        writer.addInteger(field.tag, static_cast<int32_t>(s.*m));
+    void operator()(const SettingEnum& e) const {
+        writer.addInteger(field.tag, static_cast<int32_t>(e.get(s)));
     }
     void operator()(CsvColumns PS::*m) const {
         writer.addText(field.tag, clipped(csvColumnsText(s.*m), field.capacity));
@@ -299,11 +287,15 @@ struct ItemReader {
             parseColumnWidths(*text, s.*m);
         return text.has_value();
     }
-    bool operator()(PaperSize PS::*m) const { return storeEnum(m); }
-    bool operator()(PdfEngine PS::*m) const { return storeEnum(m); }
-    bool operator()(FormLayout PS::*m) const { return storeEnum(m); }
-    bool operator()(CsvEncoding PS::*m) const { return storeEnum(m); }
-    bool operator()(CsvDelimiter PS::*m) const { return storeEnum(m); }
+    // A number this version does not know (written by a later one) reads as
+    // missing rather than as a value no code path handles.
+    bool operator()(const SettingEnum& e) const {
+        const auto value = readInteger(image, field.tag);
+        if (!value || *value < field.min || *value > field.max)
+            return false;
+        e.set(s, *value);
+        return true;
+    }
     // Names a later version added are left out; a text with no known name
     // reads as missing.
     bool operator()(CsvColumns PS::*m) const {
@@ -318,15 +310,6 @@ struct ItemReader {
         if (value)
             s.*m = *value;
         return value.has_value();
-    }
-    // A number this version does not know (written by a later one) reads as
-    // missing rather than as a value no code path handles.
-    template <typename Enum> bool storeEnum(Enum PS::*m) const {
-        const auto value = readInteger(image, field.tag);
-        if (!value || *value < field.min || *value > field.max)
-            return false;
-        s.*m = static_cast<Enum>(*value);
-        return true;
     }
 };
 

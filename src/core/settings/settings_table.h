@@ -7,23 +7,46 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "core/settings/program_settings.h"
 
 namespace corvane {
 
+// An enumerated member, of whatever enumeration type: kept in the file as its
+// stored number, shown and set as one of its words (a word's place in the
+// list is its number, the letter case of a word given is ignored).
+struct SettingEnum {
+    int64_t (*get)(const ProgramSettings&);
+    void (*set)(ProgramSettings&, int64_t);
+    std::span<const std::string_view> (*words)();
+
+    friend bool operator==(const SettingEnum& a, const SettingEnum& b) {
+        return a.get == b.get && a.set == b.set;
+    }
+};
+
+// The SettingEnum of member, an enumeration member of ProgramSettings, with
+// the words words() gives, e.g. enumSetting<&ProgramSettings::paperSize,
+// paperSizeWords>().
+template <auto member, std::span<const std::string_view> (*words)()>
+constexpr SettingEnum enumSetting() {
+    using Enum = std::remove_cvref_t<decltype(std::declval<ProgramSettings&>().*member)>;
+    return {[](const ProgramSettings& s) { return static_cast<int64_t>(s.*member); },
+            [](ProgramSettings& s, int64_t n) { s.*member = static_cast<Enum>(n); }, words};
+}
+
 // The member a row describes. Its type is the field's kind: a text, the
 // install-folder history, a date limit (double item), a flag, a whole number,
-// the folder mask, the five column widths, one of the enumerations, or the
-// CSV log's columns.
+// the folder mask, the five column widths, an enumeration, or the CSV log's
+// columns.
 using SettingMember =
     std::variant<std::string ProgramSettings::*, std::optional<std::string> ProgramSettings::*,
                  DateSerial ProgramSettings::*, bool ProgramSettings::*, int32_t ProgramSettings::*,
                  uint32_t ProgramSettings::*, std::array<int32_t, 5> ProgramSettings::*,
-                 PaperSize ProgramSettings::*, PdfEngine ProgramSettings::*,
-                 FormLayout ProgramSettings::*, CsvEncoding ProgramSettings::*,
-                 CsvDelimiter ProgramSettings::*, CsvColumns ProgramSettings::*>;
+                 SettingEnum, CsvColumns ProgramSettings::*>;
 
 // Where a field's value comes from: in the constructor (initial) and when its
 // tag is missing from Config.ini (missing).
@@ -78,6 +101,10 @@ void applySettingValue(ProgramSettings& settings, const SettingField& field,
 // The stored number of the word that equals text, letter case ignored: the
 // one rule for every word a setting or a command-line option takes.
 std::optional<int64_t> wordNumber(std::string_view text, std::span<const std::string_view> words);
+
+// The words of a setting's row: an enumeration's, in the order of their
+// stored numbers; none for another setting or an unknown name.
+std::span<const std::string_view> settingWords(std::string_view name);
 
 // The words of the enumerations, in the order of their stored numbers.
 std::span<const std::string_view> paperSizeWords();

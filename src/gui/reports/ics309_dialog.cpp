@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ics309/ics309_report.h"
+#include "core/reports/report_paths.h"
 #include "gui/reports/field_text.h"
 #include "gui/reports/path_limit.h"
 #include "gui/shell/ui_services.h"

@@ -11,8 +11,8 @@
 #include <QLocale>
 #include <QMetaObject>
 
-#include "core/ics309/ics309_report.h"
 #include "core/reports/csv_log.h"
+#include "core/run/ics309_plan.h"
 #include "gui/reports/csv_file_dialog.h"
 #include "gui/reports/ics309_dialog.h"
 #include "gui/reports/pdf_progress_dialog.h"
@@ -39,26 +39,17 @@ QString fromSettings(const std::string& text) {
 // modal, so the window keeps painting and Cancel can stop the converter. The
 // worker shares the list: a list replaced on screen meanwhile stays whole.
 Ics309Result convertWithProgress(QWidget* mainWindow, std::shared_ptr<const MessageList> list,
-                                 const ProgramSettings& settings, const MessageFilter& filter,
-                                 const std::optional<Ics309Choices>& choices) {
-    Ics309Options options;
-    options.filter = filter; // the rows the list shows, search included
-    if (choices) {
-        options.converter = choices->converter;
-        options.timeout = choices->timeout;
-        options.engine = choices->engine;
-    }
+                                 const Ics309Plan& plan) {
     std::atomic<bool> cancel{false};
-    options.cancel = &cancel;
 
     CPdfProgressDialog progress(mainWindow);
-    progress.setMakerName(QString::fromStdString(ics309MakerName(settings, options)));
+    progress.setMakerName(QString::fromStdString(plan.makerName()));
     QObject::connect(&progress, &CPdfProgressDialog::cancelClicked, &progress,
                      [&cancel] { cancel.store(true); });
 
     Ics309Result result;
     std::thread worker([&, list] {
-        result = generateIcs309Report(*list, settings, options);
+        result = generateIcs309Report(*list, plan, &cancel);
         // Queued: finish() runs inside the dialog's own event loop, even when
         // the worker ends before that loop has started.
         QMetaObject::invokeMethod(&progress, &CPdfProgressDialog::finish, Qt::QueuedConnection);
@@ -245,8 +236,17 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    const Ics309Paths paths = ics309Paths(settings, Ics309Options{});
-    const std::string refusal = guard.check({{paths.html, "HTML file"}, {paths.pdf, "PDF file"}});
+    // The run's own copy of what it uses: nothing can change under the worker.
+    Ics309Options options;
+    options.filter = filter; // the rows the list shows, search included
+    if (choices) {
+        options.converter = choices->converter;
+        options.timeout = choices->timeout;
+        options.engine = choices->engine;
+    }
+    const Ics309Plan plan = planIcs309(settings, options);
+    const bool openPdfAfter = settings.openPdfAfter;
+    const std::string refusal = guard.check(ics309Targets(plan));
     if (!refusal.empty()) {
         UiServices::instance().showMessage(
             mainWindow, QMessageBox::Critical, ReportCommandsText::tr("File creation error"),
@@ -254,10 +254,7 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
         return;
     }
 
-    // The worker reads its own copy: nothing it uses can change under it.
-    ProgramSettings copy;
-    copy.copySettings(settings);
-    const Ics309Result result = convertWithProgress(mainWindow, kept, copy, filter, choices);
+    const Ics309Result result = convertWithProgress(mainWindow, kept, plan);
     // Told to end while the PDF was being made, perhaps just as it succeeded:
     // the window is closing, so no box and no viewer opens now. The activity
     // log holds the outcome.
@@ -278,7 +275,7 @@ void runIcs309ReportCommand(QWidget* mainWindow, ProgramSettings& settings,
                 ReportCommandsText::tr("Created %1, but some characters could not be shown")
                     .arg(pdfPath),
                 fromSettings(result.warning));
-        if (copy.openPdfAfter) {
+        if (openPdfAfter) {
             openDocumentOrExplain(mainWindow, pdfPath, ReportCommandsText::tr("Report written"),
                                   noViewerText(pdfPath, ReportCommandsText::tr("a PDF viewer")));
         } else if (!warned && result.warning.empty()) {

@@ -6,6 +6,7 @@
 
 #include "core/ics309/ics309_document.h"
 #include "core/reports/report_buffer.h"
+#include "core/run/ics309_plan.h"
 #include "report_fixtures.h"
 #include "version.h"
 
@@ -240,7 +241,7 @@ TEST(Ics309Document, RowsComeFromTheFilterPassedIn) {
     EXPECT_EQ(readPages(buildIcs309Document(list, settings, filter)),
               (std::vector<PageContent>{{{}, 2, "Page 1 of 1", false}}));
     EXPECT_EQ(countIcs309Pages(list, settings), 2);
-    EXPECT_EQ(countIcs309Pages(list, settings, filter), 1);
+    EXPECT_EQ(countIcs309Pages(list, Ics309Format::fromSettings(settings), filter), 1);
 }
 
 // Texts go into the document as the window shows them, in UTF-8: valid UTF-8

@@ -15,6 +15,7 @@
 #include "core/ics309/converter_pdf_maker.h"
 #include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_report.h"
+#include "core/run/ics309_plan.h"
 #include "pdf_sheets.h"
 #include "report_fixtures.h"
 

@@ -13,6 +13,7 @@
 #include "core/ics309/converter_pdf_maker.h"
 #include "core/ics309/ics309_report.h"
 #include "core/log/activity_log.h"
+#include "core/run/ics309_plan.h"
 #include "pdf_sheets.h"
 #include "report_fixtures.h"
 

@@ -8,6 +8,7 @@
 
 #include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_pages.h"
+#include "core/run/ics309_plan.h"
 #include "report_fixtures.h"
 #include "tz_guard.h"
 
@@ -36,7 +37,8 @@ ProgramSettings numberedSettings() {
 }
 
 Ics309NumberedHeader headerOf(const MessageList& list, const ProgramSettings& s) {
-    return Ics309Pages(list, s, MessageFilter::fromSettings(s)).numberedHeader();
+    return Ics309Pages(list, Ics309Format::fromSettings(s), MessageFilter::fromSettings(s))
+        .numberedHeader();
 }
 
 // Three messages at 12:01, 12:02 and 12:03 UTC on 15 March 2024, newest first,

@@ -15,6 +15,7 @@
 #include "core/ics309/converter_pdf_check.h"
 #include "core/ics309/ics309_document.h"
 #include "core/ics309/ics309_pdf.h"
+#include "core/run/ics309_plan.h"
 #include "pdf_sheets.h"
 #include "report_fixtures.h"
 
@@ -65,8 +66,9 @@ ProgramSettings reportSettings(bool combine, int32_t perPage) {
 PdfWriteResult write(const MessageList& list, const ProgramSettings& settings,
                      const std::string& path, PaperSize paper = PaperSize::A4,
                      const std::atomic<bool>* cancel = nullptr) {
-    return writeIcs309Pdf(list, settings, MessageFilter::fromSettings(settings), paper, path,
-                          cancel);
+    Ics309Format format = Ics309Format::fromSettings(settings);
+    format.paper = paper;
+    return writeIcs309Pdf({list, MessageFilter::fromSettings(settings)}, format, path, cancel);
 }
 
 // 45 messages, one recipient each, subjects with the characters HTML would

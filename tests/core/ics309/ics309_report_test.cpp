@@ -20,6 +20,7 @@
 #include "core/ics309/ics309_report.h"
 #include "core/io/child_process.h"
 #include "core/log/activity_log.h"
+#include "core/run/ics309_plan.h"
 #include "minimal_pdf.h"
 #include "report_fixtures.h"
 
@@ -315,20 +316,20 @@ TEST_F(Ics309ReportTest, ChoosesTheMaker) {
     const std::string savedPath = path != nullptr ? path : "";
     ::setenv("PATH", home.path().c_str(), 1); // no converter on PATH
     settings.pdfEngine = PdfEngine::Auto;
-    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Builtin);
-    EXPECT_EQ(ics309MakerName(settings, options), "built-in PDF writer");
+    EXPECT_EQ(planIcs309(settings, options).engine, PdfEngine::Builtin);
+    EXPECT_EQ(planIcs309(settings, options).makerName(), "built-in PDF writer");
     std::filesystem::create_directories(home.file("wkhtmltopdf"));
     std::filesystem::copy_file(goodConverter(), home.file("wkhtmltopdf/wkhtmltopdf"));
-    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Builtin);
+    EXPECT_EQ(planIcs309(settings, options).engine, PdfEngine::Builtin);
     settings.pdfEngine = PdfEngine::Converter;
-    EXPECT_EQ(ics309MakerName(settings, options), "wkhtmltopdf converter");
+    EXPECT_EQ(planIcs309(settings, options).makerName(), "wkhtmltopdf converter");
     settings.pdfEngine = PdfEngine::Builtin;
-    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Builtin);
+    EXPECT_EQ(planIcs309(settings, options).engine, PdfEngine::Builtin);
     options.engine = PdfEngine::Converter;
-    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Converter);
+    EXPECT_EQ(planIcs309(settings, options).engine, PdfEngine::Converter);
     options.engine = PdfEngine::Auto;
     options.converter = "my-converter";
-    EXPECT_EQ(chooseIcs309Engine(settings, options), PdfEngine::Converter);
+    EXPECT_EQ(planIcs309(settings, options).engine, PdfEngine::Converter);
     ::setenv("PATH", savedPath.c_str(), 1);
 }
 

@@ -201,6 +201,36 @@ TEST(AtomicReplace, TemporaryOfOurs) {
     EXPECT_EQ(fileKind(path), FileKind::Missing);
 }
 
+// A maker that gives the bytes itself writes the held temporary from its
+// start; only the rename puts them in place. Without the hold nothing is
+// written and the error names the file.
+TEST(AtomicReplace, TemporaryWrittenThroughItsHold) {
+    TempFolder temp;
+    const std::string target = temp.folder() + "report.pdf";
+    writeFile(target, "the previous report");
+    std::string made, reason;
+    TemporaryHold hold;
+    ASSERT_TRUE(createEmptyTemporaryBeside(target, made, hold, reason)) << reason;
+    {
+        TemporaryWriter writer(hold, made);
+        ASSERT_TRUE(writer.write("%PDF-1.7\n")) << writer.errorString();
+        ASSERT_TRUE(writer.write(std::string(100000, 'x'))) << writer.errorString();
+        ASSERT_TRUE(writer.finish()) << writer.errorString();
+    }
+    EXPECT_TRUE(hold.held());
+    EXPECT_EQ(readFile(target), "the previous report");
+    ASSERT_TRUE(replaceWithTemporary(made, target, hold, reason)) << reason;
+    EXPECT_EQ(readFile(target), "%PDF-1.7\n" + std::string(100000, 'x'));
+
+    TemporaryHold none;
+    TemporaryWriter unheld(none, temp.folder() + "other.pdf");
+    EXPECT_FALSE(unheld.write("%PDF"));
+    EXPECT_FALSE(unheld.finish());
+    EXPECT_EQ(unheld.errorString().rfind(temp.folder() + "other.pdf: ", 0), 0u)
+        << unheld.errorString();
+    EXPECT_EQ(fileKind(temp.folder() + "other.pdf"), FileKind::Missing);
+}
+
 // The id of a process that has ended.
 long endedProcess() {
     ChildProcess child;

@@ -1,5 +1,8 @@
 #include "core/settings/settings_fields.h"
 
+#include "core/settings/settings_table.h"
+
+#include <cctype>
 #include <charconv>
 #include <map>
 
@@ -253,6 +256,36 @@ TEST(SetSettingFromText, RefusalsSayWhatIsExpected) {
                      "DateUTC, RecipientCount, Station, Method, Notes");
     EXPECT_FALSE(setSettingFromText(s, "csvColumns", "To,to", error));
     EXPECT_EQ(error, "bad value 'To,to' for csvColumns: the column To is named twice");
+}
+
+// Every enumerated row: its range is its words, each word (in any letter
+// case) sets its number and prints back as itself.
+TEST(SettingEnum, RowsWordsAndNumbersAgree) {
+    int enumerated = 0;
+    for (const SettingField& field : settingFields()) {
+        const auto* e = std::get_if<SettingEnum>(&field.member);
+        if (e == nullptr)
+            continue;
+        ++enumerated;
+        SCOPED_TRACE(std::string(field.name));
+        const auto words = e->words();
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(field.min, 0);
+        EXPECT_EQ(field.max, static_cast<int64_t>(words.size()) - 1);
+        EXPECT_EQ(settingWords(field.name).data(), words.data());
+        for (std::size_t n = 0; n < words.size(); ++n) {
+            ProgramSettings s;
+            std::string error, upper(words[n]);
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ASSERT_TRUE(setSettingFromText(s, field.name, upper, error)) << error;
+            EXPECT_EQ(e->get(s), static_cast<int64_t>(n));
+            EXPECT_EQ(asMap(s)[std::string(field.name)], words[n]);
+        }
+    }
+    EXPECT_EQ(enumerated, 5);
+    EXPECT_EQ(settingWordList("formLayout"), "classic or numbered");
+    EXPECT_EQ(settingWordList("callSign"), "");
 }
 
 // A text that came with a control character (an older settings file) is

@@ -286,6 +286,72 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
     return true;
 }
 
+TemporaryWriter::TemporaryWriter(const TemporaryHold& hold, std::string path)
+    : hold_(hold), path_(std::move(path)) {}
+
+TemporaryWriter::~TemporaryWriter() {
+    close();
+}
+
+bool TemporaryWriter::fail(const char* what) {
+    const int error = errno;
+    if (!failed_) {
+        failed_ = true;
+        error_ = path_ + ": " + what + " (" + std::strerror(error) + ")";
+    }
+    close();
+    return false;
+}
+
+void TemporaryWriter::close() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+}
+
+bool TemporaryWriter::open() {
+    if (handle_ >= 0)
+        return true;
+    if (failed_)
+        return false;
+    if (!hold_.held()) {
+        errno = EBADF;
+        return fail("the temporary file is not held");
+    }
+    // A duplicate of the held descriptor: the same open file, so closing it
+    // keeps the hold's lock.
+    handle_ = ::fcntl(static_cast<int>(hold_.handle()), F_DUPFD_CLOEXEC, 0);
+    return handle_ >= 0 || fail("cannot write the file");
+}
+
+bool TemporaryWriter::write(std::string_view bytes) {
+    if (!open())
+        return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("cannot write the file");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool TemporaryWriter::finish() {
+    if (!open())
+        return false;
+    if (::fsync(static_cast<int>(handle_)) != 0 && errno != EINVAL)
+        return fail("cannot write the file");
+    const int fd = static_cast<int>(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0)
+        return fail("cannot write the file");
+    return true;
+}
+
 bool replaceWithTemporary(const std::string& temporary, const std::string& target,
                           TemporaryHold& hold, std::string& reason) {
     const int dirFd = static_cast<int>(hold.folder());

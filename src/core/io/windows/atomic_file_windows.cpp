@@ -213,6 +213,77 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
     return true;
 }
 
+TemporaryWriter::TemporaryWriter(const TemporaryHold& hold, std::string path)
+    : hold_(hold), path_(std::move(path)) {}
+
+TemporaryWriter::~TemporaryWriter() {
+    close();
+}
+
+bool TemporaryWriter::fail(const char* what) {
+    const DWORD error = ::GetLastError();
+    if (!failed_) {
+        failed_ = true;
+        error_ = path_ + ": " + what + " (" + windows::errorWords(error) + ")";
+    }
+    close();
+    return false;
+}
+
+void TemporaryWriter::close() {
+    if (handle_ != -1) {
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = -1;
+    }
+}
+
+bool TemporaryWriter::open() {
+    if (handle_ != -1)
+        return true;
+    if (failed_)
+        return false;
+    if (!hold_.held()) {
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        return fail("the temporary file is not held");
+    }
+    // A handle of its own beside the hold's (which only reads), sharing the
+    // file as the hold allows.
+    HANDLE handle = ::CreateFileW(windows::wide(path_).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return fail("cannot write the file");
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+bool TemporaryWriter::write(std::string_view bytes) {
+    if (!open())
+        return false;
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > 0x40000000 ? DWORD{0x40000000} : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(reinterpret_cast<HANDLE>(handle_), bytes.data(), chunk, &written,
+                         nullptr) ||
+            written == 0)
+            return fail("cannot write the file");
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool TemporaryWriter::finish() {
+    if (!open())
+        return false;
+    if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)))
+        return fail("cannot write the file");
+    HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+    handle_ = -1;
+    if (!::CloseHandle(handle))
+        return fail("cannot write the file");
+    return true;
+}
+
 bool replaceWithTemporary(const std::string& temporary, const std::string& target,
                           TemporaryHold& hold, std::string& reason) {
     if (hold.folder() != -1) {
