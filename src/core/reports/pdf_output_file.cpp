@@ -88,7 +88,15 @@ bool PdfOutputFile::TemporarySink::finish() {
 
 const std::string& PdfOutputFile::TemporarySink::errorString() const {
     static const std::string none;
-    return writer_ ? writer_->errorString() : none;
+    if (!writer_)
+        return none;
+    // Named by the report asked for: its temporary means nothing to a reader.
+    const std::string& error = writer_->errorString();
+    const std::string& temporary = file_.tempPath_;
+    shown_ = !temporary.empty() && error.starts_with(temporary)
+                 ? file_.target_ + error.substr(temporary.size())
+                 : error;
+    return shown_;
 }
 
 } // namespace corvane

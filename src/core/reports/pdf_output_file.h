@@ -54,6 +54,7 @@ class PdfOutputFile {
         TemporaryWriter& writer();
         PdfOutputFile& file_;
         std::optional<TemporaryWriter> writer_;
+        mutable std::string shown_; // the writer's error, naming the report
     };
 
     std::string target_;   // as given

@@ -407,6 +407,46 @@ TEST_F(Ics309ReportTest, HtmlWriteErrorKeepsThePreviousFile) {
     EXPECT_EQ(readFile(html), "previous report");
 }
 
+// The built-in PDF cut short by a full disk (a file size limit in a child,
+// between the HTML's size and the PDF's): the message names the report, not
+// the temporary it was being written to, and the previous PDF stays.
+TEST_F(Ics309ReportTest, PdfWriteErrorNamesTheReport) {
+    if (!CORVANE_TESTS_BUILTIN_PDF)
+        GTEST_SKIP() << "built without the built-in PDF writer";
+    settings.pdfEngine = PdfEngine::Builtin;
+    list = makeMessageList(numberedMessages(60, 1));
+    ASSERT_TRUE(run().ok());
+    const auto htmlSize = std::filesystem::file_size(home.file("Data/MessageLog.html"));
+    const auto pdfSize = std::filesystem::file_size(options.pdfPath);
+    ASSERT_GT(pdfSize, htmlSize + 4096) << "the fixture's PDF must outgrow its HTML";
+    writeFile(options.pdfPath, "previous report");
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = static_cast<rlim_t>((htmlSize + pdfSize) / 2);
+        rlimit limit{size, size};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string error = run().error;
+        const bool written =
+            ::write(pipe[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(error, "The built-in PDF writer failed: " + options.pdfPath +
+                         ": cannot write the file (File too large)");
+    EXPECT_EQ(readFile(options.pdfPath), "previous report");
+}
+
 TEST(Converter, FindsTheBundledCopyFirstThenPath) {
     TempFolder home;
     std::filesystem::create_directories(home.file("wkhtmltopdf"));
