@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "core/io/console.h"
+#include "core/io/host_system.h"
 #include "core/io/termination_request.h"
 #include "core/log/activity_log.h"
 #include "core/settings/program_folder.h"
@@ -46,6 +47,11 @@ int main(int argc, char* argv[]) {
     // options is read again once QApplication has taken those out.
     if (printHelpOrVersion(argc, argv))
         return 0;
+    // Under Wine the system's font engine leaves the text of edit fields
+    // blank (labels and lists are drawn): Qt's own FreeType engine draws
+    // them, unless the user chose the platform's options.
+    if (corvane::runningUnderWine() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QString::fromLatin1(corvane::kVersionText));
