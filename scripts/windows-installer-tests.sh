@@ -226,7 +226,7 @@ if [ -f "$installed/corvane.exe" ]; then
     compare_with=""
     [ -z "$no_pdf" ] && compare_with=$linux_cli
     "$root/scripts/windows-window-walk.sh" "$wine" "$program_folder" "$package_build" "$compare_with" &&
-        pass "corvane.exe under Wine: first run, the sample store read, the ICS-309 PDF made from the window, screenshot $package_build/corvane-wine.png" ||
+        pass "corvane.exe under Wine: first run, the sample store read, the CSV log and the ICS-309 PDF made from the window as on Linux, screenshot $package_build/corvane-wine.png" ||
         fail "corvane.exe under Wine (see above)"
 fi
 

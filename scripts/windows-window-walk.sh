@@ -6,10 +6,11 @@
 # answers the first-run question for the call sign (N0CALL; the store folder
 # is the default, C:\RMS Express), waits for the main window "Corvane", checks
 # in the activity log (PROGRAM_FOLDER/LogFile.txt) that the sample store was
-# read, saves a screenshot as OUT/corvane-wine.png, makes the ICS-309 PDF from
-# the window by keyboard (Alt+3, Enter) and, given the Linux corvane-cli,
-# compares it sheet by sheet with the PDF the Linux program makes of the same
-# store with the settings the window saved; then closes the window.
+# read, saves a screenshot as OUT/corvane-wine.png, makes the CSV log and the
+# ICS-309 PDF from the window by keyboard (Alt+N, Enter; Alt+3, Enter) and,
+# given the Linux corvane-cli, compares them with what the Linux program makes
+# of the same store with the settings the window saved (the CSV byte for
+# byte, the PDF sheet by sheet); then closes the window.
 # Keys go through the X server's test extension to the focused window, as a
 # user's would (Wine does not take synthetic events sent to a window).
 # Every wait waits for its condition (xdotool search --sync, the log line),
@@ -95,6 +96,45 @@ if [ ! -s "$out/corvane-wine.png" ]; then
     echo "window: no screenshot could be taken"
     exit 1
 fi
+# A message box the report leaves (its success, or that no program opens
+# the file here) is answered with Enter, bounded; not the report's own dialog
+# ($1), which may still be closing.
+answer_box() {
+    local box
+    for _ in $(seq 1 100); do
+        box=$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vx -e "$main" -e "$1" | head -1)
+        if [ -n "$box" ]; then
+            xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+            xdotool key Return
+            return
+        fi
+        sleep 0.1
+    done
+}
+
+# The CSV log made from the window: Alt+N opens its dialog, Enter creates it
+# at the default path in the program folder.
+csv=$program_folder/Data/MessageLog.csv
+rm -f "$csv"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key alt+n
+dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Create CSV message log file$' | head -1)
+if [ -z "$dialog" ]; then
+    echo "window: Alt+N in the main window opened no \"Create CSV message log file\" dialog"
+    exit 1
+fi
+xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+xdotool key Return
+for _ in $(seq 1 $((limit * 10))); do
+    [ -s "$csv" ] && break
+    sleep 0.1
+done
+if [ ! -s "$csv" ]; then
+    echo "window: the CSV log made from the window left no file at $csv"
+    exit 1
+fi
+answer_box "$dialog"
+
 # The ICS-309 PDF made from the window: Alt+3 opens its dialog, Enter
 # generates it at the default path in the program folder.
 pdf=$program_folder/Data/ICS309.pdf
@@ -135,7 +175,13 @@ if [ -n "$linux_cli" ]; then
         echo "window: the window's ICS-309 PDF differs from the Linux program's"
         exit 1
     fi
+    if ! "$linux_cli" --home "$linux_home" csv "$linux_home/MessageLog.csv" >/dev/null ||
+        ! cmp "$linux_home/MessageLog.csv" "$csv"; then
+        echo "window: the window's CSV log differs from the Linux program's"
+        exit 1
+    fi
 fi
+answer_box "$dialog"
 cp "$pdf" "$out/corvane-wine-ics309.pdf"
 
 # Closed the way a user closes it; the log then ends its run.
@@ -145,5 +191,5 @@ for _ in $(seq 1 $((limit * 10))); do
     sleep 0.1
 done
 program=""
-echo "window: $read_line; ICS-309 PDF made from the window ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') sheets${linux_cli:+, the same words as on Linux})"
+echo "window: $read_line; the CSV log and the ICS-309 PDF made from the window ($(pdfinfo "$pdf" | sed -n 's/^Pages: *//p') sheets${linux_cli:+, the same words as on Linux})"
 exit 0
