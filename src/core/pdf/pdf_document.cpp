@@ -333,8 +333,10 @@ void PdfDocument::showGlyphs(int32_t font, double sizePt, const PlacedGlyph* gly
             // marked sequence of the same element rather than one nested
             // in it (a nested sequence ends the element's text early in
             // some readers).
-            closeArray();
-            content_ += "ET\n";
+            if (textOpen) {
+                closeArray();
+                content_ += "ET\n";
+            }
             closeMarked();
             openMarked(chars);
             content_ += "BT\n";

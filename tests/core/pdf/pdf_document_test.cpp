@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace corvane::pdf {
 namespace {
 
 using corvane::testing::commandOutput;
+using corvane::testing::readFile;
 using corvane::testing::TempFolder;
 using corvane::testing::writeFile;
 
@@ -106,6 +108,58 @@ TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
     const std::string fonts = commandOutput("pdffonts '" + path + "' 2>&1");
     EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
     EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts; // embedded, subset, mapped
+}
+
+// Characters no font has, at the start of a text and one after another:
+// every text object is closed once and only after it was opened, and the
+// text after the "missing" boxes is still there.
+TEST(PdfDocument, TextObjectsPairUpAroundMissingGlyphs) {
+    TempFolder folder;
+    std::string bytes;
+    std::string error;
+    PdfDocument document(
+        [&bytes](std::string_view b) {
+            bytes.append(b);
+            return true;
+        },
+        595, 842, PdfInfo{});
+    TextSetter text(&document, kFamily);
+    text.startPage();
+    document.beginPage();
+    text.beginTag("P");
+    text.draw(text.layOut("\U000F0001\U000F0002 between \U000F0003\U000F0004 after", 400, 10, false,
+                          TextAlign::Left),
+              30, 30);
+    text.endTag("P");
+    text.flush();
+    document.endPage();
+    ASSERT_TRUE(document.finish(error)) << error;
+    const std::string path = folder.file("missing.pdf");
+    const std::string plain = folder.file("plain.pdf");
+    writeFile(path, bytes);
+    // Unpacked by qpdf: the writer puts each operator on a line of its own.
+    ASSERT_EQ(
+        commandOutput("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "' 2>&1"),
+        "");
+    std::istringstream lines(readFile(plain));
+    int open = 0;
+    int opened = 0;
+    bool paired = true;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "BT") {
+            paired = paired && open == 0;
+            ++open;
+            ++opened;
+        } else if (line == "ET") {
+            paired = paired && open == 1;
+            --open;
+        }
+    }
+    EXPECT_TRUE(paired && open == 0) << opened << " text objects, " << open << " left open";
+    EXPECT_GT(opened, 0);
+    const std::string shown = commandOutput("pdftotext -raw '" + path + "' - 2>&1");
+    EXPECT_NE(shown.find(" between "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" after"), std::string::npos) << shown;
 }
 
 // Fonts with PostScript outlines (OpenType CFF) are embedded as such, where
