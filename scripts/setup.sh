@@ -22,7 +22,7 @@ fi
 # Japanese and Korean names, Symbola for symbols and emoji).
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev zlib1g-dev libsqlite3-dev
-    poppler-utils xvfb xauth python3
+    poppler-utils qpdf xvfb xauth python3
     fonts-liberation fonts-dejavu-core fonts-droid-fallback fonts-symbola)
 # Each line: the versions to try, first offered first. clang-format and
 # clang-tidy 14 are the versions the formatting and clang-tidy stages hold
