@@ -101,7 +101,7 @@ bool RegularFileReader::open(const std::string& path) {
     return error_ == FileReadError::None;
 }
 
-bool RegularFileReader::openIn(const FolderFiles& folder, const std::string& name) {
+bool RegularFileReader::openIn(const FolderFiles& folder, const char* name) {
     system::closeFile(handle_);
     system::OpenedFile file = system::openRegularFileIn(folder, name);
     handle_ = file.handle;
@@ -113,7 +113,13 @@ bool RegularFileReader::openIn(const FolderFiles& folder, const std::string& nam
 }
 
 std::int64_t RegularFileReader::readSomeAt(std::uint64_t offset, char* data, std::size_t size) {
-    return system::readSomeAt(handle_, offset, data, size, reason_);
+    FileKind refused = FileKind::Regular;
+    const std::int64_t n = system::readSomeAt(handle_, offset, data, size, reason_, &refused);
+    if (n < 0 && refused != FileKind::Regular) {
+        error_ = FileReadError::NotRegular;
+        kind_ = refused;
+    }
+    return n;
 }
 
 bool RegularFileReader::readAt(std::uint64_t offset, std::size_t length, std::string& out) {

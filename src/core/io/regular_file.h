@@ -72,10 +72,12 @@ class RegularFileReader {
 
     // false with error() and reason() when path is not a readable regular file.
     bool open(const std::string& path);
-    // open for the file name in a folder held open: no link is followed (a
-    // link is refused as NotRegular of kind Unknown, for the caller to look
-    // at by path).
-    bool openIn(const FolderFiles& folder, const std::string& name);
+    // open for the file name in a folder held open, a name the folder's
+    // listing calls a regular file: no link is followed (a link is refused as
+    // NotRegular of kind Unknown, for the caller to look at by path). The
+    // size is not known, and what is no longer a regular file is refused by
+    // the first read (NotRegular, with its kind).
+    bool openIn(const FolderFiles& folder, const char* name);
     FileReadError error() const { return error_; }
     FileKind kind() const { return kind_; }
     std::uint64_t size() const { return size_; }

@@ -91,7 +91,8 @@ class MessageFileReader {
     MessageFileReader() : buffer_(new char[kPatHeaderLimit]) {}
 
     // The header block of the file name in folder (held open in files),
-    // parsed into header_; an empty reason on success.
+    // parsed into header_; an empty reason on success. name is a listing's
+    // name, followed by a NUL.
     std::string read(const FolderFiles& files, const std::string& folder, std::string_view name,
                      FileKind kind) {
         if (!mayBeRegular(kind))
@@ -102,7 +103,7 @@ class MessageFileReader {
         // that became a link since, is looked at by its path first.
         bool opened = false;
         if (kind == FileKind::Regular) {
-            opened = file.openIn(files, std::string(name));
+            opened = file.openIn(files, name.data()); // listing names end in NUL
             if (!opened &&
                 !(file.error() == FileReadError::NotRegular && file.kind() == FileKind::Unknown))
                 return file.error() == FileReadError::NotRegular
@@ -129,8 +130,12 @@ class MessageFileReader {
         std::size_t want = kFirstRead;
         for (;;) {
             const std::int64_t n = file.readSomeAt(got, buffer_.get() + got, want - got);
-            if (n < 0)
+            if (n < 0) {
+                if (file.error() == FileReadError::NotRegular)
+                    return file.kind() == FileKind::Folder ? std::string(kIsFolder)
+                                                           : "not a regular file";
                 return "cannot be read: " + file.reason();
+            }
             got += static_cast<std::size_t>(n);
             const std::size_t end = findPatHeaderEnd({buffer_.get(), got}, searchFrom);
             if (end != kNoHeaderEnd) {

@@ -13,11 +13,16 @@
 #include "core/io/atomic_file.h"
 #include "core/io/child_process.h"
 #include "core/io/file_system.h"
+#include "core/io/folder_files.h"
 #include "core/io/instance_lock.h"
 #include "core/io/local_zone.h"
 #include "core/io/regular_file.h"
 #include "core/io/user_folders.h"
 #include "temp_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace corvane {
 namespace {
@@ -77,6 +82,53 @@ TEST(WholeFileReader, HeadOfALongerFile) {
     EXPECT_EQ(head.bytes, "0123");
     EXPECT_EQ(readRegularFileHead(temp.folder(), 4).status, RegularFileStatus::NotRegular);
     EXPECT_EQ(readRegularFileHead(temp.folder() + "none", 4).status, RegularFileStatus::CannotOpen);
+}
+
+// A name opened through its folder is not looked at again before the read:
+// what is no longer a regular file (a folder, a FIFO put there after the
+// listing) is refused by the first read, and a link is never followed.
+TEST(WholeFileReader, OpenedThroughTheFolder) {
+    TempFolder temp;
+    const std::string root = temp.folder();
+    writeFile(root + "ten", "0123456789");
+    std::filesystem::create_directory(root + "folder");
+#ifndef _WIN32
+    std::filesystem::create_symlink(root + "ten", root + "link");
+    ASSERT_EQ(::mkfifo((root + "fifo").c_str(), 0600), 0);
+#endif
+    FolderFiles folder;
+    ASSERT_TRUE(folder.open(root));
+    char buffer[16];
+
+    RegularFileReader file;
+    ASSERT_TRUE(file.openIn(folder, "ten"));
+    EXPECT_EQ(file.readSomeAt(2, buffer, sizeof buffer), 8);
+    EXPECT_EQ(std::string(buffer, 8), "23456789");
+
+#ifndef _WIN32
+    RegularFileReader link;
+    EXPECT_FALSE(link.openIn(folder, "link"));
+    EXPECT_EQ(link.error(), FileReadError::NotRegular);
+#endif
+
+    struct {
+        const char* name;
+        FileKind kind;
+    } refused[] = {
+        {"folder", FileKind::Folder},
+#ifndef _WIN32
+        {"fifo", FileKind::Other},
+#endif
+    };
+    for (const auto& c : refused) {
+        RegularFileReader reader;
+        // Opening may succeed or fail as NotRegular; no byte is ever read.
+        if (reader.openIn(folder, c.name)) {
+            EXPECT_LT(reader.readSomeAt(0, buffer, sizeof buffer), 0) << c.name;
+        }
+        EXPECT_EQ(reader.error(), FileReadError::NotRegular) << c.name;
+        EXPECT_EQ(reader.kind(), c.kind) << c.name;
+    }
 }
 
 TEST(FileSystem, KindsListingAndIdentity) {

@@ -223,15 +223,25 @@ std::int64_t readSome(std::intptr_t handle, char* data, std::size_t size, std::s
 }
 
 std::int64_t readSomeAt(std::intptr_t handle, std::uint64_t offset, char* data, std::size_t size,
-                        std::string& reason) {
+                        std::string& reason, FileKind* refused) {
     while (true) {
         const ssize_t n = ::pread(static_cast<int>(handle), data, size, static_cast<off_t>(offset));
         if (n >= 0)
             return n;
-        if (errno != EINTR) {
-            reason = std::strerror(errno);
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        // A folder cannot be read; a FIFO, socket or terminal cannot be read
+        // at an offset: what was opened is no regular file.
+        if (error == EISDIR || error == ESPIPE) {
+            const FileKind kind = error == EISDIR ? FileKind::Folder : FileKind::Other;
+            if (refused != nullptr)
+                *refused = kind;
+            reason = fileKindWords(kind);
             return -1;
         }
+        reason = std::strerror(error);
+        return -1;
     }
 }
 

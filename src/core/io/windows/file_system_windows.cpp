@@ -259,8 +259,10 @@ std::int64_t readSome(std::intptr_t handle, char* data, std::size_t size, std::s
     return got;
 }
 
+// Handles here are opened as regular files only (openRegularFile checks),
+// so refused is never set.
 std::int64_t readSomeAt(std::intptr_t handle, std::uint64_t offset, char* data, std::size_t size,
-                        std::string& reason) {
+                        std::string& reason, FileKind* /*refused*/) {
     const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);

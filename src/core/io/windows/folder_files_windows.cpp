@@ -17,7 +17,7 @@ bool FolderFiles::open(const std::string& folder) {
 
 namespace system {
 
-OpenedFile openRegularFileIn(const FolderFiles& folder, const std::string& name) {
+OpenedFile openRegularFileIn(const FolderFiles& folder, const char* name) {
     return openRegularFile(joinPath(folder.path(), name));
 }
 
