@@ -69,6 +69,38 @@ bool isFormulaLead(char c) {
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t';
 }
 
+bool isCellBreak(char c) {
+    return c == '"' || c == '\r' || c == '\n';
+}
+
+// The position of the first double quote, CR, LF or also in text from pos
+// on, or text.size(). Eight bytes at a time where the machine is
+// little-endian: a byte equal to one of them sets its high bit in the mask,
+// and the lowest such bit is always a true one.
+std::size_t findCellBreak(std::string_view text, std::size_t pos, char also = '"') {
+    const std::size_t size = text.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr uint64_t kHighs = 0x8080808080808080ULL;
+        const auto byteEquals = [](uint64_t word, uint64_t pattern) {
+            const uint64_t x = word ^ pattern;
+            return (x - kOnes) & ~x & kHighs;
+        };
+        for (; pos + 8 <= size; pos += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + pos, 8);
+            const uint64_t found = byteEquals(word, kOnes * '"') | byteEquals(word, kOnes * '\r') |
+                                   byteEquals(word, kOnes * '\n') |
+                                   byteEquals(word, kOnes * static_cast<unsigned char>(also));
+            if (found != 0)
+                return pos + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        }
+    }
+    while (pos < size && !isCellBreak(text[pos]) && text[pos] != also)
+        ++pos;
+    return pos;
+}
+
 // Appends text inside an open quoted cell: every double quote doubled (RFC
 // 4180), and an apostrophe before each line that starts like a formula.
 // lineStart says whether the next byte starts a line, and is kept up to date.
@@ -80,9 +112,7 @@ void appendCellContent(std::string& out, std::string_view text, bool& lineStart)
     while (pos < size) {
         if (lineStart && isFormulaLead(text[pos]))
             out.push_back('\'');
-        std::size_t end = pos;
-        while (end < size && text[end] != '"' && text[end] != '\r' && text[end] != '\n')
-            ++end;
+        const std::size_t end = findCellBreak(text, pos);
         out.append(text.data() + pos, end - pos);
         if (end == size) {
             lineStart = lineStart && end == pos;
@@ -236,9 +266,8 @@ void CsvRowWriter::appendTextCell(std::string& out, std::string_view bytes) {
 // split it (the delimiter, a quote, a line break).
 void CsvRowWriter::appendBareCell(std::string& out, std::string_view bytes) {
     const std::string_view text = shown(bytes, scratch_);
-    bool special = false; // one pass over the cell decides whether it needs quotes
-    for (const char c : text)
-        special |= (c == delimiter_) | (c == '"') | (c == '\r') | (c == '\n');
+    // Quoted when it holds the delimiter, a quote or a line break.
+    const bool special = findCellBreak(text, 0, delimiter_) != text.size();
     if (!special) {
         if (!text.empty() && isFormulaLead(text.front()))
             out.push_back('\'');
