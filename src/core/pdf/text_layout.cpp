@@ -177,10 +177,13 @@ void TextLayout::prepare(std::string_view text, bool bold, LaidOutText& out) {
         i = end;
     }
     advances_.assign(n, 0.0);
-    for (Run& run : runs_) {
+    if (joined_.size() < runs_.size())
+        joined_.resize(runs_.size());
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        Run& run = runs_[r];
         if (run.face < 0)
             continue;
-        run.glyphs = shape(run);
+        run.glyphs = shape(run, joined_[r]);
         const double s = scale(run.face);
         for (const ShapedGlyph& g : *run.glyphs)
             advances_[run.start + g.cluster] += g.advance * s;
@@ -201,39 +204,95 @@ void TextLayout::prepare(std::string_view text, bool bold, LaidOutText& out) {
     }
 }
 
-const std::vector<TextLayout::ShapedGlyph>* TextLayout::shape(const Run& run) {
-    // A run's shape does not depend on the size (it is made at the face's
-    // own units): the same words and names come back on many rows.
+const std::vector<TextLayout::ShapedGlyph>* TextLayout::shape(const Run& run,
+                                                              std::vector<ShapedGlyph>& joined) {
+    // A left-to-right run is shaped word by word: the same words come back
+    // on many rows where whole texts seldom do. Each word is shaped with the
+    // blanks after it and the first character of the next word, so that the
+    // kerning of a letter with a blank and of a blank with a letter is what
+    // shaping the whole run gives; that character's glyphs are then left
+    // out. Where a font joins across a blank (a ligature), the run is
+    // shaped whole.
+    if ((run.level & 1) == 0) {
+        std::size_t from = run.start;
+        joined.clear();
+        bool words = true;
+        for (std::size_t i = run.start + 1; i <= run.end && words; ++i) {
+            if (i < run.end && !(chars_[i - 1] == ' ' && chars_[i] != ' ' && clusterStart_[i] != 0))
+                continue;
+            if (i == run.end && from == run.start)
+                break; // one word: shaped whole below
+            const std::vector<ShapedGlyph>* word = shapeSpan(run, from, i);
+            if (word == nullptr) {
+                words = false;
+                break;
+            }
+            const auto shift = static_cast<uint32_t>(from - run.start);
+            for (ShapedGlyph g : *word) {
+                g.cluster += shift;
+                joined.push_back(g);
+            }
+            from = i;
+        }
+        if (words && from == run.end)
+            return &joined;
+    }
+    return shapeSpan(run, run.start, run.end);
+}
+
+const std::vector<TextLayout::ShapedGlyph>* TextLayout::shapeSpan(const Run& run, std::size_t from,
+                                                                  std::size_t to) {
+    // A shape does not depend on the size (it is made at the face's own
+    // units): the same words and names come back on many rows. A span that
+    // ends before its run is shaped with the run's next character after it.
     const hb_direction_t direction = (run.level & 1) != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+    const std::size_t end = to < run.end ? to + 1 : to;
+    const bool textStart = from == run.start;
+    const bool textEnd = end == run.end;
     key_.clear();
     key_.append(reinterpret_cast<const char*>(&run.face), sizeof run.face);
     key_.append(reinterpret_cast<const char*>(&run.script), sizeof run.script);
     key_.push_back(static_cast<char>(direction));
-    key_.append(*text_, offsets_[run.start], offsets_[run.end] - offsets_[run.start]);
-    auto [found, added] = shapes_.try_emplace(key_);
-    if (!added)
+    key_.push_back(static_cast<char>((textStart ? 1 : 0) | (textEnd ? 2 : 0) | (end > to ? 4 : 0)));
+    key_.append(*text_, offsets_[from], offsets_[end] - offsets_[from]);
+    if (auto found = shapes_.find(key_); found != shapes_.end())
         return &found->second;
     hb_buffer_clear_contents(buffer_);
-    for (std::size_t i = run.start; i < run.end; ++i) {
+    for (std::size_t i = from; i < end; ++i) {
         // A line separator shows nothing: shaped as a zero-width space,
         // which HarfBuzz leaves out.
         const char32_t c = isLineSeparator(chars_[i]) ? 0x200B : chars_[i];
-        hb_buffer_add(buffer_, c, static_cast<unsigned>(i - run.start));
+        hb_buffer_add(buffer_, c, static_cast<unsigned>(i - from));
     }
     hb_buffer_set_content_type(buffer_, HB_BUFFER_CONTENT_TYPE_UNICODE);
     hb_buffer_set_direction(buffer_, direction);
     hb_buffer_set_script(buffer_, run.script);
     hb_buffer_set_language(buffer_, hb_language_get_default());
     hb_buffer_set_flags(buffer_,
-                        static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT |
+                        static_cast<hb_buffer_flags_t>((textStart ? HB_BUFFER_FLAG_BOT : 0) |
+                                                       (textEnd ? HB_BUFFER_FLAG_EOT : 0) |
                                                        HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES));
     hb_shape(fonts_.face(run.face).font, buffer_, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
     const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer_, nullptr);
-    std::vector<ShapedGlyph>& glyphs = found->second;
-    glyphs.reserve(count);
-    for (unsigned g = 0; g < count; ++g)
+    const auto length = static_cast<uint32_t>(to - from);
+    unsigned kept = count;
+    if (end > to) {
+        // The next character's glyphs come last, in a cluster of their own;
+        // otherwise the font joined it to this span.
+        kept = 0;
+        while (kept < count && info[kept].cluster < length)
+            ++kept;
+        if (kept == count || info[kept].cluster != length)
+            return nullptr;
+        for (unsigned g = kept; g < count; ++g)
+            if (info[g].cluster < length)
+                return nullptr;
+    }
+    std::vector<ShapedGlyph>& glyphs = shapes_[key_];
+    glyphs.reserve(kept);
+    for (unsigned g = 0; g < kept; ++g)
         glyphs.push_back({info[g].codepoint, info[g].cluster, position[g].x_advance,
                           position[g].x_offset, position[g].y_offset});
     return &glyphs;

@@ -78,7 +78,12 @@ class TextLayout {
         const std::vector<ShapedGlyph>* glyphs;
     };
     void prepare(std::string_view text, bool bold, LaidOutText& out);
-    const std::vector<ShapedGlyph>* shape(const Run& run);
+    // The glyphs of run: a left-to-right run word by word, joined into
+    // joined; otherwise, or where a font joins across a blank, shaped whole.
+    const std::vector<ShapedGlyph>* shape(const Run& run, std::vector<ShapedGlyph>& joined);
+    // The glyphs of the characters from..to of run (kept), or nullptr when
+    // the character after them would not stay a cluster of its own.
+    const std::vector<ShapedGlyph>* shapeSpan(const Run& run, std::size_t from, std::size_t to);
     void findBreaks();
     std::size_t wrap(std::size_t start, double width) const;
     double scale(int32_t face) const { return sizePt_ / fonts_.face(face).unitsPerEm; }
@@ -99,7 +104,8 @@ class TextLayout {
     std::vector<double> advances_;  // of each cluster, on its first character
     std::vector<LineBreak> breaks_; // after each character
     std::vector<Run> runs_;
-    struct Piece { // of a run on one line
+    std::vector<std::vector<ShapedGlyph>> joined_; // of the runs shaped word by word
+    struct Piece {                                 // of a run on one line
         const Run* run;
         std::size_t from, to;
         uint8_t level;

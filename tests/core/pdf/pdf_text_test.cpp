@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <hb.h>
+
+#include "core/io/font_locator.h"
 #include "core/pdf/pdf_text.h"
 #include "core/text/utf8.h"
 
@@ -124,6 +127,47 @@ TEST(TextLayout, FontsFallBackClusterByCluster) {
     const TextBlock missing = s.text.layOut("ok \U0010FFFD", 400, 8, false, TextAlign::Left);
     EXPECT_TRUE(missing.missingGlyphs);
     EXPECT_EQ(s.text.missingCharacters().count(0x10FFFD), 1u);
+}
+
+// Texts are shaped word by word; a word's glyphs stand where shaping the
+// whole text puts them, the kerning of a letter with a blank and of a blank
+// with a letter included (Liberation Sans kerns "A", "T", "V", "Y" with the
+// blank).
+TEST(TextLayout, WordsStandWhereTheWholeTextPutsThem) {
+    const std::vector<FontFile> files =
+        systemFontLocator()->familyFonts({"Liberation Sans"}, false);
+    if (files.empty())
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    hb_blob_t* blob = hb_blob_create_from_file(files.front().path.c_str());
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(files.front().index));
+    hb_font_t* font = hb_font_create(face);
+    const double sizePt = 8;
+    const double scale = sizePt / hb_face_get_upem(face);
+    Setter s;
+    for (const char* text : {"A Year To Vote", "Type A  Yes", "LAVA T Y. AWAY", "fi fl ffi Av"}) {
+        SCOPED_TRACE(text);
+        hb_buffer_t* buffer = hb_buffer_create();
+        hb_buffer_add_utf8(buffer, text, -1, 0, -1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_buffer_set_flags(
+            buffer, static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, nullptr);
+        const TextBlock block = s.text.layOut(text, 400, sizePt, false, TextAlign::Left);
+        ASSERT_EQ(block.text->glyphs.size(), count);
+        double x = block.text->glyphs.front().x;
+        for (unsigned g = 0; g < count; ++g) {
+            EXPECT_EQ(block.text->glyphs[g].index, info[g].codepoint) << g;
+            EXPECT_NEAR(block.text->glyphs[g].x, x + position[g].x_offset * scale, 1e-3) << g;
+            x += position[g].x_advance * scale;
+        }
+        hb_buffer_destroy(buffer);
+    }
+    hb_font_destroy(font);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
 }
 
 // Marks below and above letters reach past a line's logical box in some
