@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ics309/ics309_form_sheet.h"
 #include "core/ics309/ics309_pages.h"
 #include "core/ics309/ics309_pdf.h"
-#include "core/ics309/ics309_form_sheet.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_text.h"
 
