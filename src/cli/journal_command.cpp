@@ -23,16 +23,6 @@ namespace corvane::cli {
 
 namespace {
 
-int usageError(const std::string& message) {
-    writeUsageError(message);
-    return kExitUsage;
-}
-
-int failure(const std::string& message) {
-    writeError(message);
-    return kExitFailure;
-}
-
 std::string methodChoices() {
     std::string words;
     for (const std::string_view word : journalMethodWords()) {

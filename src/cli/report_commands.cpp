@@ -40,11 +40,6 @@ int refuseDevicePaths(const std::vector<ReportTarget>& targets) {
     return kExitUsage;
 }
 
-int failure(const std::string& message) {
-    writeError(message);
-    return kExitFailure;
-}
-
 // The store for a report: loaded, or the reason on standard error (nullopt).
 // A report of a store that cannot be read would claim an empty log, so
 // nothing is written then.

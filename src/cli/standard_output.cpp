@@ -45,6 +45,11 @@ int usageError(std::string_view message) {
     return kExitUsage;
 }
 
+int failure(std::string_view message) {
+    writeError(message);
+    return kExitFailure;
+}
+
 bool finishStandardOutput() {
     errno = 0;
     if (std::fflush(stdout) != 0)

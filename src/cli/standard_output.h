@@ -16,6 +16,8 @@ void writeError(std::string_view message);
 void writeUsageError(std::string_view message);
 // writeUsageError, then the exit code of a usage error (kExitUsage).
 int usageError(std::string_view message);
+// writeError, then the exit code of a failure (kExitFailure).
+int failure(std::string_view message);
 
 // Flushes standard output. true when everything written reached it; false,
 // after "corvane-cli: Cannot write to standard output: REASON" on standard

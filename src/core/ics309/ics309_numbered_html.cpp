@@ -1,6 +1,11 @@
 #include "core/ics309/ics309_numbered_html.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -15,29 +20,34 @@ constexpr const char* kBandOpen =
     "frame=\"void\" style=\"font-family:Arial;width:100%%;\">\n";
 constexpr const char* kBandClose = "</table></td></tr>\n";
 
-// A box: its numbered title small on top, its value below.
-void box(ReportBuffer& out, int32_t width, std::string_view title, std::string_view value) {
-    out.appendFormatted("<td style=\"width:%dpx\" valign=\"top\"><small>", width);
-    out.appendEscaped(title);
-    out.append("</small><br>");
-    if (value.empty())
-        out.append("&nbsp;");
-    else
-        out.appendEscaped(value);
-    out.append("</td>");
-}
-
 // The log's band: its columns fixed to the form's widths, so that a long
 // text wraps in its cell (a word wider than the cell broken inside) rather
 // than widening the table past the paper.
 constexpr const char* kLogOpen =
     "<tr><td><table border=\"1\" cellspacing=\"0\" cellpadding=\"%d\" "
     "frame=\"void\" style=\"font-family:Arial;width:100%%;table-layout:fixed;\">\n";
-constexpr const char* kLogCell = "<td style=\"width:%dpx;word-wrap:break-word\">";
 
-void heading(ReportBuffer& out, std::string_view text, const char* span) {
-    out.appendFormatted("<td%s align=\"center\" style=\"word-wrap:break-word\"><b>", span);
-    // A line separator (the Time heading's zone) is a line break.
+// The generated line's band: no rules, each cell as wide as its text.
+constexpr const char* kGeneratedOpen =
+    "<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"%d\" "
+    "style=\"font-family:Arial;width:100%%;\"><tr>";
+constexpr const char* kGeneratedClose = "</tr></table></td></tr>\n";
+
+const char* alignAttribute(pdf::TextAlign align) {
+    switch (align) {
+    case pdf::TextAlign::Center:
+        return " align=\"center\"";
+    case pdf::TextAlign::Right:
+        return " align=\"right\"";
+    case pdf::TextAlign::Left:
+        break;
+    }
+    return "";
+}
+
+// text escaped, a line separator (the period box's two limits, the Time
+// heading's zone) written as a line break.
+void appendLines(ReportBuffer& out, std::string_view text) {
     constexpr std::string_view kLineSeparator = "\u2028";
     for (std::size_t at; (at = text.find(kLineSeparator)) != std::string_view::npos;) {
         out.appendEscaped(text.substr(0, at));
@@ -45,7 +55,83 @@ void heading(ReportBuffer& out, std::string_view text, const char* span) {
         text.remove_prefix(at + kLineSeparator.size());
     }
     out.appendEscaped(text);
+}
+
+// A cell's text in its style: bold, and big where the form sets it larger
+// (the title); a blank where it is empty, so that the box keeps its line.
+void appendText(ReportBuffer& out, const FormCell& cell) {
+    const bool big = cell.pt > kFormPt;
+    if (cell.bold)
+        out.append("<b>");
+    if (big)
+        out.append("<big>");
+    if (cell.text.empty())
+        out.append("&nbsp;");
+    else
+        appendLines(out, cell.text);
+    if (big)
+        out.append("</big>");
+    if (cell.bold)
+        out.append("</b>");
+}
+
+// A cell of a band, width pixels wide (0: as wide as its text); a box has
+// its numbered title small on top, its value below.
+void appendCell(ReportBuffer& out, const FormCell& cell, int32_t width) {
+    out.append("<td");
+    if (width > 0)
+        out.appendFormatted(" style=\"width:%dpx\"", width);
+    if (!cell.title.empty())
+        out.append(" valign=\"top\"");
+    out.append(alignAttribute(cell.align));
+    out.append(">");
+    if (!cell.title.empty()) {
+        out.append("<small>");
+        out.appendEscaped(cell.title);
+        out.append("</small><br>");
+    }
+    appendText(out, cell);
+    out.append("</td>");
+}
+
+void appendBand(ReportBuffer& out, const FormBand& band) {
+    out.appendFormatted(kBandOpen, kCellPadding);
+    out.append("<tr>");
+    for (std::size_t i = 0; i < band.cells.size(); ++i)
+        appendCell(out, band.cells[i], band.widths[i]);
+    out.append("</tr>\n");
+    out.append(kBandClose);
+}
+
+// The LOG bar: its one cell shaded across the form.
+void appendBar(ReportBuffer& out, const FormBand& band) {
+    for (const FormCell& cell : band.cells) {
+        out.append("<tr><td");
+        out.append(alignAttribute(cell.align));
+        out.append(" style=\"background-color:rgb(210,210,210)\">");
+        appendText(out, cell);
+        out.append("</td></tr>\n");
+    }
+}
+
+void appendGenerated(ReportBuffer& out, const FormBand& band) {
+    out.appendFormatted(kGeneratedOpen, kCellPadding);
+    for (const FormCell& cell : band.cells)
+        appendCell(out, cell, 0);
+    out.append(kGeneratedClose);
+}
+
+void appendHeading(ReportBuffer& out, std::string_view text, std::string_view span) {
+    out.append("<td");
+    out.append(span);
+    out.append(" align=\"center\" style=\"word-wrap:break-word\"><b>");
+    appendLines(out, text);
     out.append("</b></td>");
+}
+
+// A cell the form leaves empty: a blank row's, or one filled in by hand.
+void appendBlankCell(ReportBuffer& out, int32_t width) {
+    out.appendFormatted("<td style=\"width:%dpx\">&nbsp;</td>", width);
 }
 
 // An address, with a break opportunity after each at sign and dot: where it
@@ -64,7 +150,8 @@ void appendAddress(ReportBuffer& out, std::string_view address) {
 
 } // namespace
 
-NumberedHtmlWriter::NumberedHtmlWriter(const Ics309Pages& pages) : pages_(pages) {}
+NumberedHtmlWriter::NumberedHtmlWriter(const Ics309Pages& pages)
+    : pages_(pages), form_(makeFormVariant(pages)) {}
 
 void NumberedHtmlWriter::writeStart(ReportBuffer& out) const {
     out.append("<html><head><meta charset=\"utf-8\"><title>");
@@ -82,115 +169,90 @@ void NumberedHtmlWriter::writePage(ReportBuffer& out, const Ics309Page& page) co
     out.appendFormatted("<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\" "
                         "style=\"font-family:Arial;width:%dpx;\">\n",
                         pages_.numberedWidths().page);
-    writeHeader(out);
+    // An HTML page is one sheet: the converter breaks it where it must.
+    const FormSheet sheet = form_->sheet(page, 1, 1);
+    for (const FormBand& band : sheet.header)
+        appendBand(out, band);
+    appendBar(out, sheet.logBar);
+    writeTableHead(out);
     for (const Ics309Row& row : page.rows)
         writeRow(out, page, row);
-    const auto& columns = pages_.numberedWidths().columns;
     for (int32_t i = 0; i < page.blankRows; ++i) {
         out.append("<tr>");
-        for (int32_t width : columns)
-            out.appendFormatted("<td style=\"width:%dpx\">&nbsp;</td>", width);
+        for (const TableColumn& column : form_->columns())
+            appendBlankCell(out, column.share);
         out.append("</tr>\n");
     }
     out.append(kBandClose);
-    writeFooter(out, page);
+    for (const FormBand& band : sheet.footer)
+        appendBand(out, band);
+    appendGenerated(out, sheet.generated);
     out.append("</table>\n");
     if (page.number < page.count)
         out.append("</div>\n");
 }
 
-void NumberedHtmlWriter::writeHeader(ReportBuffer& out) const {
-    const Ics309NumberedWidths& w = pages_.numberedWidths();
-    const Ics309NumberedHeader& h = pages_.numberedHeader();
-    out.appendFormatted(kBandOpen, kCellPadding);
-    out.appendFormatted("<tr><td style=\"width:%dpx\"><b><big>", w.third);
-    out.appendEscaped(numbered::kTitle);
-    out.append("</big></b></td>");
-    box(out, w.third, numbered::kIncidentBox, h.incident);
-    out.appendFormatted("<td style=\"width:%dpx\" valign=\"top\"><small>", w.third);
-    out.appendEscaped(numbered::kPeriodBox);
-    out.append("</small><br>");
-    out.appendEscaped(h.periodFrom);
-    out.append("<br>");
-    out.appendEscaped(h.periodTo);
-    out.append("</td></tr>\n");
-    out.append(kBandClose);
-
-    out.appendFormatted(kBandOpen, kCellPadding);
-    out.append("<tr>");
-    box(out, w.half, numbered::kNetBox, h.netName);
-    box(out, w.half, numbered::kOperatorBox, h.radioOperator);
-    out.append("</tr>\n");
-    out.append(kBandClose);
-
-    out.append("<tr><td align=\"center\" style=\"background-color:rgb(210,210,210)\"><b>");
-    out.appendEscaped(numbered::kLogBox);
-    out.append("</b></td></tr>\n");
-
-    // The log: FROM and TO each over a call sign and a message number.
+// The LOG table's columns and its two heading rows: a heading group spans
+// its columns, whose own headings stand in the second row; a column outside
+// a group spans both rows.
+void NumberedHtmlWriter::writeTableHead(ReportBuffer& out) const {
+    const std::vector<TableColumn>& columns = form_->columns();
     out.appendFormatted(kLogOpen, kCellPadding);
     out.append("<colgroup>");
-    for (int32_t width : w.columns)
-        out.appendFormatted("<col style=\"width:%dpx\">", width);
+    for (const TableColumn& column : columns)
+        out.appendFormatted("<col style=\"width:%dpx\">", column.share);
     out.append("</colgroup>\n<tr>");
-    heading(out, h.timeHeading, " rowspan=\"2\"");
-    heading(out, numbered::kFromHead, " colspan=\"2\"");
-    heading(out, numbered::kToHead, " colspan=\"2\"");
-    heading(out, numbered::kMessageHead, " rowspan=\"2\"");
+    for (const HeadingGroup& group : form_->headingGroups()) {
+        if (group.text.empty()) {
+            for (std::size_t c = group.first; c <= group.last; ++c)
+                appendHeading(out, columns[c].heading, " rowspan=\"2\"");
+        } else {
+            const std::string span =
+                " colspan=\"" + std::to_string(group.last - group.first + 1) + "\"";
+            appendHeading(out, group.text, span);
+        }
+    }
     out.append("</tr>\n<tr>");
-    for (std::string_view head :
-         {numbered::kCallHead, numbered::kMsgHead, numbered::kCallHead, numbered::kMsgHead})
-        heading(out, head, "");
+    for (const HeadingGroup& group : form_->headingGroups()) {
+        if (group.text.empty())
+            continue;
+        for (std::size_t c = group.first; c <= group.last; ++c)
+            appendHeading(out, columns[c].heading, "");
+    }
     out.append("</tr>\n");
 }
 
 void NumberedHtmlWriter::writeRow(ReportBuffer& out, const Ics309Page& page,
                                   const Ics309Row& row) const {
-    const auto& c = pages_.numberedWidths().columns;
-    // A time breaks at its blanks only where its cell is too narrow.
-    out.appendFormatted("<tr><td style=\"width:%dpx;word-wrap:break-word\" align=\"right\">", c[0]);
-    out.appendEscaped(row.time);
-    out.append("</td>");
-    out.appendFormatted(kLogCell, c[1]);
-    appendAddress(out, row.sender);
-    out.append("</td>");
-    out.appendFormatted(kLogCell, c[2]);
-    out.appendEscaped(row.messageId);
-    out.append("</td>");
-    out.appendFormatted(kLogCell, c[3]);
-    bool first = true;
-    for (std::string_view address : page.recipients(row)) {
-        if (!first)
-            out.append("<br>");
-        first = false;
-        appendAddress(out, address);
-    }
-    // TO Msg # is the receiving station's to fill in by hand.
-    out.appendFormatted("</td><td style=\"width:%dpx\">&nbsp;</td>", c[4]);
-    out.appendFormatted(kLogCell, c[5]);
-    out.appendEscaped(row.subject);
-    out.append("</td></tr>\n");
-}
-
-void NumberedHtmlWriter::writeFooter(ReportBuffer& out, const Ics309Page& page) const {
-    const Ics309NumberedWidths& w = pages_.numberedWidths();
-    out.appendFormatted(kBandOpen, kCellPadding);
+    const std::vector<TableColumn>& columns = form_->columns();
+    const std::array<std::string_view, kMaxTableColumns> texts = form_->cellTexts(row);
     out.append("<tr>");
-    box(out, w.half, numbered::kPreparedByBox, pages_.numberedHeader().preparedBy);
-    box(out, w.quarter, numbered::kPreparedBox, page.isoDatePrepared + " " + page.timePrepared);
-    out.appendFormatted("<td style=\"width:%dpx\" valign=\"top\"><small>", w.quarter);
-    out.appendEscaped(numbered::kPageBox);
-    out.append("</small><br>");
-    out.append(ics309PageText(page.number, page.count));
-    out.append("</td></tr>\n");
-    out.append(kBandClose);
-    out.appendFormatted("<tr><td><table border=\"0\" cellspacing=\"0\" cellpadding=\"%d\" "
-                        "style=\"font-family:Arial;width:100%%;\"><tr><td><b>",
-                        kCellPadding);
-    out.appendEscaped(numbered::kFormName);
-    out.append("</b></td><td align=\"right\">");
-    out.append(ics309GeneratedLine(page.generated));
-    out.append("</td></tr></table></td></tr>\n");
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const TableColumn& column = columns[c];
+        if (column.byHand) {
+            appendBlankCell(out, column.share);
+            continue;
+        }
+        // Every text may wrap in its cell: even a time breaks at its blanks
+        // where its cell is too narrow for it.
+        out.appendFormatted("<td style=\"width:%dpx;word-wrap:break-word\"%s>", column.share,
+                            alignAttribute(column.align));
+        if (c == form_->listColumn()) {
+            bool first = true;
+            for (std::string_view address : page.recipients(row)) {
+                if (!first)
+                    out.append("<br>");
+                first = false;
+                appendAddress(out, address);
+            }
+        } else if (column.addresses) {
+            appendAddress(out, texts[c]);
+        } else {
+            out.appendEscaped(texts[c]);
+        }
+        out.append("</td>");
+    }
+    out.append("</tr>\n");
 }
 
 } // namespace corvane

@@ -96,7 +96,9 @@ void Ics309PdfPainter::layOutBand(Band& band, const FormBand& form) {
         band.titles.push_back(cell.title.empty()
                                   ? TextBlock{}
                                   : text_.layOut(cell.title, inner, cell.pt, false, cell.align));
-        band.cells.push_back(text_.layOut(cell.text, inner, cell.pt, cell.bold, cell.align));
+        // A box left empty keeps the height of one line.
+        const std::string_view text = cell.text.empty() ? std::string_view(" ") : cell.text;
+        band.cells.push_back(text_.layOut(text, inner, cell.pt, cell.bold, cell.align));
         band.height =
             std::max(band.height, band.titles.back().height + band.cells.back().height + 2 * pad);
         ++i;

@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ics309/ics309_form_sheet.h"
 #include "core/ics309/ics309_pages.h"
 #include "core/ics309/ics309_pdf.h"
-#include "core/ics309/ics309_pdf_forms.h"
 #include "core/pdf/pdf_document.h"
 #include "core/pdf/pdf_text.h"
 
@@ -31,7 +31,7 @@ struct PdfLayoutStats {
 // Draws report pages into a PdfDocument. Each page is the form of the
 // HTML document: the header bands, the LOG bar, the table heading, the
 // page's rows and blank rows, "Page i of N" with "ICS 309", and the generated
-// line. The form variant (classic or numbered, ics309_pdf_forms.h) says what
+// line. The form variant (classic or numbered, ics309_form_sheet.h) says what
 // the bands hold and what the table's columns are; everything else here is
 // the same for both.
 //

@@ -130,17 +130,19 @@ bool createEmptyTemporaryBeside(const std::string& target, std::string& path, Te
 // Writes the temporary file that createEmptyTemporaryBeside made and hold
 // holds, from its start, for a maker that gives the bytes itself rather than
 // writing the file by name; finish() makes them durable and closes the file,
-// which stays held for replaceWithTemporary.
+// which stays held for replaceWithTemporary. Its messages name the file as
+// shown (the report the temporary becomes: its own name means nothing to a
+// reader), not by path.
 class TemporaryWriter {
   public:
-    TemporaryWriter(const TemporaryHold& hold, std::string path);
+    TemporaryWriter(const TemporaryHold& hold, std::string path, std::string shown);
     ~TemporaryWriter();
     TemporaryWriter(const TemporaryWriter&) = delete;
     TemporaryWriter& operator=(const TemporaryWriter&) = delete;
 
     bool write(std::string_view bytes);
     bool finish();
-    const std::string& errorString() const { return error_; } // "path: reason"
+    const std::string& errorString() const { return error_; } // "shown: reason"
 
   private:
     bool open();
@@ -149,6 +151,7 @@ class TemporaryWriter {
 
     const TemporaryHold& hold_;
     std::string path_;
+    std::string shown_;
     std::intptr_t handle_ = -1; // a descriptor or a HANDLE
     bool failed_ = false;
     std::string error_;

@@ -20,7 +20,7 @@ std::string ChildProcess::lastErrorLine() const {
         std::string clean;
         for (std::size_t i = 0; i < valid.size();) {
             const auto c = static_cast<unsigned char>(valid[i]);
-            const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            const std::size_t length = utf8SequenceAt(valid, i);
             const bool control = c < 0x20 || c == 0x7F ||
                                  (c == 0xC2 && static_cast<unsigned char>(valid[i + 1]) < 0xA0);
             if (!control) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/text/utf8.h"
+
 namespace corvane::pdf {
 
 void appendNumber(std::string& out, double v) {
@@ -47,32 +49,6 @@ std::string reference(uint32_t object) {
 
 namespace {
 
-// The next code point of text from i, U+FFFD for a byte that starts no
-// complete UTF-8 sequence.
-uint32_t nextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    int length = c < 0x80             ? 1
-                 : (c & 0xE0) == 0xC0 ? 2
-                 : (c & 0xF0) == 0xE0 ? 3
-                 : (c & 0xF8) == 0xF0 ? 4
-                                      : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    uint32_t code = length == 1 ? c : c & (0x7Fu >> length);
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (byte(i + static_cast<std::size_t>(k)) & 0x3Fu);
-    }
-    i += static_cast<std::size_t>(length);
-    return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0xFFFD : code;
-}
-
 void appendUnit(std::string& out, uint32_t unit) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4)
@@ -82,8 +58,8 @@ void appendUnit(std::string& out, uint32_t unit) {
 } // namespace
 
 void appendUtf16Hex(std::string& out, std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size();) {
-        const uint32_t code = nextCodePoint(utf8, i);
+    for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
+        const char32_t code = decodeUtf8(utf8, i, length);
         if (code >= 0x10000) {
             appendUnit(out, 0xD800 + ((code - 0x10000) >> 10));
             appendUnit(out, 0xDC00 + ((code - 0x10000) & 0x3FF));

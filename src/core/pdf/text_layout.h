@@ -11,10 +11,9 @@
 
 #include "core/pdf/font_set.h"
 #include "core/pdf/line_breaks.h"
+#include "core/pdf/text_align.h"
 
 namespace corvane::pdf {
-
-enum class TextAlign { Left, Center, Right };
 
 // A glyph of a laid-out text: its face in the FontSet, its origin in
 // points from the box's top left corner (y grows downwards), and the bytes

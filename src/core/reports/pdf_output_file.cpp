@@ -74,7 +74,7 @@ void PdfOutputFile::discard() {
 
 TemporaryWriter& PdfOutputFile::TemporarySink::writer() {
     if (!writer_)
-        writer_.emplace(file_.hold_, file_.tempPath_);
+        writer_.emplace(file_.hold_, file_.tempPath_, file_.target_);
     return *writer_;
 }
 
@@ -88,15 +88,7 @@ bool PdfOutputFile::TemporarySink::finish() {
 
 const std::string& PdfOutputFile::TemporarySink::errorString() const {
     static const std::string none;
-    if (!writer_)
-        return none;
-    // Named by the report asked for: its temporary means nothing to a reader.
-    const std::string& error = writer_->errorString();
-    const std::string& temporary = file_.tempPath_;
-    shown_ = !temporary.empty() && error.starts_with(temporary)
-                 ? file_.target_ + error.substr(temporary.size())
-                 : error;
-    return shown_;
+    return writer_ ? writer_->errorString() : none;
 }
 
 } // namespace corvane

@@ -53,8 +53,7 @@ class PdfOutputFile {
       private:
         TemporaryWriter& writer();
         PdfOutputFile& file_;
-        std::optional<TemporaryWriter> writer_;
-        mutable std::string shown_; // the writer's error, naming the report
+        std::optional<TemporaryWriter> writer_; // its messages name the report asked for
     };
 
     std::string target_;   // as given

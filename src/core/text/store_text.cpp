@@ -21,19 +21,6 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// The length of a UTF-8 sequence whose first byte is lead; 0 when invalid.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 } // namespace
 
 bool isAscii(std::string_view bytes) {
@@ -56,28 +43,6 @@ void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
         appendUtf8(out, (c >= 0x80 && c < 0xA0) ? kWindows1252High[c - 0x80] : char16_t(c));
 }
 
-namespace {
-
-// Whether tail, one to three bytes, is the start of a UTF-8 sequence that
-// was cut before its end.
-bool isCutSequence(std::string_view tail) {
-    const auto lead = static_cast<unsigned char>(tail[0]);
-    const std::size_t length = sequenceLength(lead);
-    if (length < 2 || tail.size() >= length)
-        return false;
-    for (std::size_t i = 1; i < tail.size(); ++i)
-        if (!isContinuation(static_cast<unsigned char>(tail[i])))
-            return false;
-    if (tail.size() < 2)
-        return true;
-    // The second byte's range after the leads that restrict it.
-    const auto second = static_cast<unsigned char>(tail[1]);
-    return !((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-             (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F));
-}
-
-} // namespace
-
 std::optional<std::string_view> utf8Text(std::string_view bytes) {
     if (isValidUtf8(bytes))
         return bytes;
@@ -92,7 +57,7 @@ std::optional<std::string_view> utf8Text(std::string_view bytes) {
     const std::string_view kept = bytes.substr(0, start);
     // Only a text that shows it is UTF-8 (a whole character of two bytes or
     // more before the cut) is read so: "Caf\xE9" is Windows-1252 "Café".
-    if (isCutSequence(bytes.substr(start)) && !isAscii(kept) && isValidUtf8(kept))
+    if (isCutUtf8Sequence(bytes.substr(start)) && !isAscii(kept) && isValidUtf8(kept))
         return kept;
     return std::nullopt;
 }

@@ -50,6 +50,15 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at) {
     return length != 0 && validStart(text, at, length, low, high) == length ? length : 0;
 }
 
+bool isCutUtf8Sequence(std::string_view tail) {
+    if (tail.empty())
+        return false;
+    unsigned char low = 0, high = 0;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(tail[0]), low, high);
+    return length >= 2 && tail.size() < length &&
+           validStart(tail, 0, length, low, high) == tail.size();
+}
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {

@@ -16,6 +16,10 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t at);
 // Whether bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 
+// Whether tail is the start of a well-formed sequence cut before its end
+// (a lead byte and fewer continuation bytes than it needs).
+bool isCutUtf8Sequence(std::string_view tail);
+
 // text with every ill-formed sequence replaced by U+FFFD (the longest valid
 // start of a broken sequence becomes one U+FFFD).
 std::string validUtf8(std::string_view text);

@@ -255,7 +255,7 @@ TEST(AtomicReplace, TemporaryOfOurs) {
 
 // A maker that gives the bytes itself writes the held temporary from its
 // start; only the rename puts them in place. Without the hold nothing is
-// written and the error names the file.
+// written and the error names the file as the caller shows it.
 TEST(AtomicReplace, TemporaryWrittenThroughItsHold) {
     TempFolder temp;
     const std::string target = temp.folder() + "report.pdf";
@@ -264,7 +264,7 @@ TEST(AtomicReplace, TemporaryWrittenThroughItsHold) {
     TemporaryHold hold;
     ASSERT_TRUE(createEmptyTemporaryBeside(target, made, hold, reason)) << reason;
     {
-        TemporaryWriter writer(hold, made);
+        TemporaryWriter writer(hold, made, target);
         ASSERT_TRUE(writer.write("%PDF-1.7\n")) << writer.errorString();
         ASSERT_TRUE(writer.write(std::string(100000, 'x'))) << writer.errorString();
         ASSERT_TRUE(writer.finish()) << writer.errorString();
@@ -275,11 +275,10 @@ TEST(AtomicReplace, TemporaryWrittenThroughItsHold) {
     EXPECT_EQ(readFile(target), "%PDF-1.7\n" + std::string(100000, 'x'));
 
     TemporaryHold none;
-    TemporaryWriter unheld(none, temp.folder() + "other.pdf");
+    TemporaryWriter unheld(none, temp.folder() + "other.pdf", "Station log.pdf");
     EXPECT_FALSE(unheld.write("%PDF"));
     EXPECT_FALSE(unheld.finish());
-    EXPECT_EQ(unheld.errorString().rfind(temp.folder() + "other.pdf: ", 0), 0u)
-        << unheld.errorString();
+    EXPECT_EQ(unheld.errorString().rfind("Station log.pdf: ", 0), 0u) << unheld.errorString();
     EXPECT_EQ(fileKind(temp.folder() + "other.pdf"), FileKind::Missing);
 }
 

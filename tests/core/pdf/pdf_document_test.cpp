@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,9 +54,9 @@ void drawPages(PdfDocument& document, int pages, const char* family = kFamily) {
     }
 }
 
-// Writes a document of pages rows to path; the writer's error, if any.
-std::string writeDocument(const std::string& path, int pages, const PdfInfo& info = {},
-                          const char* family = kFamily) {
+// Writes to path an A4 document that draw fills; the writer's error, if any.
+std::string writeDrawn(const std::string& path, const std::function<void(PdfDocument&)>& draw,
+                       const PdfInfo& info = {}) {
     std::string bytes;
     std::string error;
     PdfDocument document(
@@ -64,11 +65,18 @@ std::string writeDocument(const std::string& path, int pages, const PdfInfo& inf
             return true;
         },
         595, 842, info);
-    drawPages(document, pages, family);
+    draw(document);
     if (!document.finish(error))
         return error.empty() ? "the writer failed" : error;
     writeFile(path, bytes);
     return {};
+}
+
+// Writes a document of pages rows to path; the writer's error, if any.
+std::string writeDocument(const std::string& path, int pages, const PdfInfo& info = {},
+                          const char* family = kFamily) {
+    return writeDrawn(
+        path, [&](PdfDocument& document) { drawPages(document, pages, family); }, info);
 }
 
 // The file a reader opens without a complaint: every object where the
@@ -115,28 +123,21 @@ TEST(PdfDocument, WritesAFileReadersOpenWithoutComplaint) {
 // text after the "missing" boxes is still there.
 TEST(PdfDocument, TextObjectsPairUpAroundMissingGlyphs) {
     TempFolder folder;
-    std::string bytes;
-    std::string error;
-    PdfDocument document(
-        [&bytes](std::string_view b) {
-            bytes.append(b);
-            return true;
-        },
-        595, 842, PdfInfo{});
-    TextSetter text(&document, kFamily);
-    text.startPage();
-    document.beginPage();
-    text.beginTag("P");
-    text.draw(text.layOut("\U000F0001\U000F0002 between \U000F0003\U000F0004 after", 400, 10, false,
-                          TextAlign::Left),
-              30, 30);
-    text.endTag("P");
-    text.flush();
-    document.endPage();
-    ASSERT_TRUE(document.finish(error)) << error;
     const std::string path = folder.file("missing.pdf");
     const std::string plain = folder.file("plain.pdf");
-    writeFile(path, bytes);
+    const auto draw = [](PdfDocument& document) {
+        TextSetter text(&document, kFamily);
+        text.startPage();
+        document.beginPage();
+        text.beginTag("P");
+        text.draw(text.layOut("\U000F0001\U000F0002 between \U000F0003\U000F0004 after", 400, 10,
+                              false, TextAlign::Left),
+                  30, 30);
+        text.endTag("P");
+        text.flush();
+        document.endPage();
+    };
+    ASSERT_EQ(writeDrawn(path, draw), "");
     // Unpacked by qpdf: the writer puts each operator on a line of its own.
     ASSERT_EQ(
         commandOutput("qpdf --qdf --object-streams=disable '" + path + "' '" + plain + "' 2>&1"),

@@ -286,8 +286,8 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
     return true;
 }
 
-TemporaryWriter::TemporaryWriter(const TemporaryHold& hold, std::string path)
-    : hold_(hold), path_(std::move(path)) {}
+TemporaryWriter::TemporaryWriter(const TemporaryHold& hold, std::string path, std::string shown)
+    : hold_(hold), path_(std::move(path)), shown_(std::move(shown)) {}
 
 TemporaryWriter::~TemporaryWriter() {
     close();
@@ -297,7 +297,7 @@ bool TemporaryWriter::fail(const char* what) {
     const int error = errno;
     if (!failed_) {
         failed_ = true;
-        error_ = path_ + ": " + what + " (" + std::strerror(error) + ")";
+        error_ = shown_ + ": " + what + " (" + std::strerror(error) + ")";
     }
     close();
     return false;

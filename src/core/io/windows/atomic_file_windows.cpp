@@ -213,8 +213,8 @@ bool writeOwnedTemporary(const std::string& folder, std::string_view name, std::
     return true;
 }
 
-TemporaryWriter::TemporaryWriter(const TemporaryHold& hold, std::string path)
-    : hold_(hold), path_(std::move(path)) {}
+TemporaryWriter::TemporaryWriter(const TemporaryHold& hold, std::string path, std::string shown)
+    : hold_(hold), path_(std::move(path)), shown_(std::move(shown)) {}
 
 TemporaryWriter::~TemporaryWriter() {
     close();
@@ -224,7 +224,7 @@ bool TemporaryWriter::fail(const char* what) {
     const DWORD error = ::GetLastError();
     if (!failed_) {
         failed_ = true;
-        error_ = path_ + ": " + what + " (" + windows::errorWords(error) + ")";
+        error_ = shown_ + ": " + what + " (" + windows::errorWords(error) + ")";
     }
     close();
     return false;

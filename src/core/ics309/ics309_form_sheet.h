@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "core/ics309/ics309_pages.h"
-#include "core/pdf/pdf_text.h"
+#include "core/pdf/text_align.h"
 
-namespace corvane::pdf {
+namespace corvane {
 
-// What the two ICS-309 forms draw differently in the built-in PDF: the bands
-// above and below the LOG table and the table's columns. The painter's table
-// planning, sheets and drawing are the same for both.
+// What the two ICS-309 forms draw differently: the bands above and below the
+// LOG table and the table's columns, with their texts and widths. The PDF
+// painter (ics309_pdf_painter.h) and the numbered form's HTML
+// (ics309_numbered_html.h) both draw from this description; the painter's
+// table planning, sheets and drawing are the same for both forms.
 
 inline constexpr std::size_t kMaxTableColumns = 6;
 inline constexpr double kBigPt = 10.0; // <big> of the title and TASK #
@@ -23,14 +25,16 @@ inline constexpr double kFormPt = 8.0; // every other text of the form
 
 // One column of the LOG table: its heading, how its texts sit in the cell,
 // its share of the form (the HTML's width in pixels), whether its texts
-// may wrap at blanks (a time is never broken) and whether they are addresses
-// (which break after an at sign or a dot, ics309_address_breaks.h).
+// may wrap at blanks (a time is never broken), whether they are addresses
+// (which break after an at sign or a dot, ics309_address_breaks.h) and
+// whether the column is left for the receiving station to fill in by hand.
 struct TableColumn {
     std::string_view heading;
-    TextAlign align;
+    pdf::TextAlign align;
     int32_t share;
     bool wraps;
     bool addresses = false;
+    bool byHand = false;
 };
 
 // A heading over several columns (FROM over its call sign and message number).
@@ -41,16 +45,18 @@ struct HeadingGroup {
 };
 
 // A cell of a band; a numbered box has its title above its value, each
-// read as an element of its own.
+// read as an element of its own. A line separator (U+2028) in text starts a
+// new line; a box left empty keeps the height of one line.
 struct FormCell {
     std::string text;
     double pt;
     bool bold;
-    TextAlign align;
+    pdf::TextAlign align;
     std::string title = {};
 };
 
-// A band of boxes across the form, with the widths of the HTML in pixels.
+// A band of boxes across the form, with the widths of the HTML in pixels
+// (the generated line's band: shares of the form's width).
 struct FormBand {
     std::vector<int32_t> widths;
     std::vector<FormCell> cells;
@@ -93,4 +99,4 @@ class Ics309FormVariant {
 // The form of the pages' layout: classic or numbered.
 std::unique_ptr<Ics309FormVariant> makeFormVariant(const Ics309Pages& pages);
 
-} // namespace corvane::pdf
+} // namespace corvane

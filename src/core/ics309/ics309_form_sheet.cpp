@@ -1,15 +1,15 @@
-#include "core/ics309/ics309_pdf_forms.h"
+#include "core/ics309/ics309_form_sheet.h"
 
 #include "core/ics309/ics309_numbered_form.h"
 
-namespace corvane::pdf {
+namespace corvane {
 
 namespace {
 
-constexpr auto L = TextAlign::Left;
-constexpr auto C = TextAlign::Center;
-constexpr auto R = TextAlign::Right;
-// Two lines in one cell; U+2028 is Pango's line separator.
+constexpr auto L = pdf::TextAlign::Left;
+constexpr auto C = pdf::TextAlign::Center;
+constexpr auto R = pdf::TextAlign::Right;
+// Two lines in one cell: the line separator.
 constexpr std::string_view kLineBreak = "\u2028";
 
 // A label and its value: "TASK # " and the task number.
@@ -83,14 +83,14 @@ class NumberedForm : public Ics309FormVariant {
                     {numbered::kCallHead, L, c[1], true, true},
                     {numbered::kMsgHead, L, c[2], true},
                     {numbered::kCallHead, L, c[3], true, true},
-                    {numbered::kMsgHead, L, c[4], true},
+                    // TO Msg # is the receiving station's to fill in by hand.
+                    {numbered::kMsgHead, L, c[4], true, false, true},
                     {numbered::kMessageHead, L, c[5], true}};
         listColumn_ = 3;
         groups_ = {{"", 0, 0}, {numbered::kFromHead, 1, 2}, {numbered::kToHead, 3, 4}, {"", 5, 5}};
     }
 
     std::array<std::string_view, kMaxTableColumns> cellTexts(const Ics309Row& row) const override {
-        // TO Msg # is the receiving station's to fill in by hand.
         return {row.time,           row.sender,         row.messageId,
                 std::string_view(), std::string_view(), row.subject};
     }
@@ -99,8 +99,7 @@ class NumberedForm : public Ics309FormVariant {
         const Ics309NumberedWidths& w = pages_.numberedWidths();
         const Ics309NumberedHeader& h = pages_.numberedHeader();
         auto box = [](std::string_view title, const std::string& value) {
-            return FormCell{value.empty() ? std::string(" ") : value, kFormPt, false, L,
-                            std::string(title)};
+            return FormCell{value, kFormPt, false, L, std::string(title)};
         };
         FormSheet sheet;
         sheet.header.push_back(
@@ -136,4 +135,4 @@ std::unique_ptr<Ics309FormVariant> makeFormVariant(const Ics309Pages& pages) {
     return std::make_unique<ClassicForm>(pages);
 }
 
-} // namespace corvane::pdf
+} // namespace corvane
