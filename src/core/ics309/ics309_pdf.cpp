@@ -119,8 +119,9 @@ PdfWriteResult drawPdf(const Ics309Selection& selection, const Ics309Format& for
 
     pdf::Ics309PdfPainter painter(document, pages, size);
     painter.planReport(pages);
-    if (fontsUnusable(painter.text()))
-        return failure(noFontsError());
+    // Texts are laid out as their pages are drawn: whether the fonts could
+    // show them is judged over the whole report, once it is drawn (the file
+    // is then thrown away).
     Ics309Page page;
     while (pages.next(page)) {
         if (cancelled(cancel))

@@ -428,37 +428,36 @@ void Ics309PdfPainter::planReport(Ics309Pages& pages) {
     wordWidths_.rehash(0);
     planColumns(narrowest, floor, widest);
 
-    // Each page's table text size: the largest, in quarter points, at which
-    // the page fits its sheet. A page that does not fit even at the floor
-    // goes on over further sheets at the full size.
-    pages.rewind();
-    pagePt_.clear();
     stats_.tablePt = kTablePt;
-    while (pages.next(page)) {
-        text_.startPage();
-        sheetsOfPage_ = 0;
-        sheetsTotal_ = 1;
-        layOutForm(page);
-        double pt = kTablePt;
-        bool overfull = false;
-        if (pageFits(page, kTablePt)) {
-            // the full size
-        } else if (!pageFits(page, kFloorPt)) {
-            overfull = true;
-        } else {
-            int lo = static_cast<int>(kFloorPt * 4); // fits
-            int hi = static_cast<int>(kTablePt * 4); // does not
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                (pageFits(page, mid / 4.0) ? lo : hi) = mid;
-            }
-            pt = lo / 4.0;
-        }
-        // Negative: the page goes on over further sheets.
-        pagePt_.push_back(static_cast<float>(overfull ? -pt : pt));
-        stats_.tablePt = std::min(stats_.tablePt, pt);
-    }
     pages.rewind();
+}
+
+// The page's table text size: the largest, in quarter points, at which the
+// page fits its sheet; negative when the page does not fit even at the
+// floor and goes on over further sheets at the full size. Chosen just before
+// the page is drawn, so that the texts measured here are the ones drawn.
+double Ics309PdfPainter::sizePage(const Ics309Page& page) {
+    text_.startPage();
+    sheetsOfPage_ = 0;
+    sheetsTotal_ = 1;
+    layOutForm(page);
+    double pt = kTablePt;
+    bool overfull = false;
+    if (pageFits(page, kTablePt)) {
+        // the full size
+    } else if (!pageFits(page, kFloorPt)) {
+        overfull = true;
+    } else {
+        int lo = static_cast<int>(kFloorPt * 4); // fits
+        int hi = static_cast<int>(kTablePt * 4); // does not
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            (pageFits(page, mid / 4.0) ? lo : hi) = mid;
+        }
+        pt = lo / 4.0;
+    }
+    stats_.tablePt = std::min(stats_.tablePt, pt);
+    return overfull ? -pt : pt;
 }
 
 // ---- Drawing, a sheet at a time ----
@@ -613,9 +612,8 @@ int32_t Ics309PdfPainter::placePage(const Ics309Page& page) {
 }
 
 void Ics309PdfPainter::drawPage(const Ics309Page& page) {
+    const double planned = sizePage(page);
     page_ = &page;
-    const auto index = static_cast<std::size_t>(page.number - 1);
-    const double planned = index < pagePt_.size() ? pagePt_[index] : kTablePt;
     tablePt_ = std::fabs(planned);
     sheetsTotal_ = 1;
     if (planned < 0) {

@@ -35,10 +35,12 @@ struct PdfLayoutStats {
 // the bands hold and what the table's columns are; everything else here is
 // the same for both.
 //
-// The whole report is planned before the first page (planReport): the
-// table's column widths, as a browser gives them to the texts of every page
-// (planColumns), and each page's table text size: the largest, down to
-// kFloorPt, at which the page fits its sheet. The size is chosen per page, so
+// The table's column widths are planned over the whole report before the
+// first page (planReport), as a browser gives them to the texts of every page
+// (planColumns). Each page's table text size is chosen just before the page
+// is drawn (sizePage), so that the texts measured are the texts drawn: the
+// largest size, down to kFloorPt, at which the page fits its sheet. The size
+// is chosen per page, so
 // that one heavy page does not make every other page small; the floor keeps
 // every sheet readable. A page whose rows do not fit their sheet even at
 // kFloorPt continues on further sheets at kTablePt; each further sheet
@@ -54,8 +56,8 @@ class Ics309PdfPainter {
 
     Ics309PdfPainter(PdfDocument& out, const Ics309Pages& pages, PdfPageSize size);
 
-    // Plans column widths and the table text size from every page of the
-    // report. pages is a fresh walk over the same report as the painter's.
+    // Plans the column widths from every page of the report. pages is a
+    // fresh walk over the same report as the painter's.
     void planReport(Ics309Pages& pages);
 
     // Draws page onto one sheet or more.
@@ -82,6 +84,7 @@ class Ics309PdfPainter {
     };
 
     void layOutForm(const Ics309Page& page);
+    double sizePage(const Ics309Page& page);
     void layOutBand(Band& band, const FormBand& form);
     void layOutHeading();
     double formHeight() const;
@@ -149,7 +152,6 @@ class Ics309PdfPainter {
     bool footerAtFoot_ = false;
     std::vector<double> columns_; // the LOG table's cell edges, for the whole report
     double tablePt_ = kTablePt;   // of the page being drawn
-    std::vector<float> pagePt_;   // per report page, from planReport
     std::string breakScratch_;
     // Looked up by string_view: no string made for a word already measured.
     struct WordHash {
