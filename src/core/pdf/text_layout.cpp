@@ -214,19 +214,16 @@ const std::vector<TextLayout::ShapedGlyph>* TextLayout::shape(const Run& run,
     // out. Where a font joins across a blank (a ligature), the run is
     // shaped whole.
     if ((run.level & 1) == 0) {
-        std::size_t from = run.start;
         joined.clear();
-        bool words = true;
-        for (std::size_t i = run.start + 1; i <= run.end && words; ++i) {
+        std::size_t from = run.start;
+        for (std::size_t i = run.start + 1; i <= run.end; ++i) {
             if (i < run.end && !(chars_[i - 1] == ' ' && chars_[i] != ' ' && clusterStart_[i] != 0))
                 continue;
             if (i == run.end && from == run.start)
                 break; // one word: shaped whole below
             const std::vector<ShapedGlyph>* word = shapeSpan(run, from, i);
-            if (word == nullptr) {
-                words = false;
-                break;
-            }
+            if (word == nullptr)
+                break; // joined across a blank: shaped whole below
             const auto shift = static_cast<uint32_t>(from - run.start);
             for (ShapedGlyph g : *word) {
                 g.cluster += shift;
@@ -234,7 +231,7 @@ const std::vector<TextLayout::ShapedGlyph>* TextLayout::shape(const Run& run,
             }
             from = i;
         }
-        if (words && from == run.end)
+        if (from == run.end)
             return &joined;
     }
     return shapeSpan(run, run.start, run.end);
