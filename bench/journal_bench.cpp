@@ -43,8 +43,11 @@ const bench::SyntheticStore& store() {
     return made;
 }
 
-// A program folder whose journal holds kCount entries spread over a year,
-// texts of the store's lengths, every tenth with a note.
+// A program folder whose journal holds kCount entries written as the
+// traffic came, like the store's messages: in time order, a minute and a half
+// apart on average, one in sixteen written half an hour late; texts of the
+// store's lengths, every tenth with a note. (Entries in no order at all, over
+// a year, cost more in both the load and the reports: see the README.)
 const std::string& journalHome() {
     static const std::string home = [] {
         const std::string folder = tempFolder("journal-bench");
@@ -56,7 +59,7 @@ const std::string& journalHome() {
                      "INSERT INTO entries(time, direction, sender, recipient, subject, method,"
                      " note, changed) "
                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                     "99999) SELECT 63900000000 + (i * 7919 % 525600) * 60, i % 2,"
+                     "99999) SELECT 63900000000 + (i + i / 2) * 60 - (i % 16 = 0) * 1800, i % 2,"
                      " 'station' || (i % 977) || '@county.example', 'K' || (i % 89) || 'ABC',"
                      " 'Shelter status report, number ' || i, i % 6,"
                      " CASE WHEN i % 10 = 0 THEN 'passed to logistics' ELSE '' END,"
@@ -122,6 +125,16 @@ void BM_ReadJournalRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadJournalRows)->Unit(benchmark::kMillisecond);
 
+// Opening and closing the journal alone.
+void BM_OpenJournal(benchmark::State& state) {
+    journalHome();
+    for (auto _ : state) {
+        Journal journal(Journal::pathIn(journalHome()));
+        benchmark::DoNotOptimize(journal.open(false));
+    }
+}
+BENCHMARK(BM_OpenJournal)->Unit(benchmark::kMillisecond);
+
 // A whole CSV report: load, sort, write.
 void csvReport(benchmark::State& state, MessageList (*load)()) {
     const std::string path = tempFolder("journal-bench-out") + "log.csv";
@@ -141,6 +154,25 @@ void BM_CsvReportJournal(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvReportStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvReportJournal)->Unit(benchmark::kMillisecond);
+
+// The CSV log alone, of a list loaded once: what the rows of each cost.
+void csvWrite(benchmark::State& state, MessageList (*load)()) {
+    const std::string path = tempFolder("journal-bench-out") + "log.csv";
+    const ProgramSettings settings = reportSettings();
+    const MessageList list = load();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeCsvLog(path, list, settings).rows);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kCount));
+}
+void BM_CsvWriteStore(benchmark::State& state) {
+    csvWrite(state, loadStoreList);
+}
+void BM_CsvWriteJournal(benchmark::State& state) {
+    journalHome();
+    csvWrite(state, loadJournalList);
+}
+BENCHMARK(BM_CsvWriteStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvWriteJournal)->Unit(benchmark::kMillisecond);
 
 // The ICS-309 document (the pages the PDF is drawn from) of the loaded list.
 void ics309Report(benchmark::State& state, MessageList (*load)()) {
@@ -169,5 +201,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     bench::removeSyntheticStore(store());
     std::filesystem::remove_all(journalHome());
+    std::filesystem::remove_all(tempFolder("journal-bench-out"));
     return 0;
 }

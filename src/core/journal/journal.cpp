@@ -9,6 +9,7 @@
 #include "core/io/file_system.h"
 #include "core/io/own_file.h"
 #include "core/io/program_folder_files.h"
+#include "core/journal/journal_chunks.h"
 #include "core/journal/journal_schema.h"
 
 namespace corvane {
@@ -41,6 +42,7 @@ class Statement {
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
     int step() { return ok_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+    sqlite3_stmt* handle() const { return stmt_; }
     void reset() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
@@ -53,6 +55,13 @@ class Statement {
         return bytes == nullptr
                    ? std::string_view()
                    : std::string_view(reinterpret_cast<const char*>(bytes),
+                                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+    }
+    std::string_view blob(int i) const {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+        return bytes == nullptr
+                   ? std::string_view()
+                   : std::string_view(bytes,
                                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
     }
     std::string text(int i) const {
@@ -206,6 +215,7 @@ bool Journal::failed(const std::string& what) {
 JournalState Journal::open(bool create, int busyTimeoutMs) {
     close();
     state_ = JournalState::Missing;
+    chunked_ = false;
     problem_.clear();
     error_.clear();
     const FileKind kind = fileKind(path_);
@@ -252,7 +262,7 @@ JournalState Journal::open(bool create, int busyTimeoutMs) {
 bool Journal::openDatabase(bool readOnly, int busyTimeoutMs) {
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-        SQLITE_OPEN_NOFOLLOW;
+        SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         state_ = JournalState::Unreadable;
@@ -263,6 +273,7 @@ bool Journal::openDatabase(bool readOnly, int busyTimeoutMs) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
+    busyTimeoutMs_ = busyTimeoutMs;
     state_ = readOnly ? JournalState::ReadOnly : JournalState::Writable;
     // Reading the schema is the first touch of the file: a file that is no
     // database at all fails here.
@@ -284,10 +295,6 @@ bool Journal::openDatabase(bool readOnly, int busyTimeoutMs) {
         return false;
     }
     sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    // Whole journals are read at every start and report: pages mapped and
-    // cached rather than read one system call at a time.
-    sqlite3_exec(db_, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     if (!readOnly) {
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         // A committed entry survives the program being killed or the system
@@ -334,8 +341,10 @@ bool Journal::prepareSchema() {
                         std::to_string(kJournalSchemaVersion) + "); it is shown read-only.");
         return true;
     }
-    if (version == kJournalSchemaVersion)
+    if (version == kJournalSchemaVersion) {
+        chunked_ = true;
         return true;
+    }
     if (!writable()) {
         if (version == 0) {
             state_ = JournalState::Unreadable;
@@ -358,11 +367,14 @@ bool Journal::prepareSchema() {
     for (auto step = static_cast<std::size_t>(version); ok && step < steps.size(); ++step)
         ok = sqlite3_exec(db_, std::string(steps[step]).c_str(), nullptr, nullptr, nullptr) ==
              SQLITE_OK;
+    ok = ok && packAllChunks();
     ok = ok &&
          sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kJournalSchemaVersion)).c_str(),
                       nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        chunked_ = true;
         return true;
+    }
     failed("the journal's update");
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (version == 0 && state_ == JournalState::Writable) {
@@ -420,7 +432,7 @@ std::optional<int64_t> Journal::add(const JournalEntry& entry) {
         return std::nullopt;
     }
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    if (!transaction.commit()) {
+    if (!packChunk(journalChunkOf(id)) || !transaction.commit()) {
         failed("the entry");
         return std::nullopt;
     }
@@ -455,7 +467,8 @@ bool Journal::edit(const JournalEntry& entry) {
                           " subject = ?, method = ?, station_number = ?, note = ?, changed = ? "
                           "WHERE id = ?");
     bindEntry(update, entry).bind(10, entry.id);
-    if (update.step() != SQLITE_DONE || !transaction.commit())
+    if (update.step() != SQLITE_DONE || !packChunk(journalChunkOf(entry.id)) ||
+        !transaction.commit())
         return failed("the change");
     return true;
 }
@@ -476,7 +489,7 @@ bool Journal::remove(int64_t id) {
     }
     Statement mark(db_, "UPDATE entries SET deleted = 1, changed = ? WHERE id = ?");
     mark.bind(1, currentUtcSerial()).bind(2, id);
-    if (mark.step() != SQLITE_DONE || !transaction.commit())
+    if (mark.step() != SQLITE_DONE || !packChunk(journalChunkOf(id)) || !transaction.commit())
         return failed("the deletion");
     return true;
 }
@@ -512,28 +525,143 @@ std::vector<JournalEntry> Journal::entries(bool withDeleted) {
     return entries;
 }
 
+namespace {
+
+constexpr std::string_view kViewColumns =
+    "SELECT id, time, method, sender, recipient, subject, station_number, note FROM entries";
+
+Journal::EntryView viewOf(const Statement& row) {
+    const int64_t method = row.integer(2);
+    return {row.integer(0),
+            row.real(1),
+            method >= 0 && method <= static_cast<int64_t>(JournalMethod::Other)
+                ? static_cast<JournalMethod>(method)
+                : JournalMethod::Other,
+            row.view(3),
+            row.view(4),
+            row.view(5),
+            row.view(6),
+            row.view(7)};
+}
+
+} // namespace
+
+int Journal::readRows(const std::function<void(const EntryView&)>& take, int64_t first,
+                      int64_t last) {
+    Statement rows(db_, std::string(kViewColumns) +
+                            " WHERE id >= ? AND id <= ? AND deleted = 0 ORDER BY id");
+    rows.bind(1, first).bind(2, last);
+    int code = rows.step();
+    for (; code == SQLITE_ROW; code = rows.step())
+        take(viewOf(rows));
+    return code;
+}
+
+// The chunks in order, each from its packed form when that reads back whole,
+// otherwise from its rows. The chunks that hold entries are found by seeking
+// the next id, one lookup a chunk.
 void Journal::forEachEntry(const std::function<void(const EntryView&)>& take) {
     if (!readable())
         return;
-    Statement rows(db_, "SELECT id, time, method, sender, recipient, subject, station_number,"
-                        " note FROM entries WHERE deleted = 0");
-    int code = rows.step();
-    for (; code == SQLITE_ROW; code = rows.step()) {
-        const int64_t method = rows.integer(2);
-        take({rows.integer(0), rows.real(1),
-              method >= 0 && method <= static_cast<int64_t>(JournalMethod::Other)
-                  ? static_cast<JournalMethod>(method)
-                  : JournalMethod::Other,
-              rows.view(3), rows.view(4), rows.view(5), rows.view(6), rows.view(7)});
+    if (!chunked_) {
+        readEnded(readRows(take, INT64_MIN, INT64_MAX));
+        return;
     }
-    readEnded(code);
+    std::vector<int64_t> unpacked;
+    if (readChunks(take, unpacked) && !unpacked.empty() && writable())
+        repack(unpacked);
 }
 
-std::size_t Journal::entryCount() {
-    if (!readable())
+bool Journal::readChunks(const std::function<void(const EntryView&)>& take,
+                         std::vector<int64_t>& unpacked) {
+    Statement next(db_, "SELECT id FROM entries WHERE id >= ? ORDER BY id LIMIT 1");
+    Statement packed(db_, "SELECT chunk, packed FROM entry_chunks ORDER BY chunk");
+    int packedCode = packed.step();
+    std::vector<EntryView> views;
+    int64_t from = INT64_MIN;
+    for (;;) {
+        next.reset();
+        next.bind(1, from);
+        const int code = next.step();
+        if (code != SQLITE_ROW) {
+            readEnded(code);
+            return code == SQLITE_DONE;
+        }
+        const int64_t chunk = journalChunkOf(next.integer(0));
+        while (packedCode == SQLITE_ROW && packed.integer(0) < chunk)
+            packedCode = packed.step();
+        if (packedCode == SQLITE_ROW && packed.integer(0) == chunk &&
+            unpackJournalChunk(packed.blob(1), chunk, views)) {
+            for (const EntryView& view : views)
+                take(view);
+        } else {
+            const int rowsCode = readRows(take, journalChunkFirst(chunk), journalChunkLast(chunk));
+            if (rowsCode != SQLITE_DONE) {
+                readEnded(rowsCode);
+                return false;
+            }
+            unpacked.push_back(chunk);
+        }
+        if (journalChunkLast(chunk) == INT64_MAX)
+            return true;
+        from = journalChunkLast(chunk) + 1;
+    }
+}
+
+// Chunks dropped by a change made elsewhere (another tool, an interrupted
+// update) are packed again after they were read from their rows, when
+// nobody else is writing; otherwise they wait for another read.
+void Journal::repack(std::span<const int64_t> chunks) {
+    sqlite3_busy_timeout(db_, 0);
+    {
+        WriteTransaction transaction(db_);
+        bool ok = transaction.begun();
+        for (const int64_t chunk : chunks)
+            ok = ok && packChunk(chunk);
+        if (ok)
+            transaction.commit();
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+std::size_t Journal::packedEntryCount() {
+    if (!readable() || !chunked_)
         return 0;
-    Statement count(db_, "SELECT COUNT(*) FROM entries WHERE deleted = 0");
-    return count.step() == SQLITE_ROW ? static_cast<std::size_t>(count.integer(0)) : 0;
+    Statement sum(db_, "SELECT total(count) FROM entry_chunks");
+    return sum.step() == SQLITE_ROW ? static_cast<std::size_t>(sum.real(0)) : 0;
+}
+
+bool Journal::packChunk(int64_t chunk) {
+    JournalChunkWriter writer;
+    if (readRows([&writer](const EntryView& view) { writer.add(view); }, journalChunkFirst(chunk),
+                 journalChunkLast(chunk)) != SQLITE_DONE)
+        return false;
+    Statement keep(db_,
+                   "INSERT OR REPLACE INTO entry_chunks(chunk, count, packed) VALUES(?, ?, ?)");
+    keep.bind(1, chunk).bind(2, static_cast<int64_t>(writer.count()));
+    sqlite3_bind_blob(keep.handle(), 3, writer.packed().data(),
+                      static_cast<int>(writer.packed().size()), SQLITE_STATIC);
+    return keep.step() == SQLITE_DONE;
+}
+
+bool Journal::packAllChunks() {
+    Statement next(db_, "SELECT id FROM entries WHERE id >= ? ORDER BY id LIMIT 1");
+    int64_t from = INT64_MIN;
+    for (;;) {
+        next.reset();
+        next.bind(1, from);
+        const int code = next.step();
+        if (code == SQLITE_DONE)
+            return true;
+        if (code != SQLITE_ROW)
+            return false;
+        const int64_t chunk = journalChunkOf(next.integer(0));
+        if (!packChunk(chunk))
+            return false;
+        if (journalChunkLast(chunk) == INT64_MAX)
+            return true;
+        from = journalChunkLast(chunk) + 1;
+    }
 }
 
 std::optional<JournalEntry> Journal::entry(int64_t id) const {

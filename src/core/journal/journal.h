@@ -27,7 +27,8 @@ enum class JournalState {
 // change is one transaction; an earlier version of an entry or a note is kept
 // whenever it changes, and a deleted entry is only marked. A journal that is
 // locked, damaged or newer than this program is opened read-only with the
-// reason in problem(), never shown as empty.
+// reason in problem(), never shown as empty. One thread at a time uses a
+// Journal (each has its own connection, without SQLite's locking of it).
 class Journal {
   public:
     // programFolder + "Data/Journal.sqlite3".
@@ -75,8 +76,9 @@ class Journal {
         std::string_view from, to, subject, stationNumber, note;
     };
     void forEachEntry(const std::function<void(const EntryView&)>& take);
-    // How many entries forEachEntry gives (0 when it cannot be read).
-    std::size_t entryCount();
+    // About how many entries forEachEntry gives, for making room: those it
+    // will read packed (0 when it cannot be read).
+    std::size_t packedEntryCount();
     std::optional<JournalEntry> entry(int64_t id) const;
     // The earlier versions of an entry, oldest first; each one's changed
     // time is when it was written, the next one's when it was replaced.
@@ -108,10 +110,23 @@ class Journal {
     bool failed(const std::string& what);
     bool writeVersion(int64_t id);
     void readEnded(int code);
+    // The live entries with ids first..last in id order; the last step's code.
+    int readRows(const std::function<void(const EntryView&)>& take, int64_t first, int64_t last);
+    // Writes the packed form of a chunk of ids (journal_chunks.h), inside the
+    // caller's transaction.
+    bool packChunk(int64_t chunk);
+    bool packAllChunks();
+    // Reads every live entry by chunks; those read from their rows go in
+    // unpacked. false when the read failed (see readEnded).
+    bool readChunks(const std::function<void(const EntryView&)>& take,
+                    std::vector<int64_t>& unpacked);
+    void repack(std::span<const int64_t> chunks);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     JournalState state_ = JournalState::Missing;
+    int busyTimeoutMs_ = 0;
+    bool chunked_ = false; // the file is of this program's version: its chunks are kept
     std::string problem_;
     std::string error_;
 };

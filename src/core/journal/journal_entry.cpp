@@ -1,6 +1,7 @@
 #include "core/journal/journal_entry.h"
 
 #include <array>
+#include <charconv>
 
 #include "core/text/ascii.h"
 
@@ -64,7 +65,15 @@ DateSerial utcFromDisplayTime(DateSerial shown, int32_t timeMode) {
 }
 
 std::string journalMessageId(int64_t id) {
-    return "Journal-" + std::to_string(id);
+    char text[32];
+    return std::string(journalMessageId(id, text));
+}
+
+std::string_view journalMessageId(int64_t id, char (&text)[32]) {
+    constexpr std::string_view kPrefix = "Journal-";
+    kPrefix.copy(text, kPrefix.size());
+    const auto end = std::to_chars(text + kPrefix.size(), text + sizeof text, id).ptr;
+    return {text, static_cast<std::size_t>(end - text)};
 }
 
 } // namespace corvane

@@ -75,5 +75,7 @@ DateSerial utcFromDisplayTime(DateSerial shown, int32_t timeMode);
 // The message id a journal entry carries in the message list and the CSV log:
 // "Journal-" and its number.
 std::string journalMessageId(int64_t id);
+// The same written into text, without allocating.
+std::string_view journalMessageId(int64_t id, char (&text)[32]);
 
 } // namespace corvane

@@ -2,21 +2,39 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace corvane {
 
 namespace {
 
-EntryAnnotation& annotationOf(std::vector<EntryAnnotation>& annotations, std::string_view id) {
+bool byId(const EntryAnnotation& a, const EntryAnnotation& b) {
+    return a.messageId < b.messageId;
+}
+
+EntryAnnotation* findAnnotation(std::vector<EntryAnnotation>& annotations, std::string_view id) {
     const auto at = std::lower_bound(
         annotations.begin(), annotations.end(), id,
         [](const EntryAnnotation& a, std::string_view wanted) { return a.messageId < wanted; });
-    if (at != annotations.end() && at->messageId == id)
-        return *at;
-    EntryAnnotation added;
-    added.messageId = std::string(id);
-    return *annotations.insert(at, std::move(added));
+    return at != annotations.end() && at->messageId == id ? &*at : nullptr;
+}
+
+// Sorted by id through their positions (the annotations move once), one for
+// each id: the first of those with the same id.
+std::vector<EntryAnnotation> sortedById(std::vector<EntryAnnotation>& annotations) {
+    std::vector<uint32_t> order(annotations.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&annotations](uint32_t a, uint32_t b) {
+        return byId(annotations[a], annotations[b]);
+    });
+    std::vector<EntryAnnotation> sorted;
+    sorted.reserve(order.size());
+    for (const uint32_t i : order)
+        if (sorted.empty() || sorted.back().messageId != annotations[i].messageId)
+            sorted.push_back(std::move(annotations[i]));
+    return sorted;
 }
 
 } // namespace
@@ -28,43 +46,45 @@ std::string_view journalStoreKind(StoreKind kind) {
 void addJournalEntries(MessageList& list, Journal& journal, StoreKind kind) {
     if (!journal.readable())
         return;
+    list.setJournalMethodWords(journalMethodWords());
+    // Only an entry with a note or a number of its own gets an annotation;
+    // its method goes in its flags.
     std::vector<EntryAnnotation> annotations;
-    const std::size_t count = journal.entryCount();
-    annotations.reserve(count);
+    const std::size_t count = journal.packedEntryCount();
     list.entries().reserve(list.size() + count);
     list.recipientStorage().reserve(list.recipientStorage().size() + count);
     journal.forEachEntry([&](const Journal::EntryView& view) {
-        std::string id = journalMessageId(view.id);
+        char idText[32];
+        const std::string_view id = journalMessageId(view.id, idText);
         MessageEntry& entry = list.addEntry(id, view.from, view.subject);
         entry.dateTime = view.time;
         entry.folder = FolderFlag::Other;
-        entry.flags = kJournalEntry;
+        entry.flags = static_cast<uint8_t>(kJournalEntry | static_cast<unsigned>(view.method)
+                                                               << kJournalMethodShift);
         entry.firstRecipient = static_cast<uint32_t>(list.recipientStorage().size());
         if (!view.to.empty()) {
             list.addRecipient(view.to);
             entry.recipientCount = 1;
         }
-        annotations.push_back({std::move(id), journalMethodWord(view.method),
-                               std::string(view.note), std::string(view.stationNumber)});
+        if (!view.note.empty() || !view.stationNumber.empty()) {
+            entry.flags |= kAnnotated;
+            annotations.push_back(
+                {std::string(id), std::string(view.note), std::string(view.stationNumber)});
+        }
     });
+    const std::size_t journalAnnotations = annotations.size();
     const std::string_view storeKind = journalStoreKind(kind);
     for (MessageNote& note : journal.notes())
         if (note.storeKind == storeKind)
-            annotations.push_back({std::move(note.messageId), {}, std::move(note.note), {}});
-    // Sorted by id through their positions: the annotations move once.
-    std::vector<uint32_t> order(annotations.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&annotations](uint32_t a, uint32_t b) {
-        return annotations[a].messageId < annotations[b].messageId;
-    });
-    std::vector<EntryAnnotation> sorted;
-    sorted.reserve(order.size());
-    // One for each id: a journal id cannot be a Winlink one ("Journal-").
-    for (const uint32_t i : order)
-        if (sorted.empty() || sorted.back().messageId != annotations[i].messageId)
-            sorted.push_back(std::move(annotations[i]));
-    list.annotationStorage() = std::move(sorted);
+            annotations.push_back({std::move(note.messageId), std::move(note.note), {}});
+    const bool notes = annotations.size() > journalAnnotations;
+    // A journal id cannot be a Winlink one ("Journal-").
+    list.annotationStorage() = sortedById(annotations);
+    if (notes)
+        for (MessageEntry& entry : list.entries())
+            if ((entry.flags & kJournalEntry) == 0 &&
+                findAnnotation(list.annotationStorage(), entry.messageId()) != nullptr)
+                entry.flags |= kAnnotated;
 }
 
 bool numberStations(MessageList& list, Journal& journal, const MessageFilter& filter,
@@ -85,7 +105,7 @@ bool numberStations(MessageList& list, Journal& journal, const MessageFilter& fi
     for (const uint32_t i : order) {
         const MessageEntry& entry = list[i];
         const EntryAnnotation* known = list.annotation(entry);
-        if (known != nullptr && !known->method.empty() && !known->stationNumber.empty())
+        if ((entry.flags & kJournalEntry) != 0 && known != nullptr && !known->stationNumber.empty())
             continue; // given by hand
         if ((entry.flags & kJournalEntry) != 0) {
             const std::string_view id = entry.messageId();
@@ -105,11 +125,31 @@ bool numberStations(MessageList& list, Journal& journal, const MessageFilter& fi
     }
     if (!numbers)
         return false;
+    // The numbers of messages that had no annotation are gathered, then
+    // merged in once: the list may number every message of a store.
     std::vector<EntryAnnotation>& annotations = list.annotationStorage();
-    for (std::size_t k = 0; k < numbered.size(); ++k)
-        if ((*numbers)[k] > 0)
-            annotationOf(annotations, list[numbered[k]].messageId()).stationNumber =
-                std::string(prefix) + std::to_string((*numbers)[k]);
+    std::vector<EntryAnnotation> added;
+    for (std::size_t k = 0; k < numbered.size(); ++k) {
+        if ((*numbers)[k] <= 0)
+            continue;
+        MessageEntry& entry = list.entries()[numbered[k]];
+        std::string number = std::string(prefix) + std::to_string((*numbers)[k]);
+        if (EntryAnnotation* known = findAnnotation(annotations, entry.messageId()))
+            known->stationNumber = std::move(number);
+        else
+            added.push_back({std::string(entry.messageId()), {}, std::move(number)});
+        entry.flags |= kAnnotated;
+    }
+    if (!added.empty()) {
+        std::vector<EntryAnnotation> sorted = sortedById(added);
+        std::vector<EntryAnnotation> merged;
+        merged.reserve(annotations.size() + sorted.size());
+        std::merge(std::make_move_iterator(annotations.begin()),
+                   std::make_move_iterator(annotations.end()),
+                   std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()),
+                   std::back_inserter(merged), byId);
+        annotations = std::move(merged);
+    }
     return ok;
 }
 

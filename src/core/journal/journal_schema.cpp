@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/journal/journal_chunks.h"
+
 namespace corvane {
 
 namespace {
@@ -56,7 +58,29 @@ CREATE TABLE station_numbers(
     item TEXT NOT NULL UNIQUE);
 )";
 
-constexpr std::array<std::string_view, kJournalSchemaVersion> kMigrations{kVersion1, kVersion2};
+// 3: the live entries packed a chunk of ids at a time (journal_chunks.h).
+// Any change to an entry drops its chunk, whoever makes it; Corvane writes
+// the chunk again in the same transaction (and every chunk after this step).
+constexpr std::string_view kVersion3 = R"(
+CREATE TABLE entry_chunks(
+    chunk INTEGER PRIMARY KEY,
+    count INTEGER NOT NULL,
+    packed BLOB NOT NULL);
+CREATE TRIGGER entry_added_drops_chunk AFTER INSERT ON entries BEGIN
+    DELETE FROM entry_chunks WHERE chunk = NEW.id >> 10;
+END;
+CREATE TRIGGER entry_changed_drops_chunk AFTER UPDATE ON entries BEGIN
+    DELETE FROM entry_chunks WHERE chunk IN (OLD.id >> 10, NEW.id >> 10);
+END;
+CREATE TRIGGER entry_removed_drops_chunk AFTER DELETE ON entries BEGIN
+    DELETE FROM entry_chunks WHERE chunk = OLD.id >> 10;
+END;
+)";
+
+static_assert(kJournalChunkBits == 10, "the triggers of version 3 name the chunk size");
+
+constexpr std::array<std::string_view, kJournalSchemaVersion> kMigrations{kVersion1, kVersion2,
+                                                                          kVersion3};
 
 } // namespace
 

@@ -331,9 +331,7 @@ void CsvRowWriter::appendCell(std::string& out, CsvColumn column, const MessageE
         appendTextCell(out, station_);
         return;
     case CsvColumn::Method:
-        appendTextCell(out, (entry.flags & kJournalEntry) == 0 ? std::string_view("Winlink")
-                            : annotation_ != nullptr ? std::string_view(annotation_->method)
-                                                     : std::string_view());
+        appendTextCell(out, method_);
         return;
     case CsvColumn::Notes:
         appendTextCell(out, annotation_ != nullptr ? std::string_view(annotation_->note)
@@ -362,8 +360,11 @@ int64_t CsvRowWriter::append(std::string& out, const MessageList& list, const Me
     const std::span<const RecipientEntry> recipients = list.recipients(entry);
     if (needStation_)
         station_ = stationText(list, entry);
-    if (needAnnotation_)
+    if (needAnnotation_) {
         annotation_ = list.annotation(entry);
+        method_ = (entry.flags & kJournalEntry) == 0 ? std::string_view("Winlink")
+                                                     : list.journalMethodWord(entry);
+    }
     const std::size_t count = format_.columns.size();
     if (format_.combineRecipients) {
         appendColumns(out, entry, recipients, 0, count, dates);

@@ -67,6 +67,7 @@ class CsvRowWriter {
     bool needAnnotation_;                         // the Method or Notes column is chosen
     std::string station_;                         // of the entry being written
     const EntryAnnotation* annotation_ = nullptr; // of the entry being written
+    std::string_view method_;                     // of the entry being written
     DateTexts dates_; // of the last instant: rows in time order share them
     // The parts of the date texts before the hour, by day number (day % size):
     // the shown day's Date and ShortDate, and the UTC day's DateUTC.

@@ -107,6 +107,10 @@ class TextBlocks {
 // Bits of MessageEntry::flags, set once when the store is read.
 inline constexpr uint8_t kServiceMessage = 1; // Winlink's own traffic (service_traffic.h)
 inline constexpr uint8_t kJournalEntry = 2;   // written by hand in the journal (core/journal)
+inline constexpr uint8_t kAnnotated = 4;      // the list holds an EntryAnnotation for it
+// A journal entry's method: its stored number (core/journal) in bits 3 to 5.
+inline constexpr int kJournalMethodShift = 3;
+inline constexpr uint8_t kJournalMethodBits = 7 << kJournalMethodShift;
 
 // The longest text an entry or a recipient holds (the RMS Express store keeps
 // 99 bytes, a Pat message 255).
@@ -136,7 +140,7 @@ struct MessageEntry {
     uint8_t senderLength = 0;
     uint8_t subjectLength = 0;
     FolderFlag folder{}; // one flag; 0 until the reader sets it
-    uint8_t flags = 0;   // kServiceMessage
+    uint8_t flags = 0;   // kServiceMessage, kJournalEntry, kAnnotated, the journal method
     uint16_t origin = 0; // index into the list's origins; 0: the one store read
 
     std::string_view messageId() const { return {texts, messageIdLength}; }
@@ -171,11 +175,9 @@ struct FoundAlso {
 };
 
 // What the operator's journal adds to a message of the list, by its message
-// id: the method of an entry written by hand, a note, a station number.
+// id: a note, a station number. Only entries flagged kAnnotated have one.
 struct EntryAnnotation {
     std::string messageId;
-    std::string_view
-        method; // a journal entry's method word (static text); empty for a Winlink message
     std::string note;
     std::string stationNumber; // the station's own number, prefix included; empty: none
 };
@@ -230,15 +232,26 @@ class MessageList {
 
     // The journal's additions to entry; nullptr when there are none.
     const EntryAnnotation* annotation(const MessageEntry& entry) const {
-        if (annotations_.empty())
+        if ((entry.flags & kAnnotated) == 0)
             return nullptr;
         const auto at = std::lower_bound(
             annotations_.begin(), annotations_.end(), entry.messageId(),
             [](const EntryAnnotation& a, std::string_view id) { return a.messageId < id; });
         return at != annotations_.end() && at->messageId == entry.messageId() ? &*at : nullptr;
     }
-    // Kept sorted by message id, one for each id.
+    // Kept sorted by message id, one for each id; each entry that has one is
+    // flagged kAnnotated.
     std::vector<EntryAnnotation>& annotationStorage() { return annotations_; }
+
+    // A journal entry's method word ("voice"); empty for a Winlink message.
+    // The words are the journal's, given by it with its entries.
+    std::string_view journalMethodWord(const MessageEntry& entry) const {
+        const std::size_t method = (entry.flags & kJournalMethodBits) >> kJournalMethodShift;
+        return (entry.flags & kJournalEntry) != 0 && method < methodWords_.size()
+                   ? methodWords_[method]
+                   : std::string_view();
+    }
+    void setJournalMethodWords(std::span<const std::string_view> words) { methodWords_ = words; }
 
     std::span<const RecipientEntry> recipients(const MessageEntry& entry) const {
         return {recipients_.data() + entry.firstRecipient,
@@ -294,6 +307,7 @@ class MessageList {
     std::vector<MessageOrigin> origins_; // empty, or [0] is the empty origin
     std::vector<FoundAlso> alsoFound_;
     std::vector<EntryAnnotation> annotations_;
+    std::span<const std::string_view> methodWords_; // static texts of core/journal
 
     static std::string_view idOf(const FoundAlso& found) { return found.messageId; }
     static std::string_view idOf(std::string_view id) { return id; }

@@ -326,8 +326,9 @@ MessageDetails MessageListModel::details(int row, const QString& patMailbox) con
         details.journalId = QString::fromStdString(std::string(entry.messageId()))
                                 .section(QLatin1Char('-'), 1)
                                 .toLongLong();
+    const std::string_view method = list.journalMethodWord(entry);
+    details.method = QString::fromUtf8(method.data(), static_cast<qsizetype>(method.size()));
     if (const EntryAnnotation* annotation = list.annotation(entry)) {
-        details.method = QString::fromStdString(std::string(annotation->method));
         details.note = QString::fromStdString(annotation->note);
         details.stationNumber = QString::fromStdString(annotation->stationNumber);
     }

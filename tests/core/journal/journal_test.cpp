@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,21 @@ void runSql(const std::string& path, const std::string& sql) {
     sqlite3_free(message);
     sqlite3_close(db);
     ASSERT_EQ(code, SQLITE_OK) << text;
+}
+
+// The first column of the first row of a query, as text.
+std::string sqlValue(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 TEST(Journal, ReadingRunMakesNoFileAndWritingRunMakesOne) {
@@ -183,6 +200,32 @@ TEST(Journal, StationNumbersFollowTimeOnceAndStayForEver) {
     EXPECT_EQ(numberOf(list, "Journal-3"), "EOC-5");
 }
 
+// What a whole-journal read gives, by id: it must always equal the entries
+// themselves (entries() reads the table row by row).
+std::vector<std::string> readWhole(Journal& journal) {
+    std::vector<std::string> seen;
+    journal.forEachEntry([&seen](const Journal::EntryView& view) {
+        seen.push_back(std::to_string(view.id) + "|" + std::to_string(view.time) + "|" +
+                       std::to_string(static_cast<int>(view.method)) + "|" +
+                       std::string(view.from) + "|" + std::string(view.to) + "|" +
+                       std::string(view.subject) + "|" + std::string(view.stationNumber) + "|" +
+                       std::string(view.note));
+    });
+    return seen;
+}
+
+std::vector<std::string> readByRows(Journal& journal) {
+    auto entries = journal.entries();
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    std::vector<std::string> seen;
+    for (const JournalEntry& e : entries)
+        seen.push_back(std::to_string(e.id) + "|" + std::to_string(e.time) + "|" +
+                       std::to_string(static_cast<int>(e.method)) + "|" + e.from + "|" + e.to +
+                       "|" + e.subject + "|" + e.stationNumber + "|" + e.note);
+    return seen;
+}
+
 TEST(Journal, VersionOneFileIsMigratedWithItsEntries) {
     TempFolder home;
     const std::string path = Journal::pathIn(home.path());
@@ -194,6 +237,9 @@ TEST(Journal, VersionOneFileIsMigratedWithItsEntries) {
                      "'Cots', 1, 'urgent', 0, 63909000000);");
     Journal journal(path);
     ASSERT_EQ(journal.open(false), JournalState::Writable) << journal.problem();
+    EXPECT_EQ(sqlValue(path, "PRAGMA user_version"), std::to_string(kJournalSchemaVersion));
+    EXPECT_EQ(sqlValue(path, "SELECT count FROM entry_chunks"), "1"); // packed as it was updated
+    EXPECT_EQ(readWhole(journal), readByRows(journal));
     auto entries = journal.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].to, "RED CROSS");
@@ -202,6 +248,64 @@ TEST(Journal, VersionOneFileIsMigratedWithItsEntries) {
     entries[0].stationNumber = "7";
     ASSERT_TRUE(journal.edit(entries[0])) << journal.error();
     EXPECT_EQ(journal.history(entries[0].id).size(), 1u);
+}
+
+// The journal's packed chunks never show anything but the entries: after
+// changes made by Corvane, by another program, across the chunks' edges, and
+// with a chunk damaged.
+TEST(Journal, WholeReadsAlwaysShowTheEntriesThemselves) {
+    TempFolder home;
+    const std::string path = Journal::pathIn(home.path());
+    {
+        Journal journal(path);
+        ASSERT_EQ(journal.open(true), JournalState::Writable);
+        for (int i = 0; i < 3; ++i)
+            journal.add(voiceCall(kNoon + 60 * i, "Entry " + std::to_string(i)));
+    }
+    struct Change {
+        const char* name;
+        std::function<void(Journal&)> make;
+    };
+    const auto sql = [&path](std::string text) {
+        return [&path, text](Journal&) { runSql(path, text); };
+    };
+    const Change changes[] = {
+        {"nothing", [](Journal&) {}},
+        {"an edit",
+         [](Journal& j) {
+             JournalEntry e = *j.entry(2);
+             e.subject = "Edited";
+             e.note = "with a note";
+             ASSERT_TRUE(j.edit(e));
+         }},
+        {"a deletion", [](Journal& j) { ASSERT_TRUE(j.remove(1)); }},
+        {"entries at a chunk's edges, written elsewhere",
+         sql("INSERT INTO entries(id, time, direction, sender, recipient, subject, method, "
+             "changed) VALUES (1023, 1, 0, 'A', 'B', 'last of the first', 2, 1), "
+             "(1024, 2, 0, 'A', 'B', 'first of the second', 3, 1), "
+             "(-5, 3, 0, 'A', 'B', 'below zero', 9, 1)")},
+        {"an added entry after them", [](Journal& j) { j.add(voiceCall(kNoon, "After")); }},
+        {"an edit made elsewhere", sql("UPDATE entries SET subject = 'Changed elsewhere' "
+                                       "WHERE id = 3")},
+        {"a deletion made elsewhere", sql("DELETE FROM entries WHERE id = 1024")},
+        {"a damaged chunk", sql("UPDATE entry_chunks SET packed = substr(packed, 1, 20) "
+                                "WHERE chunk = 0")},
+        {"a chunk of other ids", sql("UPDATE entry_chunks SET chunk = 7 WHERE chunk = 1")},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Journal journal(path);
+        ASSERT_EQ(journal.open(false), JournalState::Writable);
+        change.make(journal);
+        EXPECT_EQ(readWhole(journal), readByRows(journal));
+        // And again once what was read from the rows was packed anew.
+        Journal again(path);
+        ASSERT_EQ(again.open(false), JournalState::Writable);
+        EXPECT_EQ(readWhole(again), readByRows(again));
+        EXPECT_EQ(sqlValue(path, "SELECT count(*) FROM entry_chunks "
+                                 "WHERE chunk IN (SELECT id >> 10 FROM entries)"),
+                  sqlValue(path, "SELECT count(DISTINCT id >> 10) FROM entries"));
+    }
 }
 
 // Files the journal cannot write: each is reported, shown when it can be
