@@ -14,6 +14,7 @@
 
 #include "cli_commands.h"
 #include "core/io/console.h"
+#include "core/io/memory_reuse.h"
 #include "core/log/activity_log.h"
 #include "core/reports/csv_log.h"
 #include "core/reports/report_paths.h"
@@ -238,6 +239,9 @@ int runIcs309Command(CliContext& context) {
     if (const int refused = refuseDevicePaths(targets); refused != kExitOk)
         return refused;
     RunLog run(settings, LogFileMode::Append, context.verbose ? stderr : nullptr);
+    // The PDF's pages are made and dropped one after another: their memory
+    // is faster reused than handed back and faulted in again.
+    keepFreedMemoryForReuse();
     std::optional<StoreLoad> store = loadStoreForReport(context);
     if (!store)
         return kExitFailure;
