@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,6 +19,7 @@
 #include "core/settings/program_settings.h"
 #include "core/store/message_order.h"
 #include "core/store/store_load.h"
+#include "synthetic_journal.h"
 #include "synthetic_store.h"
 
 namespace {
@@ -43,29 +42,14 @@ const bench::SyntheticStore& store() {
     return made;
 }
 
-// A program folder whose journal holds kCount entries written as the
-// traffic came, like the store's messages: in time order, a minute and a half
-// apart on average, one in sixteen written half an hour late; texts of the
-// store's lengths, every tenth with a note. (Entries in no order at all, over
-// a year, cost more in both the load and the reports: see the README.)
+// A program folder whose journal holds kCount entries (synthetic_journal.h).
+// (Entries in no order at all, over a year, cost more in both the load and
+// the reports: see the README.)
 const std::string& journalHome() {
     static const std::string home = [] {
         const std::string folder = tempFolder("journal-bench");
-        Journal journal(Journal::pathIn(folder));
-        journal.open(true);
-        sqlite3* db = nullptr;
-        sqlite3_open(Journal::pathIn(folder).c_str(), &db);
-        sqlite3_exec(db,
-                     "INSERT INTO entries(time, direction, sender, recipient, subject, method,"
-                     " note, changed) "
-                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                     "99999) SELECT 63900000000 + (i + i / 2) * 60 - (i % 16 = 0) * 1800, i % 2,"
-                     " 'station' || (i % 977) || '@county.example', 'K' || (i % 89) || 'ABC',"
-                     " 'Shelter status report, number ' || i, i % 6,"
-                     " CASE WHEN i % 10 = 0 THEN 'passed to logistics' ELSE '' END,"
-                     " 63900000000 FROM n",
-                     nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        if (!bench::writeSyntheticJournal(folder, kCount))
+            std::abort();
         return folder;
     }();
     return home;

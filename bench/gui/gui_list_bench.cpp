@@ -25,6 +25,7 @@
 #include "core/store/store_reader.h"
 #include "gui/main/main_dialog.h"
 #include "gui/main/message_list_model.h"
+#include "synthetic_journal.h"
 #include "synthetic_store.h"
 
 using namespace corvane;
@@ -193,9 +194,15 @@ void BM_HeaderClickSortBySubject(benchmark::State& state) {
 BENCHMARK(BM_HeaderClickSortBySubject)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // Start-up of the window: settings, store read and ordered, list filled, shown.
+// The whole start of the window: a store of range(0) messages, and a journal
+// of range(1) entries in the program folder. What a journal of 100,000
+// entries adds to the start is compared with what 100,000 more messages of
+// the store add (goal: no more than 20% over).
 void BM_MainWindowStart(benchmark::State& state) {
     const auto& store = storeOf(static_cast<std::size_t>(state.range(0)));
-    const std::string programFolder = store.installFolder + "/program/";
+    const auto journalEntries = static_cast<std::size_t>(state.range(1));
+    const std::string programFolder =
+        store.installFolder + "/program-" + std::to_string(journalEntries) + "/";
     std::filesystem::create_directories(programFolder + "Data");
     ProgramSettings initial;
     initial.programFolder = programFolder;
@@ -206,6 +213,9 @@ void BM_MainWindowStart(benchmark::State& state) {
     initial.folderMask = 127;
     if (!saveSettings(initial))
         state.SkipWithError("cannot write Config.ini");
+    if (journalEntries > 0 && !std::filesystem::exists(Journal::pathIn(programFolder)) &&
+        !bench::writeSyntheticJournal(programFolder, journalEntries))
+        state.SkipWithError("cannot write the journal");
     for (auto _ : state) {
         ProgramSettings settings;
         settings.programFolder = programFolder;
@@ -221,7 +231,12 @@ void BM_MainWindowStart(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MainWindowStart)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MainWindowStart)
+    ->Args({100'000, 0})
+    ->Args({200'000, 0})
+    ->Args({100'000, 100'000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A window on 100,000 messages, shown, for the refresh and sort benchmarks.
 std::unique_ptr<gui::CMainDialog>
