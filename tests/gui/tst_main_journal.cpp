@@ -16,6 +16,8 @@
 #include "core/journal/journal.h"
 #include "core/run/ics309_plan.h"
 #include "gui/dialogs/journal_entry_dialog.h"
+#include "gui/main/live_store.h"
+#include "gui/main/store_watcher.h"
 #include "main_window_fixture.h"
 
 using namespace corvane;
@@ -26,6 +28,7 @@ class MainJournalTest : public QObject {
     Q_OBJECT
   private slots:
     void entryTypedAppearsInTheListAndTheReport();
+    void entryWrittenElsewhereIsShownWithoutRefresh();
 };
 
 namespace {
@@ -138,6 +141,48 @@ void MainJournalTest::entryTypedAppearsInTheListAndTheReport() {
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY2(history.contains(QStringLiteral("phone: N0CALL")), qPrintable(history));
     QVERIFY(!history.contains(QStringLiteral("40 gal")));
+}
+
+// corvane-cli journal add while the window is open: the entry is listed as
+// the store's own new messages are, and the window's own reads of the
+// journal never set off another read.
+void MainJournalTest::entryWrittenElsewhereIsShownWithoutRefresh() {
+    MainWindowFixture f;
+    f.dialog->liveStore()->setIntervals(20, 100, 50);
+    f.dialog->journalWatcher()->setIntervals(20, 100);
+    f.dialog->show();
+    const int messages = f.model().rowCount();
+    const std::string journalPath = Journal::pathIn(f.settings.programFolder);
+
+    JournalEntry entry;
+    entry.time = 63909000000.0;
+    entry.from = "EOC NET";
+    entry.to = "N0CALL";
+    entry.subject = "Logged from the command line";
+    {
+        Journal other(journalPath); // another program's connection
+        QCOMPARE(other.open(true), JournalState::Writable);
+        QVERIFY(other.add(entry));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.model().rowCount(), messages + 1, 10000);
+    QVERIFY(rowOf(f, QStringLiteral("Logged from the command line")) >= 0);
+
+    // Then quiet: the window's reading leaves the journal's files as they were.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.dialog->liveStore()->reading(), 10000);
+    const int reads = f.dialog->liveStore()->readsStarted();
+    QTest::qWait(600);
+    QCOMPARE(f.dialog->liveStore()->readsStarted(), reads);
+
+    // An edit made elsewhere too.
+    {
+        Journal other(journalPath);
+        QCOMPARE(other.open(false), JournalState::Writable);
+        entry.id = 1;
+        entry.subject = "Edited from the command line";
+        QVERIFY(other.edit(entry));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rowOf(f, QStringLiteral("Edited from the command line")) >= 0, 10000);
+    QCOMPARE(f.model().rowCount(), messages + 1);
 }
 
 QTEST_MAIN(MainJournalTest)

@@ -33,6 +33,7 @@ void LiveStore::shown(const StoreSnapshot& snapshot, int32_t sortKey) {
     readAgain_.stop();
     changedWhileReading_ = false;
     policy_.reset();
+    followed_ = true;
     installFolder_ = snapshot.installFolder;
     callSign_ = snapshot.callSign;
     sortKey_ = sortKey;
@@ -40,6 +41,11 @@ void LiveStore::shown(const StoreSnapshot& snapshot, int32_t sortKey) {
     watcher_->watch(snapshot.watchPaths, snapshot.stamp);
     // A store that could not be read is tried at every periodic look.
     watcher_->setRetryEachLook(snapshot.load.status == StoreStatus::Unreadable);
+}
+
+void LiveStore::readAgainSoon() {
+    if (followed_)
+        onStoreChanged();
 }
 
 void LiveStore::onStoreChanged() {

@@ -36,6 +36,11 @@ class LiveStore : public QObject {
     // and the look again at a line still being written).
     void setIntervals(int settleMs, int pollMs, int partialMs);
 
+    // Something the list shows besides the store changed (the journal): the
+    // store shown is read again in the background as after a change of its
+    // own. Nothing before a store was shown.
+    void readAgainSoon();
+
     bool reading() const { return thread_ != nullptr; }
     // Background reads started so far (for tests and measurements).
     int readsStarted() const { return readsStarted_; }
@@ -63,6 +68,7 @@ class LiveStore : public QObject {
     int settleMs_ = 250;
     int partialMs_ = 500;
     int readsStarted_ = 0;
+    bool followed_ = false; // a store was shown
 };
 
 } // namespace corvane::gui

@@ -19,12 +19,14 @@
 
 #include "core/datetime/date_format.h"
 #include "core/datetime/date_serial.h"
+#include "core/journal/journal.h"
 #include "core/log/activity_log.h"
 #include "core/run/run_service.h"
 #include "core/settings/settings_file.h"
 #include "core/store/message_order.h"
 #include "core/store/store_load.h"
 #include "core/store/store_snapshot.h"
+#include "core/store/store_stamp.h"
 #include "gui/dialogs/call_sign_dialog.h"
 #include "gui/dialogs/install_folder_dialog.h"
 #include "gui/dialogs/select_date_dialog.h"
@@ -57,7 +59,8 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      settings_(settings), model_(new MessageListModel(this)), liveStore_(new LiveStore(this)) {
+      settings_(settings), model_(new MessageListModel(this)), liveStore_(new LiveStore(this)),
+      journalWatcher_(new StoreWatcher(this)) {
     setObjectName(QStringLiteral("mainDialog"));
     setWindowTitle(tr("Corvane"));
     setWindowIcon(programIcon());
@@ -67,6 +70,13 @@ CMainDialog::CMainDialog(ProgramSettings& settings, QWidget* parent)
                                      kReferenceDigitWidth);
     placeWindow();
     connect(liveStore_, &LiveStore::loaded, this, &CMainDialog::applyLiveLoad);
+    // An entry or a note written by another program (corvane-cli journal,
+    // a second window) is shown as the store's own changes are.
+    connect(journalWatcher_, &StoreWatcher::storeChanged, this, [this] {
+        const std::vector<std::string> paths = journalWatcher_->paths();
+        journalWatcher_->watch(paths, stampStore(paths));
+        liveStore_->readAgainSoon();
+    });
 }
 
 CMainDialog::~CMainDialog() = default;
@@ -263,6 +273,12 @@ void CMainDialog::takeStore(StoreSnapshot& snapshot) {
     // The journal's entries among the messages, in the list's order.
     storeKind_ = load.kind;
     const std::size_t storeMessages = load.list.size();
+    // Stamped before it is read: a change while it is read is read again.
+    if (!settings_.programFolder.empty()) {
+        const std::string journal = Journal::pathIn(settings_.programFolder);
+        const std::vector<std::string> journalFiles{journal, journal + "-wal"};
+        journalWatcher_->watch(journalFiles, stampStore(journalFiles));
+    }
     addJournal(load, settings_);
     if (load.journalProblem != journalProblem_ && !load.journalProblem.empty())
         logMessage("%s\n", load.journalProblem.c_str());

@@ -83,6 +83,7 @@ class CMainDialog : public QDialog {
     // When the list on screen was read from the store.
     const QTime& readAt() const { return readAt_; }
     StoreWatcher* storeWatcher() const;
+    StoreWatcher* journalWatcher() const { return journalWatcher_; }
     LiveStore* liveStore() const { return liveStore_; }
 
   protected:
@@ -159,6 +160,7 @@ class CMainDialog : public QDialog {
     ReportGuard reportGuard_; // the store's files and the program's own: no report replaces them
     std::optional<Ics309Choices> ics309Choices_;
     LiveStore* liveStore_;
+    StoreWatcher* journalWatcher_; // the journal's files, written by other programs too
     bool fittedToFrame_ = false;
     QTime readAt_;          // when the list shown was read
     QString storeIdentity_; // folder and call sign whose messages are marked new
