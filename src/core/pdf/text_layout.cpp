@@ -18,6 +18,13 @@ bool isControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+bool isPrintableAscii(std::string_view text) {
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
 bool isLineSeparator(char32_t c) {
     return c == 0x2028 || c == 0x2029;
 }
@@ -76,11 +83,21 @@ void TextLayout::prepare(std::string_view text, bool bold, LaidOutText& out) {
     // The characters as they are drawn: control characters show as a blank
     // (a tab would otherwise reach past the cell), a broken sequence as
     // U+FFFD.
+    // Printable ASCII, most of what stores hold, is its own drawn text: one
+    // character a byte, each its own cluster, left to right.
+    const bool ascii = isPrintableAscii(text);
     out.text.clear();
     chars_.clear();
     offsets_.clear();
     bool bidi = false;
-    for (std::size_t i = 0; i < text.size();) {
+    if (ascii) {
+        out.text.assign(text);
+        chars_.assign(text.begin(), text.end());
+        offsets_.resize(text.size() + 1);
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            offsets_[i] = static_cast<uint32_t>(i);
+    }
+    for (std::size_t i = 0; !ascii && i < text.size();) {
         std::size_t length = 1;
         char32_t c = decodeUtf8(text, i, length);
         offsets_.push_back(static_cast<uint32_t>(out.text.size()));
@@ -96,7 +113,8 @@ void TextLayout::prepare(std::string_view text, bool bold, LaidOutText& out) {
         chars_.push_back(c);
         i += length;
     }
-    offsets_.push_back(static_cast<uint32_t>(out.text.size()));
+    if (!ascii)
+        offsets_.push_back(static_cast<uint32_t>(out.text.size()));
     text_ = &out.text;
     const std::size_t n = chars_.size();
 
@@ -104,9 +122,27 @@ void TextLayout::prepare(std::string_view text, bool bold, LaidOutText& out) {
     // set in: a cluster is never split between faces.
     clusterStart_.assign(n, 1);
     faces_.assign(n, -1);
-    for (std::size_t i = 1; i < n; ++i)
+    if (ascii) {
+        // A character the first face has is set in it, for good; the others
+        // are asked for each time (the faces found for them may grow).
+        auto& known = asciiInPrimary_[bold ? 1 : 0];
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<std::size_t>(chars_[i]);
+            if (known[c] == 0) {
+                const int32_t face = fonts_.faceFor(&chars_[i], 1, bold);
+                if (face >= 0 && face == primary_) {
+                    known[c] = 1;
+                } else {
+                    faces_[i] = face < 0 ? primary_ : face;
+                    continue;
+                }
+            }
+            faces_[i] = primary_;
+        }
+    }
+    for (std::size_t i = 1; !ascii && i < n; ++i)
         clusterStart_[i] = continuesCluster(unicode_, chars_[i - 1], chars_[i]) ? 0 : 1;
-    for (std::size_t i = 0; i < n;) {
+    for (std::size_t i = 0; !ascii && i < n;) {
         std::size_t end = i + 1;
         while (end < n && clusterStart_[end] == 0)
             ++end;

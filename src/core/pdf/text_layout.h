@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,6 +117,8 @@ class TextLayout {
     const std::string* text_ = nullptr; // the printable text being laid out
     double sizePt_ = 0;
     int32_t primary_ = -1;
+    // Printable ASCII characters known to be in the first face, by weight.
+    std::array<std::array<uint8_t, 128>, 2> asciiInPrimary_{};
     std::string key_;
     std::unordered_map<std::string, std::vector<ShapedGlyph>> shapes_;
     // Widths already measured, by size, weight and text: the planner asks
