@@ -367,7 +367,10 @@ bool Journal::prepareSchema() {
     for (auto step = static_cast<std::size_t>(version); ok && step < steps.size(); ++step)
         ok = sqlite3_exec(db_, std::string(steps[step]).c_str(), nullptr, nullptr, nullptr) ==
              SQLITE_OK;
-    ok = ok && packAllChunks();
+    // Packed as the file is updated; a chunk that cannot be is read from
+    // its rows (the commit says whether the file took the update).
+    if (ok)
+        packAllChunks();
     ok = ok &&
          sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kJournalSchemaVersion)).c_str(),
                       nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -432,7 +435,8 @@ std::optional<int64_t> Journal::add(const JournalEntry& entry) {
         return std::nullopt;
     }
     const int64_t id = sqlite3_last_insert_rowid(db_);
-    if (!packChunk(journalChunkOf(id)) || !transaction.commit()) {
+    packChunkAfterChange(id);
+    if (!transaction.commit()) {
         failed("the entry");
         return std::nullopt;
     }
@@ -467,8 +471,10 @@ bool Journal::edit(const JournalEntry& entry) {
                           " subject = ?, method = ?, station_number = ?, note = ?, changed = ? "
                           "WHERE id = ?");
     bindEntry(update, entry).bind(10, entry.id);
-    if (update.step() != SQLITE_DONE || !packChunk(journalChunkOf(entry.id)) ||
-        !transaction.commit())
+    if (update.step() != SQLITE_DONE)
+        return failed("the change");
+    packChunkAfterChange(entry.id);
+    if (!transaction.commit())
         return failed("the change");
     return true;
 }
@@ -489,7 +495,10 @@ bool Journal::remove(int64_t id) {
     }
     Statement mark(db_, "UPDATE entries SET deleted = 1, changed = ? WHERE id = ?");
     mark.bind(1, currentUtcSerial()).bind(2, id);
-    if (mark.step() != SQLITE_DONE || !packChunk(journalChunkOf(id)) || !transaction.commit())
+    if (mark.step() != SQLITE_DONE)
+        return failed("the deletion");
+    packChunkAfterChange(id);
+    if (!transaction.commit())
         return failed("the deletion");
     return true;
 }
@@ -529,6 +538,34 @@ namespace {
 
 constexpr std::string_view kViewColumns =
     "SELECT id, time, method, sender, recipient, subject, station_number, note FROM entries";
+
+// The chunks that hold entries, in order, found by seeking the next id: one
+// lookup a chunk, however sparse the ids.
+class ChunkWalk {
+  public:
+    explicit ChunkWalk(sqlite3* db)
+        : next_(db, "SELECT id FROM entries WHERE id >= ? ORDER BY id LIMIT 1") {}
+    // SQLITE_ROW with the next chunk, SQLITE_DONE after the last, or an error.
+    int step(int64_t& chunk) {
+        if (done_)
+            return SQLITE_DONE;
+        next_.reset();
+        next_.bind(1, from_);
+        const int code = next_.step();
+        if (code != SQLITE_ROW)
+            return code;
+        chunk = journalChunkOf(next_.integer(0));
+        done_ = journalChunkLast(chunk) == INT64_MAX;
+        if (!done_)
+            from_ = journalChunkLast(chunk) + 1;
+        return SQLITE_ROW;
+    }
+
+  private:
+    Statement next_;
+    int64_t from_ = INT64_MIN;
+    bool done_ = false;
+};
 
 Journal::EntryView viewOf(const Statement& row) {
     const int64_t method = row.integer(2);
@@ -574,38 +611,28 @@ void Journal::forEachEntry(const std::function<void(const EntryView&)>& take) {
 
 bool Journal::readChunks(const std::function<void(const EntryView&)>& take,
                          std::vector<int64_t>& unpacked) {
-    Statement next(db_, "SELECT id FROM entries WHERE id >= ? ORDER BY id LIMIT 1");
+    ChunkWalk walk(db_);
     Statement packed(db_, "SELECT chunk, packed FROM entry_chunks ORDER BY chunk");
     int packedCode = packed.step();
     std::vector<EntryView> views;
-    int64_t from = INT64_MIN;
-    for (;;) {
-        next.reset();
-        next.bind(1, from);
-        const int code = next.step();
-        if (code != SQLITE_ROW) {
-            readEnded(code);
-            return code == SQLITE_DONE;
-        }
-        const int64_t chunk = journalChunkOf(next.integer(0));
+    int64_t chunk = 0;
+    int code = walk.step(chunk);
+    for (; code == SQLITE_ROW; code = walk.step(chunk)) {
         while (packedCode == SQLITE_ROW && packed.integer(0) < chunk)
             packedCode = packed.step();
         if (packedCode == SQLITE_ROW && packed.integer(0) == chunk &&
             unpackJournalChunk(packed.blob(1), chunk, views)) {
             for (const EntryView& view : views)
                 take(view);
-        } else {
-            const int rowsCode = readRows(take, journalChunkFirst(chunk), journalChunkLast(chunk));
-            if (rowsCode != SQLITE_DONE) {
-                readEnded(rowsCode);
-                return false;
-            }
-            unpacked.push_back(chunk);
+            continue;
         }
-        if (journalChunkLast(chunk) == INT64_MAX)
-            return true;
-        from = journalChunkLast(chunk) + 1;
+        code = readRows(take, journalChunkFirst(chunk), journalChunkLast(chunk));
+        if (code != SQLITE_DONE)
+            break;
+        unpacked.push_back(chunk);
     }
+    readEnded(code);
+    return code == SQLITE_DONE;
 }
 
 // Chunks dropped by a change made elsewhere (another tool, an interrupted
@@ -639,29 +666,26 @@ bool Journal::packChunk(int64_t chunk) {
     Statement keep(db_,
                    "INSERT OR REPLACE INTO entry_chunks(chunk, count, packed) VALUES(?, ?, ?)");
     keep.bind(1, chunk).bind(2, static_cast<int64_t>(writer.count()));
-    sqlite3_bind_blob(keep.handle(), 3, writer.packed().data(),
-                      static_cast<int>(writer.packed().size()), SQLITE_STATIC);
+    sqlite3_bind_blob64(keep.handle(), 3, writer.packed().data(), writer.packed().size(),
+                        SQLITE_STATIC);
     return keep.step() == SQLITE_DONE;
 }
 
+void Journal::packChunkAfterChange(int64_t id) {
+    // The change's trigger dropped the chunk: a chunk that cannot be packed
+    // again stays dropped and is read from its rows. Whether the change
+    // itself was written, the commit says.
+    packChunk(journalChunkOf(id));
+}
+
 bool Journal::packAllChunks() {
-    Statement next(db_, "SELECT id FROM entries WHERE id >= ? ORDER BY id LIMIT 1");
-    int64_t from = INT64_MIN;
-    for (;;) {
-        next.reset();
-        next.bind(1, from);
-        const int code = next.step();
-        if (code == SQLITE_DONE)
-            return true;
-        if (code != SQLITE_ROW)
-            return false;
-        const int64_t chunk = journalChunkOf(next.integer(0));
+    ChunkWalk walk(db_);
+    int64_t chunk = 0;
+    int code = walk.step(chunk);
+    for (; code == SQLITE_ROW; code = walk.step(chunk))
         if (!packChunk(chunk))
             return false;
-        if (journalChunkLast(chunk) == INT64_MAX)
-            return true;
-        from = journalChunkLast(chunk) + 1;
-    }
+    return code == SQLITE_DONE;
 }
 
 std::optional<JournalEntry> Journal::entry(int64_t id) const {

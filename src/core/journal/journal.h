@@ -115,6 +115,7 @@ class Journal {
     // Writes the packed form of a chunk of ids (journal_chunks.h), inside the
     // caller's transaction.
     bool packChunk(int64_t chunk);
+    void packChunkAfterChange(int64_t id);
     bool packAllChunks();
     // Reads every live entry by chunks; those read from their rows go in
     // unpacked. false when the read failed (see readEnded).
