@@ -104,7 +104,8 @@ class TextBlocks {
     std::size_t left_ = 0;
 };
 
-// Bits of MessageEntry::flags, set once when the store is read.
+// Bits of MessageEntry::flags, set while the list is built (the store read,
+// the journal's entries and notes added).
 inline constexpr uint8_t kServiceMessage = 1; // Winlink's own traffic (service_traffic.h)
 inline constexpr uint8_t kJournalEntry = 2;   // written by hand in the journal (core/journal)
 inline constexpr uint8_t kAnnotated = 4;      // the list holds an EntryAnnotation for it
